@@ -1,0 +1,27 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD ?= build
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
+
+# Runs the example in a fresh working directory.
+run: build
+	@rm -rf run/baseline && mkdir -p run/baseline
+	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/baseline/
+	cd run/baseline && ../../$(BUILD)/olgui
+	@echo "Report written to run/baseline/fa1a.txt"
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) run
