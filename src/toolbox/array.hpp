@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #ifdef OLGUI_BOUNDS_CHECK
@@ -27,6 +28,13 @@ template <class T, std::size_t R> class View {
             s *= ext_[d] > 0 ? ext_[d] : 0;
         }
         size_ = s;
+    }
+
+    // A view of mutable data serves wherever a read-only one is asked for.
+    operator View<const T, R>() const
+        requires(!std::is_const_v<T>)
+    {
+        return View<const T, R>(data_, ext_);
     }
 
     template <class... I> T& operator()(I... idx) const {

@@ -1,0 +1,24 @@
+// How a run is carried out, as opposed to what it computes: none of these
+// changes a single number of the results.
+#pragma once
+
+#include "toolbox/fixpmn.hpp"
+
+#include <cstdint>
+
+namespace olgui {
+
+struct Settings {
+    int32_t threads = 0;       // 0: as many as the machine offers
+    bool fast_counts = true;   // grid positions from the spacing, not by scanning
+    bool retirees_once = true; // solve one retiree column per age and copy it
+    FixpmnSettings fixpmn;
+};
+
+// Work counters of a run, for the benchmarks.
+struct WorkCounters {
+    int64_t foc_evaluations = 0;
+    int64_t root_searches = 0;
+};
+
+} // namespace olgui

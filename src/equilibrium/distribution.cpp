@@ -1,0 +1,52 @@
+#include "equilibrium/distribution.hpp"
+
+#include "equilibrium/placement.hpp"
+#include "equilibrium/statistics.hpp"
+#include "toolbox/console_line.hpp"
+
+namespace olgui {
+
+void compute_distribution(ModelState& m, Console& console) {
+    constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
+    m.dist.fill(0);
+    reset_statistics(m);
+    m.dist(1, 1, 1, 1) = m.ur / nages;
+    for (int32_t ie = 2; ie <= ne; ++ie) m.dist(1, 1, ie, 1) = (1 - m.ur) / nages / (ne - 1);
+    newborn_welfare(m);
+
+    // The order of the visits is the order of summation.
+    for (int32_t it = 1; it <= nages - 1; ++it) {
+        console.line(console_line("distribution in period: ", it));
+        for (int32_t ia = 1; ia <= m.nk; ++ia)
+            for (int32_t il = 1; il <= m.nl; ++il)
+                for (int32_t ie = 1; ie <= ne; ++ie) {
+                    const double mass = m.dist(ia, il, ie, it);
+                    cell_statistics(m, ia, il, ie, it);
+                    const int32_t ja = m.kopt(ia, il, ie, it);
+                    if (it < nw) {
+                        if (ie == 1) {
+                            // The benefit base is kept through the spell.
+                            for (int32_t je = 1; je <= ne; ++je)
+                                m.dist(ja, il, je, it + 1) += double(m.trans(ie, je)) * mass;
+                        } else {
+                            const double x = double(m.ef(it)) * double(m.prod(ie)) *
+                                             m.lopt(ia, il, ie, it);
+                            const GridShare g = place_on_xgrid(m, x);
+                            for (int32_t je = 1; je <= ne; ++je) {
+                                const double p = double(m.trans(ie, je)) * mass;
+                                spread(g, p, [&](int32_t i, double q) { m.dist(ja, i, je, it + 1) += q; });
+                            }
+                        }
+                    } else {
+                        // Into and through retirement the state stays as it is.
+                        m.dist(ja, 1, ie, it + 1) += mass;
+                    }
+                }
+    }
+    console.line(console_line("distribution in period: ", nages));
+    for (int32_t ia = 1; ia <= m.nk; ++ia)
+        for (int32_t il = 1; il <= m.nl; ++il)
+            for (int32_t ie = 1; ie <= ne; ++ie) cell_statistics(m, ia, il, ie, nages);
+}
+
+} // namespace olgui

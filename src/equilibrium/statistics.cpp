@@ -1,0 +1,51 @@
+#include "equilibrium/statistics.hpp"
+
+#include "equilibrium/placement.hpp"
+
+namespace olgui {
+
+void reset_statistics(ModelState& m) {
+    m.welfare = 0;
+    m.sdl = 0;
+    for (auto* a : {&m.gk, &m.gx, &m.gy, &m.cage, &m.kage, &m.effage, &m.lage, &m.uage}) a->fill(0);
+    m.lages.fill(0);
+    m.mages.fill(0);
+}
+
+void newborn_welfare(ModelState& m) {
+    for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
+        m.welfare = m.welfare + m.v(1, 1, ie, 1) * m.dist(1, 1, ie, 1);
+}
+
+void cell_statistics(ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it) {
+    const double mass = m.dist(ia, il, ie, it);
+    const double n = m.lopt(ia, il, ie, it);
+    const double z = m.copt(ia, il, ie, it);
+    const double k = m.kgrid(ia);
+    const bool working = it <= ModelState::nw;
+    const double x = working ? double(m.ef(it)) * double(m.prod(ie)) * n : 0;
+    if (working) {
+        m.mages(it, ie) += mass;
+        const double dev = n - m.lbar;
+        m.sdl += dev * dev * mass;
+        const double y = ie == 1 ? (1 - m.tau) * m.theta * m.w * double(m.xgrid(il)) + m.wmin
+                                 : (1 - m.tau) * m.w * double(m.ef(it)) * double(m.prod(ie)) * n;
+        spread(place_on_ygrid(m, y), mass, [&](int32_t i, double q) { m.gy(i) += q; });
+    }
+    m.cage(it) += z * mass;
+    m.gk(ia) += mass;
+    m.kage(it) += k * mass;
+    if (working) {
+        m.effage(it) += x * mass;
+        if (ie > 1) {
+            m.lage(it) += n * mass;
+            m.lages(it, ie) += n * mass;
+        }
+        if (ie == 1)
+            m.uage(it) += mass;
+        else
+            spread(place_on_xgrid(m, x), mass, [&](int32_t i, double q) { m.gx(i) += q; });
+    }
+}
+
+} // namespace olgui

@@ -1,0 +1,49 @@
+// Optimality condition for the hours of an employed worker: the marginal
+// utility of leisure minus what one more hour is worth now and, through the
+// earnings-related benefit, in an unemployment spell starting next age.
+#pragma once
+
+#include "driver/model_state.hpp"
+#include "household/cell.hpp"
+
+#include <array>
+#include <cstdint>
+
+namespace olgui {
+
+// The definition evaluated step by step, with full grid scans; the
+// reference that the fast evaluation below must reproduce bit for bit.
+double FOC(const ModelState& m, const Cell& cell, double l);
+
+// What the condition needs that depends only on the age and the state.
+struct FocAgeTerms {
+    int32_t it = 0, ie = 0;
+    double pe = 0;   // prod(ie) * ef(it)
+    double pay = 0;  // (1 - tau) * w * prod(ie) * ef(it), the net earnings of an hour
+    double t1 = 0;   // trans(ie, 1)
+    // For ages a = it + 2 .. nw: b^(a - it) and the single-precision
+    // probability of a spell from age it + 1 through a.
+    std::array<double, ModelState::nw + 1> bpow{};
+    std::array<double, ModelState::nw + 1> spell{};
+
+    FocAgeTerms() = default;
+    FocAgeTerms(const ModelState& m, int32_t it, int32_t ie);
+};
+
+// The condition for one candidate (cell.ia, cell.ja) at the age and state
+// of `terms`; evaluating it costs one pass over the later working ages.
+class HoursCondition {
+  public:
+    HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell, bool fast_counts);
+    double operator()(double l) const;
+
+  private:
+    const ModelState& m_;
+    const FocAgeTerms& t_;
+    int32_t ja_;
+    double base_; // (1 + r) * k + gtr
+    double kn_;
+    bool fast_;
+};
+
+} // namespace olgui

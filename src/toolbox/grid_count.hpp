@@ -1,0 +1,41 @@
+// Number of points of an ascending grid that are not above a value. The
+// grids are equally spaced, so the count is first guessed from the spacing
+// and then corrected against the stored points: the result is always that
+// of a full scan.
+#pragma once
+
+#include "toolbox/array.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+namespace olgui {
+
+template <class T> int32_t count_not_above_scan(View<const T, 1> grid, double x) {
+    int32_t c = 0;
+    const int32_t n = grid.extent(0);
+    for (int32_t j = 1; j <= n; ++j)
+        if (double(grid(j)) <= x) ++c;
+    return c;
+}
+
+// grid(j) is about start + (j - 1) * step.
+template <class T>
+int32_t count_not_above(View<const T, 1> grid, double x, double start, double step) {
+    if (!(step > 0)) return count_not_above_scan(grid, x); // not an ascending grid
+    const int32_t n = grid.extent(0);
+    const T* g = grid.data() - 1;
+    int32_t c;
+    const double guess = (x - start) / step + 1;
+    if (!(guess >= 0)) // below the grid, or undefined
+        c = 0;
+    else if (guess >= n)
+        c = n;
+    else
+        c = static_cast<int32_t>(guess);
+    while (c < n && double(g[c + 1]) <= x) ++c;
+    while (c > 0 && double(g[c]) > x) --c;
+    return c;
+}
+
+} // namespace olgui
