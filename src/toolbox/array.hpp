@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #ifdef OLGUI_BOUNDS_CHECK
@@ -27,6 +28,15 @@ template <class T, std::size_t R> class View {
             s *= ext_[d] > 0 ? ext_[d] : 0;
         }
         size_ = s;
+    }
+
+    // A view of writable elements is also a read-only view of them.
+    template <class U, class = std::enable_if_t<std::is_same_v<const U, T> && !std::is_const_v<U>>>
+    View(const View<U, R>& o) : data_(o.data()), size_(o.size()) {
+        for (std::size_t d = 0; d < R; ++d) {
+            ext_[d] = o.extent(d);
+            stride_[d] = o.stride(d);
+        }
     }
 
     template <class... I> T& operator()(I... idx) const {
