@@ -30,11 +30,13 @@ template <class T, std::size_t R> class View {
         size_ = s;
     }
 
-    // A view of mutable data serves wherever a read-only one is asked for.
-    operator View<const T, R>() const
-        requires(!std::is_const_v<T>)
-    {
-        return View<const T, R>(data_, ext_);
+    // A view of writable elements is also a read-only view of them.
+    template <class U, class = std::enable_if_t<std::is_same_v<const U, T> && !std::is_const_v<U>>>
+    View(const View<U, R>& o) : data_(o.data()), size_(o.size()) {
+        for (std::size_t d = 0; d < R; ++d) {
+            ext_[d] = o.extent(d);
+            stride_[d] = o.stride(d);
+        }
     }
 
     template <class... I> T& operator()(I... idx) const {

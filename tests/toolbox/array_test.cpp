@@ -36,5 +36,14 @@ TEST(Array, CountDetectsOverflow) {
     EXPECT_THROW((Array<double, 4>({1 << 30, 1 << 30, 1 << 30, 60})), std::bad_alloc);
 }
 
+TEST(Array, WritableViewConvertsToReadOnlyView) {
+    Array<double, 2> a({3, 2});
+    a(2, 2) = 7.0;
+    const Mat<const double> m = a.view();
+    EXPECT_EQ(m.extent(0), 3);
+    EXPECT_EQ(m.extent(1), 2);
+    EXPECT_EQ(&m(2, 2), &a(2, 2));
+}
+
 } // namespace
 } // namespace olgui

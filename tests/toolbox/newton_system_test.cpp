@@ -1,0 +1,207 @@
+#include "toolbox/newton_system.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <ostream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace olgui {
+namespace {
+
+const char* const exhausted_warning =
+    " Maximum number of iterations exceeded\n Returned solution may be missleaden\n";
+
+Array<double, 1> vec(std::vector<double> v) {
+    Array<double, 1> a({int32_t(v.size())});
+    for (int32_t i = 1; i <= a.extent(0); ++i) a(i) = v[i - 1];
+    return a;
+}
+
+// n x 2: lower bounds, then upper bounds.
+Array<double, 2> box(std::vector<double> lo, std::vector<double> hi) {
+    Array<double, 2> b({int32_t(lo.size()), 2});
+    for (int32_t i = 1; i <= b.extent(0); ++i) {
+        b(i, 1) = lo[i - 1];
+        b(i, 2) = hi[i - 1];
+    }
+    return b;
+}
+
+// Wraps a system and keeps every point at which the solver evaluated it.
+struct Recorded {
+    using System = std::function<void(Vec<const double>, Vec<double>)>;
+    explicit Recorded(System s) : system(std::move(s)) {}
+
+    System system;
+    std::vector<std::vector<double>> points;
+
+    SystemFunction function() {
+        return [this](int32_t m, int32_t n, Vec<const double> x, Vec<double> fx) {
+            EXPECT_EQ(m, n);
+            points.emplace_back(x.begin(), x.end());
+            system(x, fx);
+        };
+    }
+};
+
+struct Outcome {
+    Array<double, 1> x;
+    std::string console;
+};
+
+Outcome solve(Recorded& rec, const Array<double, 1>& x0, const Array<double, 2>& bnd) {
+    const int32_t n = x0.extent(0);
+    Outcome run{Array<double, 1>({n}), ""};
+    std::ostringstream out;
+    FIXVMN(n, x0.view(), bnd.view(), rec.function(), run.x.view(), out);
+    run.console = out.str();
+    return run;
+}
+
+TEST(Fixvmn, LinearSystemTakesOneStep) {
+    // Not symmetric, so solving with the transpose would miss; the first
+    // pivot is in row 3. From 0 every difference quotient is exact.
+    const double a[3][3] = {{1, 2, 0}, {0, 1, 3}, {4, 0, 1}};
+    const double c[3] = {-1, 5, 6}; // root (1, -1, 2)
+    Recorded rec([&](Vec<const double> x, Vec<double> fx) {
+        for (int i = 0; i < 3; ++i)
+            fx(i + 1) = a[i][0] * x(1) + a[i][1] * x(2) + a[i][2] * x(3) - c[i];
+    });
+    const Outcome run = solve(rec, vec({0, 0, 0}), box({-5, -5, -5}, {5, 5, 5}));
+    EXPECT_NEAR(run.x(1), 1.0, 1e-14);
+    EXPECT_NEAR(run.x(2), -1.0, 1e-14);
+    EXPECT_NEAR(run.x(3), 2.0, 1e-14);
+    // f(xc), one column each, f at the new point: one step.
+    EXPECT_EQ(rec.points.size(), 5u);
+    EXPECT_EQ(run.console, "");
+}
+
+TEST(Fixvmn, StepLeavingTheBoxIsHalvedUntilInside) {
+    // From 0.05 the Newton step of x^3 - 1/8 is about 16.65; halved five
+    // times it ends at about 0.5703 inside [0, 1].
+    Recorded rec([](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) * x(1) * x(1) - 0.125; });
+    const Outcome run = solve(rec, vec({0.05}), box({0}, {1}));
+    ASSERT_GE(rec.points.size(), 3u);
+    const double delta = 0.124875 / 0.0075;
+    EXPECT_NEAR(rec.points[2][0], 0.05 + delta / 32, 1e-6);
+    EXPECT_NEAR(run.x(1), 0.5, 1e-8);
+    EXPECT_EQ(run.console, "");
+}
+
+// x - 4 has no root in [0, 1]; the step of exactly 4 from 0, halved twice,
+// ends exactly on the upper bound.
+Recorded no_root_in_box() {
+    return Recorded([](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) - 4.0; });
+}
+
+TEST(Fixvmn, PointOnABoundIsAccepted) {
+    Recorded rec = no_root_in_box();
+    solve(rec, vec({0}), box({0}, {1}));
+    ASSERT_GE(rec.points.size(), 3u);
+    EXPECT_EQ(rec.points[2][0], 1.0);
+}
+
+TEST(Fixvmn, ExhaustedLimitWarnsAndReturnsTheLastIterate) {
+    Recorded rec = no_root_in_box();
+    const Outcome run = solve(rec, vec({0}), box({0}, {1}));
+    EXPECT_EQ(run.x(1), 1.0);
+    EXPECT_EQ(run.console, exhausted_warning);
+    // 4999 steps of three evaluations each.
+    EXPECT_EQ(rec.points.size(), 3u * 4999u);
+}
+
+TEST(Fixvmn, SingularJacobianKeepsTheIterate) {
+    // One exact step from 0 to 1, where f is flat: no step is made from
+    // there, not even the previous one again.
+    Recorded rec(
+        [](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) < 0.5 ? 2.0 * x(1) - 2.0 : 1.0; });
+    const Outcome run = solve(rec, vec({0}), box({0}, {2}));
+    ASSERT_GE(rec.points.size(), 3u);
+    EXPECT_EQ(rec.points[2][0], 1.0);
+    EXPECT_EQ(run.x(1), 1.0);
+    EXPECT_EQ(run.console, exhausted_warning);
+}
+
+TEST(Fixvmn, EmptyBoxEndsAtTheLimit) {
+    Recorded rec([](Vec<const double> x, Vec<double> fx) { fx(1) = x(1); });
+    const Outcome run = solve(rec, vec({0.5}), box({1}, {0}));
+    EXPECT_EQ(run.console, exhausted_warning);
+}
+
+struct StartCase {
+    std::vector<double> x0;
+    std::vector<double> first; // where f is evaluated first
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << "start";
+    for (double v : c.x0) *os << ' ' << v;
+}
+
+class FixvmnStart : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(FixvmnStart, OutsideTheBoxMovesToTheNearestPoint) {
+    Recorded rec([](Vec<const double> x, Vec<double> fx) {
+        fx(1) = x(1) - 0.25;
+        fx(2) = x(2) - 0.75;
+    });
+    const Outcome run = solve(rec, vec(GetParam().x0), box({0, 0}, {1, 1}));
+    ASSERT_FALSE(rec.points.empty());
+    EXPECT_EQ(rec.points[0], GetParam().first);
+    EXPECT_NEAR(run.x(1), 0.25, 1e-12);
+    EXPECT_NEAR(run.x(2), 0.75, 1e-12);
+    EXPECT_EQ(run.console, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FixvmnStart,
+                         ::testing::Values(StartCase{{-3, 7}, {0, 1}},
+                                           StartCase{{0.5, 2}, {0.5, 1}},
+                                           StartCase{{1.5, -1e300}, {1, 0}},
+                                           StartCase{{0.5, 0.5}, {0.5, 0.5}}));
+
+TEST(Fixvmn, RejectsArraysOfAnotherSize) {
+    const SystemFunction f = [](int32_t, int32_t, Vec<const double>, Vec<double>) {};
+    Array<double, 1> x0({2});
+    Array<double, 1> x({3});
+    Array<double, 2> bnd({3, 2});
+    EXPECT_THROW(FIXVMN(3, x0.view(), bnd.view(), f, x.view()), std::invalid_argument);
+}
+
+struct BoundsCase {
+    double x1, x2;
+    bool outside;
+};
+
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+    *os << std::setprecision(17) << '(' << c.x1 << ", " << c.x2 << ')';
+}
+
+class Checkbounds : public ::testing::TestWithParam<BoundsCase> {};
+
+TEST_P(Checkbounds, ValuesOnABoundAreInside) {
+    // x1 in [0, 1], x2 in [-2, -1].
+    const Array<double, 2> bnd = box({0, -2}, {1, -1});
+    const Array<double, 1> x = vec({GetParam().x1, GetParam().x2});
+    EXPECT_EQ(CHECKBOUNDS(2, x.view(), bnd.view()), GetParam().outside);
+}
+
+const double below0 = std::nextafter(0.0, -1.0);
+const double abovem1 = std::nextafter(-1.0, 0.0);
+
+INSTANTIATE_TEST_SUITE_P(Points, Checkbounds,
+                         ::testing::Values(BoundsCase{0, -2, false}, BoundsCase{1, -1, false},
+                                           BoundsCase{0, -1, false}, BoundsCase{0.5, -1.5, false},
+                                           BoundsCase{below0, -1.5, true},
+                                           BoundsCase{0.5, abovem1, true},
+                                           BoundsCase{2, -1.5, true}, BoundsCase{0.5, -3, true}));
+
+} // namespace
+} // namespace olgui
