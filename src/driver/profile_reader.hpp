@@ -1,0 +1,23 @@
+// The raw age-efficiency profile: the first 40 numbers of a free-format
+// file. Separators are blanks, tabs, carriage returns, commas and line
+// ends, a run of them counting as one; each number is rounded straight to
+// single precision. Anything after the 40th number is not looked at.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace olgui {
+
+inline constexpr int profile_length = 40;
+
+// Throws InputError naming `file` for a token that is not a number, a
+// slash before the 40th number, or fewer than 40 numbers.
+std::array<float, profile_length> parse_profile(std::string_view contents, const std::string& file);
+
+// As parse_profile on the file's contents; a missing or unreadable file
+// throws InputError too.
+std::array<float, profile_length> read_profile(const std::string& path);
+
+} // namespace olgui
