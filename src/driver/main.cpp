@@ -23,7 +23,8 @@ int main() {
         return 2;
     } catch (const std::bad_alloc&) {
         console.flush();
-        std::fprintf(stderr, "olgui: not enough memory for nk = %d, nl = %d: the arrays need %.3g GB\n",
+        std::fprintf(stderr,
+                     "olgui: not enough memory for nk = %d, nl = %d: the arrays need %.3g GB\n",
                      m.nk, m.nl, ModelState::bytes_needed(m.nk, m.nl) / 1e9);
         return 2;
     } catch (const RunStopped& e) {

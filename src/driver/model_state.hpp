@@ -56,10 +56,10 @@ struct ModelState {
     Array<double, 4> dist;
 
     // Distribution accumulators.
-    Array<double, 1> gk, gx, gy;               // (nk), (nl), (nk)
-    Array<double, 1> cage, kage;               // (nages)
-    Array<double, 1> effage, lage, uage;       // (nw)
-    Array<double, 2> lages, mages;             // (nw, ne)
+    Array<double, 1> gk, gx, gy;         // (nk), (nl), (nk)
+    Array<double, 1> cage, kage;         // (nages)
+    Array<double, 1> effage, lage, uage; // (nw)
+    Array<double, 2> lages, mages;       // (nw, ne)
     double welfare = 0, sdl = 0;
 
     // Double copies for the inequality measures.

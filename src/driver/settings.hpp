@@ -19,6 +19,17 @@ struct Settings {
 struct WorkCounters {
     int64_t foc_evaluations = 0;
     int64_t root_searches = 0;
+    int64_t searches_at_limit = 0; // ran all their steps, or would have
+    int64_t searches_cut = 0;      // ended early on a repeated iterate
+    int64_t steps_taken = 0;
+
+    void add(const WorkCounters& o) {
+        foc_evaluations += o.foc_evaluations;
+        root_searches += o.root_searches;
+        searches_at_limit += o.searches_at_limit;
+        searches_cut += o.searches_cut;
+        steps_taken += o.steps_taken;
+    }
 };
 
 } // namespace olgui

@@ -11,9 +11,9 @@
 namespace olgui {
 
 struct GridShare {
-    int32_t hi;     // the end point, or the upper point of the split
-    double om;      // share of hi in a split
-    bool single;    // all mass on hi
+    int32_t hi;  // the end point, or the upper point of the split
+    double om;   // share of hi in a split
+    bool single; // all mass on hi
 };
 
 // x on xgrid: at or below the first point all mass goes to point 1; at or

@@ -21,8 +21,8 @@ XPlace place_x(const ModelState& m, double x, bool fast) {
     if (x <= m.xmin) return {true, 1, 0};
     if (x >= m.xmax) return {true, m.nl, 0};
     const auto grid = m.xgrid.view();
-    int32_t u = 1 + (fast ? count_not_above(grid, x, m.xmin, m.xstep)
-                          : count_not_above_scan(grid, x));
+    int32_t u =
+        1 + (fast ? count_not_above(grid, x, m.xmin, m.xstep) : count_not_above_scan(grid, x));
     if (u > m.nl) u = m.nl;
     return {false, u, (x - double(m.xgrid(u - 1))) / m.xstep};
 }
@@ -31,7 +31,8 @@ XPlace place_x(const ModelState& m, double x, bool fast) {
 // extrapolates beyond the last point.
 void place_k(const ModelState& m, double khat, bool fast, int32_t& uk, double& omk) {
     const auto grid = m.kgrid.view();
-    uk = 1 + (fast ? count_not_above(grid, khat, m.kmin, m.kstep) : count_not_above_scan(grid, khat));
+    uk = 1 +
+         (fast ? count_not_above(grid, khat, m.kmin, m.kstep) : count_not_above_scan(grid, khat));
     if (uk < 2) uk = 2;
     if (uk > m.nk) uk = m.nk;
     omk = (khat - double(m.kgrid(uk - 1))) / m.kstep;
@@ -93,7 +94,8 @@ double FOC(const ModelState& m, const Cell& cell, double l) {
         const XPlace xp = place_x(m, x, false);
         double chat, khat;
         first_spell_age(m, xp, ja, it + 1, chat, khat);
-        R = R - (1 - m.tau) * UC(m, chat) * double(m.trans(ie, 1)) * m.b * m.theta * m.w * prod * ef;
+        R = R -
+            (1 - m.tau) * UC(m, chat) * double(m.trans(ie, 1)) * m.b * m.theta * m.w * prod * ef;
         for (int32_t a = it + 2; a <= m.nw; ++a) {
             const XPlace xa = place_x(m, x, false);
             later_spell_age(m, xa, a, false, chat, khat);
@@ -135,7 +137,8 @@ double HoursCondition::operator()(double l) const {
         R = R - (1 - m.tau) * UC(m, chat) * t_.t1 * m.b * m.theta * m.w * prod * ef;
         for (int32_t a = it + 2; a <= m.nw; ++a) {
             later_spell_age(m, xp, a, fast_, chat, khat);
-            R = R - (1 - m.tau) * UC(m, chat) * t_.bpow[a] * t_.spell[a] * m.theta * m.w * prod * ef;
+            R = R -
+                (1 - m.tau) * UC(m, chat) * t_.bpow[a] * t_.spell[a] * m.theta * m.w * prod * ef;
         }
     }
     return R;

@@ -18,9 +18,9 @@ double FOC(const ModelState& m, const Cell& cell, double l);
 // What the condition needs that depends only on the age and the state.
 struct FocAgeTerms {
     int32_t it = 0, ie = 0;
-    double pe = 0;   // prod(ie) * ef(it)
-    double pay = 0;  // (1 - tau) * w * prod(ie) * ef(it), the net earnings of an hour
-    double t1 = 0;   // trans(ie, 1)
+    double pe = 0;  // prod(ie) * ef(it)
+    double pay = 0; // (1 - tau) * w * prod(ie) * ef(it), the net earnings of an hour
+    double t1 = 0;  // trans(ie, 1)
     // For ages a = it + 2 .. nw: b^(a - it) and the single-precision
     // probability of a spell from age it + 1 through a.
     std::array<double, ModelState::nw + 1> bpow{};
@@ -34,7 +34,8 @@ struct FocAgeTerms {
 // of `terms`; evaluating it costs one pass over the later working ages.
 class HoursCondition {
   public:
-    HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell, bool fast_counts);
+    HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell,
+                   bool fast_counts);
     double operator()(double l) const;
 
   private:

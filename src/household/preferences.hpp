@@ -22,9 +22,13 @@ inline double UTILITY(const ModelState& m, double c, double l) {
 }
 
 // Marginal utility of leisure at hours l.
-inline double UL(const ModelState& m, double l) { return m.gam0 * std::pow(1 - l, -m.gam1); }
+inline double UL(const ModelState& m, double l) {
+    return m.gam0 * std::pow(1 - l, -m.gam1);
+}
 
 // Marginal utility of consumption.
-inline double UC(const ModelState& m, double c) { return std::pow(c, -m.s); }
+inline double UC(const ModelState& m, double c) {
+    return std::pow(c, -m.s);
+}
 
 } // namespace olgui

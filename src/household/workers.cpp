@@ -93,13 +93,17 @@ void solve_column(ModelState& m, Task& task, int32_t il, int32_t ie, int32_t it)
                     FIXPMN(lguess, {lneed, m.lmax},
                            CountedCondition{foc, task.counters.foc_evaluations}, l,
                            m.settings.fixpmn, &task.path);
+                    task.counters.steps_taken += task.path.steps;
+                    if (task.path.period > 0) ++task.counters.searches_cut;
+                    if (task.path.period > 0 || task.path.steps == 999)
+                        ++task.counters.searches_at_limit;
                 }
             }
             double c;
             double xn;
             if (!employed) {
-                c = (1 + m.r) * k + m.gtr + m.wmin + (1 - m.tau) * m.theta * double(m.xgrid(il)) * m.w -
-                    kn;
+                c = (1 + m.r) * k + m.gtr + m.wmin +
+                    (1 - m.tau) * m.theta * double(m.xgrid(il)) * m.w - kn;
                 xn = m.xgrid(il);
             } else {
                 c = (1 + m.r) * k + m.gtr + (1 - m.tau) * m.w * prod * ef * l - kn;
@@ -160,10 +164,7 @@ void solve_workers(ModelState& m, Console& console) {
                 solve_column(m, *task, il, ie, it);
             }
 #pragma omp critical
-            {
-                m.counters.foc_evaluations += task->counters.foc_evaluations;
-                m.counters.root_searches += task->counters.root_searches;
-            }
+            m.counters.add(task->counters);
         }
         print_block(m, console, it);
     }

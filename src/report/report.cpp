@@ -15,8 +15,12 @@ namespace olgui {
 namespace {
 
 // Most values are shown in eight characters with four decimals.
-std::string val(double x) { return fixed(x, 8, 4); }
-std::string num(int64_t i) { return integer(i, 4); }
+std::string val(double x) {
+    return fixed(x, 8, 4);
+}
+std::string num(int64_t i) {
+    return integer(i, 4);
+}
 
 void add(std::string& out, const std::string& line) {
     out += line;
@@ -139,6 +143,8 @@ void replace_file(const std::string& path, const std::string& text) {
     }
 }
 
-void write_report(const ModelState& m) { replace_file(m.outfile, report_text(m, MYDATE())); }
+void write_report(const ModelState& m) {
+    replace_file(m.outfile, report_text(m, MYDATE()));
+}
 
 } // namespace olgui

@@ -17,10 +17,13 @@ struct FixpmnSettings {
     bool skip_cycles = true;
 };
 
-// Scratch space for the recorded path of one search; one per task.
+// Scratch space for the recorded path of one search, one per task, and
+// how the last search ended.
 struct FixpmnPath {
     static constexpr int32_t capacity = 1000;
     std::array<double, capacity> x;
+    int32_t steps = 0;  // Newton steps taken
+    int32_t period = 0; // length of the cycle found, 0 if none
 };
 
 namespace fixpmn_detail {
@@ -46,7 +49,10 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
     double fx = 0;
     bool fx_known = false;
     const bool record = settings.skip_cycles && path != nullptr;
-    if (record) path->x[0] = xc;
+    if (record) {
+        path->x[0] = xc;
+        path->period = 0;
+    }
     x = xc;
     while (crit > tolerance && counter < limit) {
         const double d = (f(xc + h) - f(xc - h)) / (2 * h);
@@ -78,10 +84,13 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
                         const int32_t period = steps - j;
                         const int32_t last = limit - 1; // steps of a full search
                         x = path->x[j + (last - j) % period];
+                        path->steps = steps;
+                        path->period = period;
                         return;
                     }
                 }
             }
+            path->steps = steps;
         }
     }
 }

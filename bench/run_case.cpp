@@ -1,0 +1,62 @@
+// Runs one case in its directory with chosen settings and prints the wall
+// time and work counters as "key value" lines, for bench/run.
+//
+//   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles]
+//                  [all-retirees] [literal]
+#include "driver/run.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace olgui;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DIR THREADS [switches]\n", argv[0]);
+        return 2;
+    }
+    RunOptions options;
+    options.settings.threads = std::atoi(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        const std::string a = argv[i];
+        Settings& s = options.settings;
+        if (a == "no-fast-counts")
+            s.fast_counts = false;
+        else if (a == "no-reuse")
+            s.fixpmn.reuse_value = false;
+        else if (a == "no-cycles")
+            s.fixpmn.skip_cycles = false;
+        else if (a == "all-retirees")
+            s.retirees_once = false;
+        else if (a == "literal") {
+            s.fast_counts = false;
+            s.fixpmn.reuse_value = false;
+            s.fixpmn.skip_cycles = false;
+            s.retirees_once = false;
+        } else {
+            std::fprintf(stderr, "unknown switch %s\n", a.c_str());
+            return 2;
+        }
+    }
+    std::filesystem::current_path(argv[1]);
+    Console console(nullptr);
+    ModelState m;
+    const auto t0 = std::chrono::steady_clock::now();
+    try {
+        run(m, options, console, std::cerr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const WorkCounters& c = m.counters;
+    std::printf("seconds %.3f\nfoc_evaluations %lld\nroot_searches %lld\nsearches_at_limit %lld\n"
+                "searches_cut %lld\nsteps_taken %lld\n",
+                secs, (long long)c.foc_evaluations, (long long)c.root_searches,
+                (long long)c.searches_at_limit, (long long)c.searches_cut,
+                (long long)c.steps_taken);
+    return 0;
+}
