@@ -1,0 +1,41 @@
+// Running the program binary in a scratch directory, for end-to-end tests.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace olgui::testing {
+
+// A fresh directory under the system's temporary directory, removed with
+// its contents when the object goes.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct RunResult {
+    int status = -1; // exit status, or -1 when the program did not exit
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in `dir` with `args` and the environment `env` added
+// ("NAME=value"); standard input is empty.
+RunResult run_olgui(const std::filesystem::path& dir, const std::vector<std::string>& args = {},
+                    const std::vector<std::string>& env = {});
+
+// Copies the files of a case under tests/data into `dir`.
+void copy_case(const std::string& name, const std::filesystem::path& dir);
+
+std::string read_file(const std::filesystem::path& path);
+std::vector<std::string> split_lines(const std::string& text);
+
+} // namespace olgui::testing
