@@ -16,6 +16,7 @@ void compute_distribution(ModelState& m, Console& console) {
 
     // The order of the visits is the order of summation.
     for (int32_t it = 1; it <= nages - 1; ++it) {
+        console.stage(Phase::distribution, m.q, it);
         console.line(console_line("distribution in period: ", it));
         for (int32_t ia = 1; ia <= m.nk; ++ia)
             for (int32_t il = 1; il <= m.nl; ++il)
@@ -45,6 +46,7 @@ void compute_distribution(ModelState& m, Console& console) {
                     }
                 }
     }
+    console.stage(Phase::distribution, m.q, nages);
     console.line(console_line("distribution in period: ", nages));
     for (int32_t ia = 1; ia <= m.nk; ++ia)
         for (int32_t il = 1; il <= m.nl; ++il)

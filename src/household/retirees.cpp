@@ -43,6 +43,7 @@ template <class T> void spread_column(Array<T, 4>& a, int32_t nk, int32_t nl, in
 }
 
 void print_block(ModelState& m, Console& console, int32_t it) {
+    console.stage(Phase::retirees, m.q, it);
     console.line(console_line("Compute Value Function of Retired"));
     console.line(console_line("Iteration q:  ", m.q));
     console.line(console_line("iteration i+t: ", it));

@@ -132,6 +132,7 @@ void solve_column(ModelState& m, Task& task, int32_t il, int32_t ie, int32_t it)
 }
 
 void print_block(ModelState& m, Console& console, int32_t it) {
+    console.stage(Phase::workers, m.q, it);
     console.line(console_line("Compute Value Function of the Worker"));
     console.line(console_line("Iteration q:  ", m.q));
     console.line(console_line("iteration t: ", it));
