@@ -2,7 +2,7 @@
 // time and work counters as "key value" lines, for bench/run.
 //
 //   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles]
-//                  [all-retirees] [literal]
+//                  [all-retirees] [all-workers] [literal]
 #include "driver/run.hpp"
 
 #include <chrono>
@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
             s.fixpmn.reuse_value = false;
             s.fixpmn.skip_cycles = false;
             s.retirees_once = false;
+            s.workers_once = false;
         } else {
             std::fprintf(stderr, "unknown switch %s\n", a.c_str());
             return 2;

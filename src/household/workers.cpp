@@ -11,6 +11,8 @@
 #include <cmath>
 #include <memory>
 #include <omp.h>
+#include <utility>
+#include <vector>
 
 namespace olgui {
 
@@ -49,86 +51,148 @@ inline void place_next(const ModelState& m, double xn, int32_t& u, double& om) {
     om = (xn - double(m.xgrid(u - 1))) / m.xstep;
 }
 
-void solve_column(ModelState& m, Task& task, int32_t il, int32_t ie, int32_t it) {
+// What the search of one cell found, kept apart from the model state so
+// that a cell can be solved before it is known to be needed.
+struct CellOutcome {
+    bool recorded = false;
+    double v = 0;
+    float c = 0;
+    int32_t ja = 0;
+    double l = 0;
+    int32_t jstart = 0; // where the next cell's search begins
+};
+
+// The parts of a column's work that are the same for all its cells.
+struct Column {
+    int32_t il, ie, it;
+    bool employed;
+    bool fixed_hours;
+    double prod, ef;
+    FocAgeTerms terms;
+
+    Column(const ModelState& m, int32_t il_, int32_t ie_, int32_t it_)
+        : il(il_), ie(ie_), it(it_), employed(ie_ > 1), fixed_hours(m.scen == 3 || m.scen == 4),
+          prod(m.prod(ie_)), ef(m.ef(it_)),
+          terms(employed && !fixed_hours ? FocAgeTerms(m, it_, ie_) : FocAgeTerms()) {}
+};
+
+// Searches the next-period assets of cell ia from jstart upwards. Reads the
+// model state only: the cell's own hours from earlier iterations serve as
+// the first starting value and are not changed here.
+CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32_t ia,
+                       int32_t jstart) {
+    const int32_t il = col.il, ie = col.ie, it = col.it;
+    const double prod = col.prod, ef = col.ef;
     Cell& cell = task.cell;
     cell.il = il;
     cell.ie = ie;
     cell.it = it;
-    const bool employed = ie > 1;
-    const bool fixed_hours = m.scen == 3 || m.scen == 4;
-    const FocAgeTerms terms = employed && !fixed_hours ? FocAgeTerms(m, it, ie) : FocAgeTerms();
-    const double prod = m.prod(ie), ef = m.ef(it);
+    cell.ia = ia;
+    cell.k = m.kgrid(ia);
+    const double k = cell.k;
+    CellOutcome out;
+    out.jstart = jstart;
+    double best = m.neginf;
+    double lcell = m.lopt(ia, il, ie, it);
+    for (int32_t ja = jstart; ja <= m.nk; ++ja) {
+        cell.ja = ja;
+        cell.kn = m.kgrid(ja);
+        const double kn = cell.kn;
+        double l;
+        bool last_candidate = false;
+        if (!col.employed) {
+            l = m.lmin;
+        } else if (col.fixed_hours) {
+            l = m.labor0;
+        } else {
+            double lneed = (kn - (1 + m.r) * k - m.gtr) / ((1 - m.tau) * m.w * prod * ef);
+            if (lneed < m.lmin) lneed = m.lmin;
+            if (lneed >= m.lmax) {
+                l = m.lmin;
+                last_candidate = true;
+            } else {
+                double lguess;
+                if (m.q <= 1)
+                    lguess =
+                        it == ModelState::nw ? (lneed + m.lmax) / 2 : m.lopt(ia, il, ie, it + 1);
+                else
+                    lguess = lcell;
+                const HoursCondition foc(m, col.terms, cell, m.settings.fast_counts);
+                ++task.counters.root_searches;
+                FIXPMN(lguess, {lneed, m.lmax},
+                       CountedCondition{foc, task.counters.foc_evaluations}, l, m.settings.fixpmn,
+                       &task.path);
+                task.counters.steps_taken += task.path.steps;
+                if (task.path.period > 0) ++task.counters.searches_cut;
+                if (task.path.period > 0 || task.path.steps == 999)
+                    ++task.counters.searches_at_limit;
+            }
+        }
+        double c;
+        double xn;
+        if (!col.employed) {
+            c = (1 + m.r) * k + m.gtr + m.wmin + (1 - m.tau) * m.theta * double(m.xgrid(il)) * m.w -
+                kn;
+            xn = m.xgrid(il);
+        } else {
+            c = (1 + m.r) * k + m.gtr + (1 - m.tau) * m.w * prod * ef * l - kn;
+            xn = prod * ef * l;
+        }
+        if (c <= m.cmin) break;
+        int32_t u;
+        double om;
+        place_next(m, xn, u, om);
+        double val = UTILITY(m, c, l);
+        for (int32_t je = 1; je <= ModelState::ne; ++je) {
+            const double t = m.trans(ie, je);
+            val = val + m.b * t * m.v(ja, u, je, it + 1) * om;
+            val = val + (1 - om) * m.b * t * m.v(ja, u - 1, je, it + 1);
+        }
+        if (val <= best) break;
+        best = val;
+        out.recorded = true;
+        out.v = val;
+        out.c = static_cast<float>(c);
+        out.ja = ja;
+        out.l = l;
+        lcell = l;
+        if (ja > 1) out.jstart = ja - 1;
+        if (last_candidate) break;
+    }
+    return out;
+}
+
+void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out) {
+    const int32_t il = col.il, ie = col.ie, it = col.it;
+    if (!out.recorded) {
+        m.v(ia, il, ie, it) = m.neginf; // the rest keeps what it held
+        return;
+    }
+    m.v(ia, il, ie, it) = out.v;
+    m.copt(ia, il, ie, it) = out.c;
+    m.kopt(ia, il, ie, it) = out.ja;
+    m.lopt(ia, il, ie, it) = out.l;
+}
+
+void solve_column(ModelState& m, Task& task, int32_t il, int32_t ie, int32_t it) {
+    const Column col(m, il, ie, it);
     int32_t jstart = 1;
     for (int32_t ia = 1; ia <= m.nk; ++ia) {
-        cell.ia = ia;
-        cell.k = m.kgrid(ia);
-        const double k = cell.k;
-        m.v(ia, il, ie, it) = m.neginf;
-        double best = m.neginf;
-        for (int32_t ja = jstart; ja <= m.nk; ++ja) {
-            cell.ja = ja;
-            cell.kn = m.kgrid(ja);
-            const double kn = cell.kn;
-            double l;
-            bool last_candidate = false;
-            if (!employed) {
-                l = m.lmin;
-            } else if (fixed_hours) {
-                l = m.labor0;
-            } else {
-                double lneed = (kn - (1 + m.r) * k - m.gtr) / ((1 - m.tau) * m.w * prod * ef);
-                if (lneed < m.lmin) lneed = m.lmin;
-                if (lneed >= m.lmax) {
-                    l = m.lmin;
-                    last_candidate = true;
-                } else {
-                    double lguess;
-                    if (m.q <= 1)
-                        lguess = it == ModelState::nw ? (lneed + m.lmax) / 2
-                                                      : m.lopt(ia, il, ie, it + 1);
-                    else
-                        lguess = m.lopt(ia, il, ie, it);
-                    const HoursCondition foc(m, terms, cell, m.settings.fast_counts);
-                    ++task.counters.root_searches;
-                    FIXPMN(lguess, {lneed, m.lmax},
-                           CountedCondition{foc, task.counters.foc_evaluations}, l,
-                           m.settings.fixpmn, &task.path);
-                    task.counters.steps_taken += task.path.steps;
-                    if (task.path.period > 0) ++task.counters.searches_cut;
-                    if (task.path.period > 0 || task.path.steps == 999)
-                        ++task.counters.searches_at_limit;
-                }
-            }
-            double c;
-            double xn;
-            if (!employed) {
-                c = (1 + m.r) * k + m.gtr + m.wmin +
-                    (1 - m.tau) * m.theta * double(m.xgrid(il)) * m.w - kn;
-                xn = m.xgrid(il);
-            } else {
-                c = (1 + m.r) * k + m.gtr + (1 - m.tau) * m.w * prod * ef * l - kn;
-                xn = prod * ef * l;
-            }
-            if (c <= m.cmin) break;
-            int32_t u;
-            double om;
-            place_next(m, xn, u, om);
-            double val = UTILITY(m, c, l);
-            for (int32_t je = 1; je <= ModelState::ne; ++je) {
-                const double t = m.trans(ie, je);
-                val = val + m.b * t * m.v(ja, u, je, it + 1) * om;
-                val = val + (1 - om) * m.b * t * m.v(ja, u - 1, je, it + 1);
-            }
-            if (val <= best) break;
-            best = val;
-            m.v(ia, il, ie, it) = val;
-            m.copt(ia, il, ie, it) = static_cast<float>(c);
-            m.kopt(ia, il, ie, it) = ja;
-            m.lopt(ia, il, ie, it) = l;
-            if (ja > 1) jstart = ja - 1;
-            if (last_candidate) break;
-        }
+        const CellOutcome out = solve_cell(m, task, col, ia, jstart);
+        commit(m, col, ia, out);
+        jstart = out.jstart;
     }
+}
+
+// Copies the column (il = 1, ie) of age it to every other il.
+void spread_over_il(ModelState& m, int32_t ie, int32_t it) {
+    for (int32_t il = 2; il <= m.nl; ++il)
+        for (int32_t ia = 1; ia <= m.nk; ++ia) {
+            m.v(ia, il, ie, it) = m.v(ia, 1, ie, it);
+            m.copt(ia, il, ie, it) = m.copt(ia, 1, ie, it);
+            m.kopt(ia, il, ie, it) = m.kopt(ia, 1, ie, it);
+            m.lopt(ia, il, ie, it) = m.lopt(ia, 1, ie, it);
+        }
 }
 
 void print_block(ModelState& m, Console& console, int32_t it) {
@@ -150,23 +214,32 @@ void print_block(ModelState& m, Console& console, int32_t it) {
 } // namespace
 
 void solve_workers(ModelState& m, Console& console) {
-    const int32_t columns = m.nl * ModelState::ne;
+    constexpr int32_t ne = ModelState::ne;
+    // An employed household's problem does not depend on the effective
+    // labour it supplied before (only the benefit of the unemployed does),
+    // and its starting hours are its own from the same column: its results
+    // are identical for every il, so one il is solved and copied.
+    const bool once = m.settings.workers_once;
+    std::vector<std::pair<int32_t, int32_t>> columns; // (il, ie), costliest first
+    for (int32_t ie = ne; ie >= 2; --ie)
+        for (int32_t il = 1; il <= (once ? 1 : m.nl); ++il) columns.emplace_back(il, ie);
+    for (int32_t il = 1; il <= m.nl; ++il) columns.emplace_back(il, 1);
+    const int32_t ncolumns = static_cast<int32_t>(columns.size());
     const int threads = m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
     for (int32_t it = ModelState::nw; it >= 1; --it) {
-        // The columns (il, ie) of one age read only older ages and their own
-        // cells, so they are independent.
+        // The columns of one age read only older ages and their own cells,
+        // so they are independent.
 #pragma omp parallel num_threads(threads) if (threads != 1)
         {
             auto task = std::make_unique<Task>();
 #pragma omp for schedule(dynamic, 1)
-            for (int32_t col = 0; col < columns; ++col) {
-                const int32_t ie = col % ModelState::ne + 1;
-                const int32_t il = col / ModelState::ne + 1;
-                solve_column(m, *task, il, ie, it);
-            }
+            for (int32_t c = 0; c < ncolumns; ++c)
+                solve_column(m, *task, columns[c].first, columns[c].second, it);
 #pragma omp critical
             m.counters.add(task->counters);
         }
+        if (once)
+            for (int32_t ie = 2; ie <= ne; ++ie) spread_over_il(m, ie, it);
         print_block(m, console, it);
     }
 }
