@@ -1,7 +1,7 @@
 // Runs one case in its directory with chosen settings and prints the wall
 // time and work counters as "key value" lines, for bench/run.
 //
-//   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles]
+//   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles] [no-halving] [no-flat]
 //                  [all-retirees] [all-workers] [literal]
 #include "driver/run.hpp"
 
@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
             s.fast_counts = false;
             s.fixpmn.reuse_value = false;
             s.fixpmn.skip_cycles = false;
+            s.fixpmn.fast_halving = false;
+            s.fixpmn.skip_flat = false;
             s.retirees_once = false;
             s.workers_once = false;
         } else {
@@ -54,10 +56,11 @@ int main(int argc, char** argv) {
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const WorkCounters& c = m.counters;
-    std::printf("seconds %.3f\nfoc_evaluations %lld\nroot_searches %lld\nsearches_at_limit %lld\n"
-                "searches_cut %lld\nsteps_taken %lld\n",
-                secs, (long long)c.foc_evaluations, (long long)c.root_searches,
-                (long long)c.searches_at_limit, (long long)c.searches_cut,
-                (long long)c.steps_taken);
+    std::printf(
+        "seconds %.3f\nfoc_evaluations %lld\nroot_searches %lld\nsearches_at_limit %lld\n"
+        "searches_cut %lld\nevaluations_at_limit %lld\nsteps_taken %lld\nflat_checks %lld\n",
+        secs, (long long)c.foc_evaluations, (long long)c.root_searches,
+        (long long)c.searches_at_limit, (long long)c.searches_cut,
+        (long long)c.evaluations_at_limit, (long long)c.steps_taken, (long long)c.flat_checks);
     return 0;
 }

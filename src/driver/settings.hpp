@@ -20,16 +20,20 @@ struct Settings {
 struct WorkCounters {
     int64_t foc_evaluations = 0;
     int64_t root_searches = 0;
-    int64_t searches_at_limit = 0; // ran all their steps, or would have
-    int64_t searches_cut = 0;      // ended early on a repeated iterate
+    int64_t searches_at_limit = 0;    // ran all their steps, or would have
+    int64_t searches_cut = 0;         // ended early on a repeated iterate
+    int64_t evaluations_at_limit = 0; // of the hours condition in such searches
     int64_t steps_taken = 0;
+    int64_t flat_checks = 0; // ranges on which the hours condition was tried as constant
 
     void add(const WorkCounters& o) {
         foc_evaluations += o.foc_evaluations;
         root_searches += o.root_searches;
         searches_at_limit += o.searches_at_limit;
         searches_cut += o.searches_cut;
+        evaluations_at_limit += o.evaluations_at_limit;
         steps_taken += o.steps_taken;
+        flat_checks += o.flat_checks;
     }
 };
 

@@ -4,6 +4,11 @@
 #include "toolbox/grid_count.hpp"
 #include "toolbox/integer_power.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
 namespace olgui {
 
 namespace {
@@ -123,25 +128,164 @@ HoursCondition::HoursCondition(const ModelState& m, const FocAgeTerms& terms, co
     : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.r) * cell.k + m.gtr), kn_(cell.kn),
       fast_(fast_counts) {}
 
-double HoursCondition::operator()(double l) const {
+namespace {
+
+// A closed set [lo, hi] of doubles holding every value an expression takes
+// while its inputs range over their sets. Rounding to nearest is monotone
+// in each operand, so the ends follow from the ends of the operands.
+struct Range {
+    double lo, hi;
+    Range(double v) : lo(v), hi(v) {}
+    Range(double a, double b) : lo(a), hi(b) {}
+};
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+inline Range operator+(Range a, Range b) {
+    return {a.lo + b.lo, a.hi + b.hi};
+}
+inline Range operator-(Range a, Range b) {
+    return {a.lo - b.hi, a.hi - b.lo};
+}
+
+inline Range corners(double p, double q, double r, double s) {
+    if (std::isnan(p) || std::isnan(q) || std::isnan(r) || std::isnan(s)) return {nan, nan};
+    return {std::min(std::min(p, q), std::min(r, s)), std::max(std::max(p, q), std::max(r, s))};
+}
+inline Range operator*(Range a, Range b) {
+    return corners(a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi);
+}
+inline Range operator/(Range a, Range b) {
+    if (!(b.lo > 0 || b.hi < 0)) return {nan, nan};
+    return corners(a.lo / b.lo, a.lo / b.hi, a.hi / b.lo, a.hi / b.hi);
+}
+
+inline bool is_point(Range a) {
+    return std::bit_cast<uint64_t>(a.lo) == std::bit_cast<uint64_t>(a.hi) && !std::isnan(a.lo);
+}
+
+// The operations whose outcome is not monotone, or not an interval: they
+// are evaluated only on single values. `unsure` is raised when a range
+// does not decide them.
+inline double real_power(double a, double y, bool&) {
+    return std::pow(a, y);
+}
+inline Range real_power(Range a, double y, bool& unsure) {
+    if (!is_point(a)) {
+        unsure = true;
+        return {nan, nan};
+    }
+    return std::pow(a.lo, y);
+}
+
+inline bool at_most(double a, double b, bool&) {
+    return a <= b;
+}
+inline bool at_most(Range a, double b, bool& unsure) {
+    if (a.hi <= b) return true;
+    if (a.lo > b) return false;
+    unsure = true;
+    return false;
+}
+
+inline bool at_least(double a, double b, bool&) {
+    return a >= b;
+}
+inline bool at_least(Range a, double b, bool& unsure) {
+    if (a.lo >= b) return true;
+    if (a.hi < b) return false;
+    unsure = true;
+    return false;
+}
+
+template <class T>
+inline int32_t count(View<const T, 1> grid, double x, double start, double step, bool fast, bool&) {
+    return fast ? count_not_above(grid, x, start, step) : count_not_above_scan(grid, x);
+}
+template <class T>
+inline int32_t count(View<const T, 1> grid, Range x, double start, double step, bool fast,
+                     bool& unsure) {
+    const int32_t c = count(grid, x.lo, start, step, fast, unsure);
+    if (count(grid, x.hi, start, step, fast, unsure) != c) unsure = true;
+    return c;
+}
+
+} // namespace
+
+template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     const ModelState& m = m_;
-    const int32_t it = t_.it, ie = t_.ie;
+    const int32_t it = t_.it, ie = t_.ie, ja = ja_;
     const double prod = m.prod(ie), ef = m.ef(it);
-    const double c0 = base_ + t_.pay * l - kn_;
-    double R = UL(m, l) - (1 - m.tau) * UC(m, c0) * m.w * prod * ef;
-    if (it < m.nw) {
-        const double x = t_.pe * l;
-        const XPlace xp = place_x(m, x, fast_);
-        double chat, khat;
-        first_spell_age(m, xp, ja_, it + 1, chat, khat);
-        R = R - (1 - m.tau) * UC(m, chat) * t_.t1 * m.b * m.theta * m.w * prod * ef;
-        for (int32_t a = it + 2; a <= m.nw; ++a) {
-            later_spell_age(m, xp, a, fast_, chat, khat);
-            R = R -
-                (1 - m.tau) * UC(m, chat) * t_.bpow[a] * t_.spell[a] * m.theta * m.w * prod * ef;
+    const N c0 = base_ + t_.pay * l - kn_;
+    N R = m.gam0 * real_power(1 - l, -m.gam1, unsure) -
+          (1 - m.tau) * real_power(c0, -m.s, unsure) * m.w * prod * ef;
+    if (it >= m.nw) return R;
+
+    // Where the effective labour supplied now falls on xgrid.
+    const N x = t_.pe * l;
+    bool single = true;
+    int32_t u = 1;
+    N om = 0.0;
+    if (at_most(x, m.xmin, unsure)) {
+        u = 1;
+    } else if (at_least(x, m.xmax, unsure)) {
+        u = m.nl;
+    } else {
+        single = false;
+        u = 1 + count(m.xgrid.view(), x, m.xmin, m.xstep, fast_, unsure);
+        if (u > m.nl) u = m.nl;
+        om = (x - double(m.xgrid(u - 1))) / m.xstep;
+    }
+    if (unsure) return R;
+
+    // The unemployed at age it + 1, whose assets are exactly kgrid(ja).
+    const int32_t a1 = it + 1;
+    N chat = 0.0, khat = 0.0;
+    if (single) {
+        chat = double(m.copt(ja, u, 1, a1));
+        khat = knext(m, ja, u, a1);
+    } else {
+        chat = om * double(m.copt(ja, u, 1, a1)) + (1 - om) * double(m.copt(ja, u - 1, 1, a1));
+        khat = om * knext(m, ja, u, a1) + (1 - om) * knext(m, ja, u - 1, a1);
+    }
+    R = R - (1 - m.tau) * real_power(chat, -m.s, unsure) * t_.t1 * m.b * m.theta * m.w * prod * ef;
+
+    // Later ages of the spell, from assets interpolated on both grids.
+    for (int32_t a = it + 2; a <= m.nw; ++a) {
+        int32_t uk = 1 + count(m.kgrid.view(), khat, m.kmin, m.kstep, fast_, unsure);
+        if (uk < 2) uk = 2;
+        if (uk > m.nk) uk = m.nk;
+        if (unsure) return R;
+        const N omk = (khat - double(m.kgrid(uk - 1))) / m.kstep;
+        if (single) {
+            chat = omk * double(m.copt(uk, u, 1, a)) + (1 - omk) * double(m.copt(uk - 1, u, 1, a));
+            khat = omk * knext(m, uk, u, a) + (1 - omk) * knext(m, uk - 1, u, a);
+        } else {
+            chat = (1 - om) * (1 - omk) * double(m.copt(uk - 1, u - 1, 1, a)) +
+                   om * (1 - omk) * double(m.copt(uk - 1, u, 1, a)) +
+                   om * omk * double(m.copt(uk, u, 1, a)) +
+                   (1 - om) * omk * double(m.copt(uk, u - 1, 1, a));
+            khat = (1 - om) * (1 - omk) * knext(m, uk - 1, u - 1, a) +
+                   om * (1 - omk) * knext(m, uk - 1, u, a) + om * omk * knext(m, uk, u, a) +
+                   (1 - om) * omk * knext(m, uk, u - 1, a);
         }
+        R = R - (1 - m.tau) * real_power(chat, -m.s, unsure) * t_.bpow[a] * t_.spell[a] * m.theta *
+                    m.w * prod * ef;
     }
     return R;
+}
+
+double HoursCondition::operator()(double l) const {
+    bool unsure = false;
+    return evaluate(l, unsure);
+}
+
+bool HoursCondition::constant_on(double lo, double hi, double& value) const {
+    bool unsure = false;
+    const Range r = evaluate(Range(lo, hi), unsure);
+    if (unsure || !is_point(r)) return false;
+    value = r.lo;
+    return true;
 }
 
 } // namespace olgui

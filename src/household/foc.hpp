@@ -38,7 +38,15 @@ class HoursCondition {
                    bool fast_counts);
     double operator()(double l) const;
 
+    // Whether the condition takes a single value on all of [lo, hi], and
+    // which; answered without evaluating it point by point, and "no" when
+    // that cannot be shown.
+    bool constant_on(double lo, double hi, double& value) const;
+
   private:
+    // One definition for both: N is double, or a range of doubles.
+    template <class N> N evaluate(N l, bool& unsure) const;
+
     const ModelState& m_;
     const FocAgeTerms& t_;
     int32_t ja_;

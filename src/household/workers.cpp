@@ -25,16 +25,6 @@ struct Task {
     WorkCounters counters;
 };
 
-// Counts the evaluations of the condition it wraps.
-struct CountedCondition {
-    const HoursCondition& f;
-    int64_t& n;
-    double operator()(double l) const {
-        ++n;
-        return f(l);
-    }
-};
-
 // Upper point u and share om of next-age effective labour xn on xgrid; the
 // two-point form is kept at both ends.
 inline void place_next(const ModelState& m, double xn, int32_t& u, double& om) {
@@ -119,13 +109,15 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
                     lguess = lcell;
                 const HoursCondition foc(m, col.terms, cell, m.settings.fast_counts);
                 ++task.counters.root_searches;
-                FIXPMN(lguess, {lneed, m.lmax},
-                       CountedCondition{foc, task.counters.foc_evaluations}, l, m.settings.fixpmn,
-                       &task.path);
+                FIXPMN(lguess, {lneed, m.lmax}, foc, l, m.settings.fixpmn, &task.path);
+                task.counters.foc_evaluations += task.path.evaluations;
+                task.counters.flat_checks += task.path.flat_checks;
                 task.counters.steps_taken += task.path.steps;
                 if (task.path.period > 0) ++task.counters.searches_cut;
-                if (task.path.period > 0 || task.path.steps == 999)
+                if (task.path.period > 0 || task.path.steps == 999) {
                     ++task.counters.searches_at_limit;
+                    task.counters.evaluations_at_limit += task.path.evaluations;
+                }
             }
         }
         double c;
