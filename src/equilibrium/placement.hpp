@@ -22,7 +22,7 @@ inline GridShare place_on_xgrid(const ModelState& m, double x) {
     if (x <= m.xmin) return {1, 0, true};
     if (x >= m.xmax) return {m.nl, 0, true};
     const auto grid = m.xgrid.view();
-    const int32_t c = m.settings.fast_counts ? count_not_above(grid, x, m.xmin, m.xstep)
+    const int32_t c = m.settings.fast_counts ? count_not_above(grid, x, m.xmin, 1 / m.xstep)
                                              : count_not_above_scan(grid, x);
     if (c >= m.nl) return {m.nl, 0, true};
     const int32_t u = c + 1;
@@ -34,7 +34,7 @@ inline GridShare place_on_ygrid(const ModelState& m, double y) {
     if (y <= m.ygrid(1)) return {1, 0, true};
     if (y >= m.ygrid(m.nk)) return {m.nk, 0, true};
     const auto grid = m.ygrid.view();
-    const int32_t c = m.settings.fast_counts ? count_not_above(grid, y, m.ymin, m.ystep)
+    const int32_t c = m.settings.fast_counts ? count_not_above(grid, y, m.ymin, 1 / m.ystep)
                                              : count_not_above_scan(grid, y);
     if (c >= m.nk) return {m.nk, 0, true};
     const int32_t u = c + 1;

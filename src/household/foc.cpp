@@ -27,7 +27,7 @@ XPlace place_x(const ModelState& m, double x, bool fast) {
     if (x >= m.xmax) return {true, m.nl, 0};
     const auto grid = m.xgrid.view();
     int32_t u =
-        1 + (fast ? count_not_above(grid, x, m.xmin, m.xstep) : count_not_above_scan(grid, x));
+        1 + (fast ? count_not_above(grid, x, m.xmin, 1 / m.xstep) : count_not_above_scan(grid, x));
     if (u > m.nl) u = m.nl;
     return {false, u, (x - double(m.xgrid(u - 1))) / m.xstep};
 }
@@ -36,8 +36,8 @@ XPlace place_x(const ModelState& m, double x, bool fast) {
 // extrapolates beyond the last point.
 void place_k(const ModelState& m, double khat, bool fast, int32_t& uk, double& omk) {
     const auto grid = m.kgrid.view();
-    uk = 1 +
-         (fast ? count_not_above(grid, khat, m.kmin, m.kstep) : count_not_above_scan(grid, khat));
+    uk = 1 + (fast ? count_not_above(grid, khat, m.kmin, 1 / m.kstep)
+                   : count_not_above_scan(grid, khat));
     if (uk < 2) uk = 2;
     if (uk > m.nk) uk = m.nk;
     omk = (khat - double(m.kgrid(uk - 1))) / m.kstep;
@@ -126,7 +126,7 @@ FocAgeTerms::FocAgeTerms(const ModelState& m, int32_t it_, int32_t ie_) : it(it_
 HoursCondition::HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell,
                                bool fast_counts)
     : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.r) * cell.k + m.gtr), kn_(cell.kn),
-      fast_(fast_counts) {}
+      inv_xstep_(1 / m.xstep), inv_kstep_(1 / m.kstep), fast_(fast_counts) {}
 
 namespace {
 
@@ -214,7 +214,7 @@ inline int32_t count(View<const T, 1> grid, Range x, double start, double step, 
 
 template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     const ModelState& m = m_;
-    const int32_t it = t_.it, ie = t_.ie, ja = ja_;
+    const int32_t it = t_.it, ie = t_.ie, ja = ja_, nk = m.nk;
     const double prod = m.prod(ie), ef = m.ef(it);
     const N c0 = base_ + t_.pay * l - kn_;
     N R = m.gam0 * real_power(1 - l, -m.gam1, unsure) -
@@ -232,42 +232,52 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
         u = m.nl;
     } else {
         single = false;
-        u = 1 + count(m.xgrid.view(), x, m.xmin, m.xstep, fast_, unsure);
+        u = 1 + count(m.xgrid.view(), x, m.xmin, inv_xstep_, fast_, unsure);
         if (u > m.nl) u = m.nl;
         om = (x - double(m.xgrid(u - 1))) / m.xstep;
     }
     if (unsure) return R;
 
+    // The state-1 policies at the upper and lower effective-labour points,
+    // age by age: p[i] is the element (i, point) of the age's slice.
+    const std::ptrdiff_t next_age = m.copt.view().stride(3);
+    const float* cu = &m.copt(1, u, 1, it + 1) - 1;
+    const float* cd = single ? cu : &m.copt(1, u - 1, 1, it + 1) - 1;
+    const int32_t* ku = &m.kopt(1, u, 1, it + 1) - 1;
+    const int32_t* kd = single ? ku : &m.kopt(1, u - 1, 1, it + 1) - 1;
+    const float* kg = m.kgrid.data() - 1;
+
     // The unemployed at age it + 1, whose assets are exactly kgrid(ja).
-    const int32_t a1 = it + 1;
     N chat = 0.0, khat = 0.0;
     if (single) {
-        chat = double(m.copt(ja, u, 1, a1));
-        khat = knext(m, ja, u, a1);
+        chat = double(cu[ja]);
+        khat = double(kg[ku[ja]]);
     } else {
-        chat = om * double(m.copt(ja, u, 1, a1)) + (1 - om) * double(m.copt(ja, u - 1, 1, a1));
-        khat = om * knext(m, ja, u, a1) + (1 - om) * knext(m, ja, u - 1, a1);
+        chat = om * double(cu[ja]) + (1 - om) * double(cd[ja]);
+        khat = om * double(kg[ku[ja]]) + (1 - om) * double(kg[kd[ja]]);
     }
     R = R - (1 - m.tau) * real_power(chat, -m.s, unsure) * t_.t1 * m.b * m.theta * m.w * prod * ef;
 
     // Later ages of the spell, from assets interpolated on both grids.
     for (int32_t a = it + 2; a <= m.nw; ++a) {
-        int32_t uk = 1 + count(m.kgrid.view(), khat, m.kmin, m.kstep, fast_, unsure);
+        cu += next_age;
+        cd += next_age;
+        ku += next_age;
+        kd += next_age;
+        int32_t uk = 1 + count(m.kgrid.view(), khat, m.kmin, inv_kstep_, fast_, unsure);
         if (uk < 2) uk = 2;
-        if (uk > m.nk) uk = m.nk;
+        if (uk > nk) uk = nk;
         if (unsure) return R;
-        const N omk = (khat - double(m.kgrid(uk - 1))) / m.kstep;
+        const N omk = (khat - double(kg[uk - 1])) / m.kstep;
         if (single) {
-            chat = omk * double(m.copt(uk, u, 1, a)) + (1 - omk) * double(m.copt(uk - 1, u, 1, a));
-            khat = omk * knext(m, uk, u, a) + (1 - omk) * knext(m, uk - 1, u, a);
+            chat = omk * double(cu[uk]) + (1 - omk) * double(cu[uk - 1]);
+            khat = omk * double(kg[ku[uk]]) + (1 - omk) * double(kg[ku[uk - 1]]);
         } else {
-            chat = (1 - om) * (1 - omk) * double(m.copt(uk - 1, u - 1, 1, a)) +
-                   om * (1 - omk) * double(m.copt(uk - 1, u, 1, a)) +
-                   om * omk * double(m.copt(uk, u, 1, a)) +
-                   (1 - om) * omk * double(m.copt(uk, u - 1, 1, a));
-            khat = (1 - om) * (1 - omk) * knext(m, uk - 1, u - 1, a) +
-                   om * (1 - omk) * knext(m, uk - 1, u, a) + om * omk * knext(m, uk, u, a) +
-                   (1 - om) * omk * knext(m, uk, u - 1, a);
+            chat = (1 - om) * (1 - omk) * double(cd[uk - 1]) + om * (1 - omk) * double(cu[uk - 1]) +
+                   om * omk * double(cu[uk]) + (1 - om) * omk * double(cd[uk]);
+            khat = (1 - om) * (1 - omk) * double(kg[kd[uk - 1]]) +
+                   om * (1 - omk) * double(kg[ku[uk - 1]]) + om * omk * double(kg[ku[uk]]) +
+                   (1 - om) * omk * double(kg[kd[uk]]);
         }
         R = R - (1 - m.tau) * real_power(chat, -m.s, unsure) * t_.bpow[a] * t_.spell[a] * m.theta *
                     m.w * prod * ef;

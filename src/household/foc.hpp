@@ -52,6 +52,7 @@ class HoursCondition {
     int32_t ja_;
     double base_; // (1 + r) * k + gtr
     double kn_;
+    double inv_xstep_, inv_kstep_; // for first guesses of grid positions only
     bool fast_;
 };
 

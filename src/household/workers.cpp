@@ -34,7 +34,7 @@ inline void place_next(const ModelState& m, double xn, int32_t& u, double& om) {
         u = m.nl;
     else {
         const auto grid = m.xgrid.view();
-        u = 1 + (m.settings.fast_counts ? count_not_above(grid, xn, m.xmin, m.xstep)
+        u = 1 + (m.settings.fast_counts ? count_not_above(grid, xn, m.xmin, 1 / m.xstep)
                                         : count_not_above_scan(grid, xn));
         if (u > m.nl) u = m.nl;
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #ifdef OLGUI_BOUNDS_CHECK
@@ -46,28 +47,42 @@ template <class T, std::size_t R> class View {
 
     // Zero-based linear position of a one-based index tuple.
     std::ptrdiff_t offset(const std::array<int32_t, R>& idx) const {
-        std::ptrdiff_t off = 0;
-        for (std::size_t d = 0; d < R; ++d) {
 #ifdef OLGUI_BOUNDS_CHECK
+        for (std::size_t d = 0; d < R; ++d)
             if (idx[d] < 1 || idx[d] > ext_[d]) {
                 std::fprintf(stderr, "index %d out of range 1..%d in dimension %zu\n", idx[d],
                              ext_[d], d + 1);
                 std::abort();
             }
 #endif
-            off += static_cast<std::ptrdiff_t>(idx[d] - 1) * stride_[d];
-        }
-        return off;
+        return offset_of(idx, std::make_index_sequence<R>{});
+    }
+    int32_t extent(std::size_t d) const {
+        return ext_[d];
+    }
+    std::ptrdiff_t stride(std::size_t d) const {
+        return stride_[d];
+    }
+    std::ptrdiff_t size() const {
+        return size_;
+    }
+    T* data() const {
+        return data_;
+    }
+    T* begin() const {
+        return data_;
+    }
+    T* end() const {
+        return data_ + size_;
     }
 
-    int32_t extent(std::size_t d) const { return ext_[d]; }
-    std::ptrdiff_t stride(std::size_t d) const { return stride_[d]; }
-    std::ptrdiff_t size() const { return size_; }
-    T* data() const { return data_; }
-    T* begin() const { return data_; }
-    T* end() const { return data_ + size_; }
-
   private:
+    // Unrolled, as this is the innermost arithmetic of every array access.
+    template <std::size_t... D>
+    std::ptrdiff_t offset_of(const std::array<int32_t, R>& idx, std::index_sequence<D...>) const {
+        return ((static_cast<std::ptrdiff_t>(idx[D] - 1) * stride_[D]) + ...);
+    }
+
     T* data_ = nullptr;
     Extents ext_{};
     std::array<std::ptrdiff_t, R> stride_{};

@@ -19,14 +19,15 @@ template <class T> int32_t count_not_above_scan(View<const T, 1> grid, double x)
     return c;
 }
 
-// grid(j) is about start + (j - 1) * step.
+// grid(j) is about start + (j - 1) * step; inv_step is 1 / step.
 template <class T>
-int32_t count_not_above(View<const T, 1> grid, double x, double start, double step) {
-    if (!(step > 0)) return count_not_above_scan(grid, x); // not an ascending grid
+int32_t count_not_above(View<const T, 1> grid, double x, double start, double inv_step) {
+    if (!(inv_step > 0) || !std::isfinite(inv_step))
+        return count_not_above_scan(grid, x); // not an ascending grid
     const int32_t n = grid.extent(0);
     const T* g = grid.data() - 1;
     int32_t c;
-    const double guess = (x - start) / step + 1;
+    const double guess = (x - start) * inv_step + 1;
     if (!(guess >= 0)) // below the grid, or undefined
         c = 0;
     else if (guess >= n)
