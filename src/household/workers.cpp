@@ -8,6 +8,8 @@
 #include "toolbox/fixpmn.hpp"
 #include "toolbox/grid_count.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <omp.h>
@@ -166,14 +168,56 @@ void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out
     m.lopt(ia, il, ie, it) = out.l;
 }
 
-void solve_column(ModelState& m, Task& task, int32_t il, int32_t ie, int32_t it) {
-    const Column col(m, il, ie, it);
+// The cells of a column are searched in order, each from where the choice
+// of the one before leaves off. To share a column among threads it is cut
+// into stretches, and each stretch is searched at once from a guess of
+// where its first search begins. The guesses are then checked in order:
+// where one was wrong, cells are searched again from the right start until
+// the chain of starts meets the guessed one; from there on the results
+// stand. The outcome is that of one search after the other.
+struct ColumnWork {
+    Column col;
+    int32_t stretches;
+    std::vector<CellOutcome> out; // of cell ia at ia - 1
+    std::vector<int32_t> start;   // where the search of cell ia began
+
+    ColumnWork(const ModelState& m, int32_t il, int32_t ie, int32_t it, int32_t stretches_)
+        : col(m, il, ie, it), stretches(stretches_), out(m.nk), start(m.nk) {}
+
+    int32_t first_cell(int32_t stretch, int32_t nk) const {
+        return 1 + static_cast<int32_t>(int64_t(nk) * stretch / stretches);
+    }
+};
+
+// Where the search of cell ia is likely to begin: below the choice of cell
+// ia - 1 in the previous iteration, or at the next age in the first one.
+int32_t guess_start(const ModelState& m, const Column& col, int32_t ia) {
+    const int32_t k = m.q > 1 ? m.kopt(ia - 1, col.il, col.ie, col.it)
+                              : m.kopt(ia - 1, col.il, col.ie, col.it + 1);
+    return k > 1 ? k - 1 : 1;
+}
+
+void search_stretch(const ModelState& m, Task& task, ColumnWork& work, int32_t stretch) {
+    const int32_t first = work.first_cell(stretch, m.nk);
+    const int32_t end = work.first_cell(stretch + 1, m.nk);
+    int32_t jstart = first == 1 ? 1 : guess_start(m, work.col, first);
+    for (int32_t ia = first; ia < end; ++ia) {
+        work.start[ia - 1] = jstart;
+        work.out[ia - 1] = solve_cell(m, task, work.col, ia, jstart);
+        jstart = work.out[ia - 1].jstart;
+    }
+}
+
+void settle_column(ModelState& m, Task& task, ColumnWork& work) {
     int32_t jstart = 1;
     for (int32_t ia = 1; ia <= m.nk; ++ia) {
-        const CellOutcome out = solve_cell(m, task, col, ia, jstart);
-        commit(m, col, ia, out);
-        jstart = out.jstart;
+        if (work.start[ia - 1] != jstart) {
+            work.start[ia - 1] = jstart;
+            work.out[ia - 1] = solve_cell(m, task, work.col, ia, jstart);
+        }
+        jstart = work.out[ia - 1].jstart;
     }
+    for (int32_t ia = 1; ia <= m.nk; ++ia) commit(m, work.col, ia, work.out[ia - 1]);
 }
 
 // Copies the column (il = 1, ie) of age it to every other il.
@@ -207,26 +251,48 @@ void print_block(ModelState& m, Console& console, int32_t it) {
 
 void solve_workers(ModelState& m, Console& console) {
     constexpr int32_t ne = ModelState::ne;
+    const int threads = m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
     // An employed household's problem does not depend on the effective
     // labour it supplied before (only the benefit of the unemployed does),
     // and its starting hours are its own from the same column: its results
     // are identical for every il, so one il is solved and copied.
     const bool once = m.settings.workers_once;
-    std::vector<std::pair<int32_t, int32_t>> columns; // (il, ie), costliest first
+    std::vector<std::pair<int32_t, int32_t>> columns; // (il, ie)
     for (int32_t ie = ne; ie >= 2; --ie)
         for (int32_t il = 1; il <= (once ? 1 : m.nl); ++il) columns.emplace_back(il, ie);
+    const int32_t employed = static_cast<int32_t>(columns.size());
     for (int32_t il = 1; il <= m.nl; ++il) columns.emplace_back(il, 1);
-    const int32_t ncolumns = static_cast<int32_t>(columns.size());
-    const int threads = m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
+    // The employed columns carry nearly all the work; with more threads
+    // than columns they are cut into stretches, a few per thread.
+    const int32_t stretches =
+        threads <= 1 ? 1 : std::clamp(3 * threads / employed, 1, std::max(1, m.nk / 4));
+
     for (int32_t it = ModelState::nw; it >= 1; --it) {
-        // The columns of one age read only older ages and their own cells,
-        // so they are independent.
+        std::vector<ColumnWork> work;
+        work.reserve(columns.size());
+        std::vector<std::pair<int32_t, int32_t>> pieces; // (column, stretch)
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const int32_t n = static_cast<int32_t>(c) < employed ? stretches : 1;
+            work.emplace_back(m, columns[c].first, columns[c].second, it, n);
+            for (int32_t s = 0; s < n; ++s) pieces.emplace_back(static_cast<int32_t>(c), s);
+        }
+        const int32_t npieces = static_cast<int32_t>(pieces.size());
+        // Stretches not yet searched, by column: whoever searches a column's
+        // last stretch settles the column.
+        std::vector<std::atomic<int32_t>> pending(work.size());
+        for (std::size_t c = 0; c < work.size(); ++c) pending[c] = work[c].stretches;
+            // The columns of one age read only older ages and their own cells,
+            // so they are independent of each other.
 #pragma omp parallel num_threads(threads) if (threads != 1)
         {
             auto task = std::make_unique<Task>();
-#pragma omp for schedule(dynamic, 1)
-            for (int32_t c = 0; c < ncolumns; ++c)
-                solve_column(m, *task, columns[c].first, columns[c].second, it);
+#pragma omp for schedule(dynamic, 1) nowait
+            for (int32_t p = 0; p < npieces; ++p) {
+                const int32_t c = pieces[p].first;
+                search_stretch(m, *task, work[c], pieces[p].second);
+                if (pending[c].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                    settle_column(m, *task, work[c]);
+            }
 #pragma omp critical
             m.counters.add(task->counters);
         }
