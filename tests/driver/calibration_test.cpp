@@ -1,0 +1,104 @@
+#include "driver/calibration.hpp"
+#include "driver/startup.hpp"
+#include "end_to_end.hpp"
+#include "toolbox/input_error.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace olgui {
+namespace {
+
+ModelState sized(int32_t nk, int32_t nl, double kmax, double lmax) {
+    ModelState m;
+    m.nk = nk;
+    m.nl = nl;
+    m.kmax = kmax;
+    m.lmax = lmax;
+    m.allocate();
+    set_states(m);
+    return m;
+}
+
+std::array<float, 40> ramp() {
+    std::array<float, 40> raw;
+    for (int i = 0; i < 40; ++i) raw[i] = 0.5f + 0.025f * static_cast<float>(i);
+    return raw;
+}
+
+TEST(Calibration, ProfileHasMeanOneAndGridsTheirEnds) {
+    ModelState m = sized(7, 4, 12.0, 0.7);
+    set_profile(m, ramp(), "germanprod.txt");
+    double sum = 0;
+    float efmax = 0;
+    for (int i = 1; i <= 40; ++i) {
+        sum += m.ef(i);
+        efmax = std::max(efmax, m.ef(i));
+    }
+    EXPECT_NEAR(sum / 40, 1.0, 1e-6);
+    build_grids(m);
+    EXPECT_EQ(m.kgrid(1), 0.0f);
+    EXPECT_EQ(m.kgrid(7), 12.0f);
+    EXPECT_EQ(m.xgrid(1), 0.0f);
+    EXPECT_EQ(m.xmax, double(efmax) * double(1.7129f) * 0.7);
+    EXPECT_EQ(m.xgrid(4), static_cast<float>(m.xmax));
+    EXPECT_EQ(m.ygrid(1), 0.0);
+    // The income grid is summed up step by step and ends near xmax.
+    EXPECT_NEAR(m.ygrid(7), m.xmax, 1e-12);
+}
+
+TEST(Calibration, EqualProfileGivesUnitEfficiencies) {
+    ModelState m = sized(3, 2, 1.0, 1.0);
+    std::array<float, 40> raw;
+    raw.fill(1.3f);
+    set_profile(m, raw, "p");
+    for (int i = 1; i <= 40; ++i) EXPECT_FLOAT_EQ(m.ef(i), 1.0f);
+}
+
+TEST(Calibration, ProfileThatDoesNotSumToAPositiveNumberIsRejected) {
+    ModelState m = sized(3, 2, 1.0, 1.0);
+    std::array<float, 40> raw;
+    raw.fill(0.0f);
+    EXPECT_THROW(set_profile(m, raw, "germanprod.txt"), InputError);
+    raw.fill(-1.0f);
+    EXPECT_THROW(set_profile(m, raw, "germanprod.txt"), InputError);
+}
+
+TEST(Calibration, TransitionRowsAreKeptUnnormalised) {
+    ModelState m = sized(3, 2, 1.0, 1.0);
+    float row5 = 0;
+    for (int j = 1; j <= 5; ++j) row5 += m.trans(5, j);
+    EXPECT_NE(row5, 1.0f);
+    EXPECT_EQ(m.prod(1), 0.0f);
+}
+
+struct GridCase {
+    const char* text;
+    const char* message;
+};
+
+TEST(StartUp, GridsOfFewerThanTwoPointsAreBadInput) {
+    const GridCase cases[] = {
+        {"nk=1\nnl=5\n", "nk = 1"},
+        {"nk=5\nnl=0\n", "nl = 0"},
+        {"nl=5\n", "nk = -1"}, // missing: the default -1
+    };
+    for (const auto& c : cases) {
+        testing::ScratchDir dir;
+        const std::string file = (dir.path() / "Parameter.txt").string();
+        std::ofstream(file) << c.text;
+        ModelState m;
+        std::ostringstream notices;
+        try {
+            read_parameters(m, file, notices);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
+} // namespace olgui
