@@ -49,7 +49,8 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
         ->type_name("N")
         ->capture_default_str()
         ->check(at_least_one);
-    app.add_option("--json", cl.json_file, "Write the results as JSON to FILE after every iteration")
+    app.add_option("--json", cl.json_file,
+                   "Write the results as JSON to FILE after every iteration")
         ->type_name("FILE");
 }
 

@@ -14,12 +14,12 @@ enum class Command { run };
 
 struct CommandLine {
     Command command = Command::run;
-    std::string dir;        // -C: run as if started there; empty stays put
-    int32_t threads = 0;    // 0: all cores, or as many as OMP_NUM_THREADS says
-    bool quiet = false;     // no progress lines
-    bool progress = false;  // a status line instead of the progress lines
+    std::string dir;       // -C: run as if started there; empty stays put
+    int32_t threads = 0;   // 0: all cores, or as many as OMP_NUM_THREADS says
+    bool quiet = false;    // no progress lines
+    bool progress = false; // a status line instead of the progress lines
     int32_t iterations = 20;
-    std::string json_file;  // empty: no results document
+    std::string json_file; // empty: no results document
 };
 
 struct ParsedCommandLine {

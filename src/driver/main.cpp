@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     }
     const CommandLine& cl = parsed.command_line;
     switch (cl.command) {
-    case Command::run: return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
+    case Command::run:
+        return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
     }
     return 2;
 }

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <optional>
 
@@ -75,8 +74,9 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         return fail(e.what(), 2);
     } catch (const std::bad_alloc&) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
-                      m.nk, m.nl, ModelState::bytes_needed(m.nk, m.nl) / 1e9);
+        std::snprintf(buf, sizeof buf,
+                      "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB", m.nk, m.nl,
+                      ModelState::bytes_needed(m.nk, m.nl) / 1e9);
         return fail(buf, 2);
     } catch (const RunStopped& e) {
         return fail(e.what(), 1);

@@ -13,9 +13,12 @@ constexpr double redraw_interval = 0.1;
 
 const char* phase_name(Phase phase) {
     switch (phase) {
-    case Phase::retirees: return "retirees";
-    case Phase::workers: return "workers";
-    case Phase::distribution: return "distribution";
+    case Phase::retirees:
+        return "retirees";
+    case Phase::workers:
+        return "workers";
+    case Phase::distribution:
+        return "distribution";
     }
     return "";
 }

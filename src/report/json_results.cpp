@@ -34,11 +34,10 @@ json scenario(const ModelState& m) {
 }
 
 json parameters(const ModelState& m) {
-    json p = {{"b", m.b},         {"s", m.s},         {"gam0", m.gam0}, {"gam1", m.gam1},
-              {"alp", m.alp},     {"del", m.del},     {"theta", m.theta},
-              {"varw", m.varw},   {"varb", m.varb},   {"vartr", m.vartr},
-              {"ur", m.ur},       {"nk", m.nk},       {"kmax", m.kmax}, {"nl", m.nl},
-              {"lmax", m.lmax},   {"scen", m.scen}};
+    json p = {{"b", m.b},       {"s", m.s},         {"gam0", m.gam0},   {"gam1", m.gam1},
+              {"alp", m.alp},   {"del", m.del},     {"theta", m.theta}, {"varw", m.varw},
+              {"varb", m.varb}, {"vartr", m.vartr}, {"ur", m.ur},       {"nk", m.nk},
+              {"kmax", m.kmax}, {"nl", m.nl},       {"lmax", m.lmax},   {"scen", m.scen}};
     // The last five keys are read from the file only above scenario 1.
     if (m.scen > 1) {
         p["gexpui"] = m.gexpui;
@@ -92,10 +91,8 @@ json profiles(const ModelState& m) {
     // Sums over the cells of one age, each age of mass 1/60, become averages
     // per member, as in the report.
     return {
-        {"consumption", series(m.cage, nages, nages)},
-        {"wealth", series(m.kage, nages, nages)},
-        {"effective_labour", series(m.effage, nw, nages)},
-        {"hours", series(m.lage, nw)},
+        {"consumption", series(m.cage, nages, nages)},     {"wealth", series(m.kage, nages, nages)},
+        {"effective_labour", series(m.effage, nw, nages)}, {"hours", series(m.lage, nw)},
         {"hours_by_state", std::move(by_state)},
     };
 }

@@ -19,7 +19,8 @@ TEST(CommandLine, NoArgumentsMeansTheDefaults) {
     EXPECT_FALSE(p.exit_status);
     EXPECT_EQ(p.command_line.command, Command::run);
     // In the working directory, on all cores, with the progress lines, 20 iterations, no JSON.
-    EXPECT_EQ(fields(p.command_line), std::make_tuple(std::string(), 0, false, false, 20, std::string()));
+    EXPECT_EQ(fields(p.command_line),
+              std::make_tuple(std::string(), 0, false, false, 20, std::string()));
 }
 
 TEST(CommandLine, EachOptionSetsItsOwnField) {
@@ -44,7 +45,8 @@ TEST(CommandLine, EachOptionSetsItsOwnField) {
         {{"--iterations", "3"}, with([](CommandLine& c) { c.iterations = 3; })},
         {{"--iterations", "1"}, with([](CommandLine& c) { c.iterations = 1; })},
         {{"--json", "out/r.json"}, with([](CommandLine& c) { c.json_file = "out/r.json"; })},
-        {{"--json", "my results.json"}, with([](CommandLine& c) { c.json_file = "my results.json"; })},
+        {{"--json", "my results.json"},
+         with([](CommandLine& c) { c.json_file = "my results.json"; })},
         {{"--quiet", "--json", "r.json", "--iterations", "2", "--threads", "4"},
          with([](CommandLine& c) {
              c.quiet = true;
@@ -99,9 +101,8 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
         const ParsedCommandLine p = parse_command_line({flag});
         EXPECT_EQ(p.exit_status, 0);
         EXPECT_EQ(p.error, "");
-        for (const char* option :
-             {"--version", "-C,--dir", "--threads", "--quiet", "--progress", "--iterations",
-              "--json", "Exit status"})
+        for (const char* option : {"--version", "-C,--dir", "--threads", "--quiet", "--progress",
+                                   "--iterations", "--json", "Exit status"})
             EXPECT_NE(p.output.find(option), std::string::npos) << option;
     }
     const ParsedCommandLine v = parse_command_line({"--version"});

@@ -76,10 +76,10 @@ TEST(Options, QuietRunInADirectoryWithSpacesInItsName) {
     const fs::path dir = root.path() / "second scenario, try 2";
     fs::create_directory(dir);
     copy_case("scen3", dir);
-    const RunResult r = run_olgui(root.path(),
-                                  {"-C", dir.filename().string(), "--quiet", "--iterations", "1",
-                                   "--json", "results 1.json"},
-                                  two_threads);
+    const RunResult r = run_olgui(
+        root.path(),
+        {"-C", dir.filename().string(), "--quiet", "--iterations", "1", "--json", "results 1.json"},
+        two_threads);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -103,8 +103,8 @@ TEST(Options, QuietKeepsTheParameterNoticesOnStandardError) {
 TEST(Options, IterationsSetTheLengthOfTheConvergenceRecord) {
     ScratchDir dir;
     copy_case("scen3", dir.path());
-    const RunResult r = run_olgui(dir.path(), {"--quiet", "--iterations", "3", "--json", "r.json"},
-                                  two_threads);
+    const RunResult r =
+        run_olgui(dir.path(), {"--quiet", "--iterations", "3", "--json", "r.json"}, two_threads);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto report = lines_of(dir.path() / "fa1a.txt");
     ASSERT_EQ(report.size(), std::size_t(484 + scen3_nk + 3));

@@ -19,8 +19,8 @@ TEST(StatusLine, Texts) {
     const struct {
         double seconds;
         const char* text;
-    } clocks[] = {{0, "0:00:00"},       {59.99, "0:00:59"}, {60, "0:01:00"},
-                  {3599, "0:59:59"},    {3600, "1:00:00"},  {100 * 3600 + 5, "100:00:05"},
+    } clocks[] = {{0, "0:00:00"},    {59.99, "0:00:59"}, {60, "0:01:00"},
+                  {3599, "0:59:59"}, {3600, "1:00:00"},  {100 * 3600 + 5, "100:00:05"},
                   {-1, "0:00:00"}};
     for (const auto& c : clocks) EXPECT_EQ(clock_text(c.seconds), c.text) << c.seconds;
 }

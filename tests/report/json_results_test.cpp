@@ -51,10 +51,10 @@ class ResultsJson : public ::testing::Test {
         m.scen = 1;
         m.allocate();
         int i = 0;
-        for (double* x : {&m.r, &m.w, &m.knew, &m.kbar, &m.nnew, &m.nbar, &m.wmin, &m.ginik,
-                          &m.ginieff, &m.giniy, &m.varcoefl, &m.welfare, &m.gexp, &m.gexpui,
-                          &m.gtr, &m.pen, &m.urate, &m.tau, &m.cagg, &m.lbar, &m.b, &m.s,
-                          &m.alp, &m.del})
+        for (double* x :
+             {&m.r,       &m.w,     &m.knew,     &m.kbar,    &m.nnew, &m.nbar,   &m.wmin, &m.ginik,
+              &m.ginieff, &m.giniy, &m.varcoefl, &m.welfare, &m.gexp, &m.gexpui, &m.gtr,  &m.pen,
+              &m.urate,   &m.tau,   &m.cagg,     &m.lbar,    &m.b,    &m.s,      &m.alp,  &m.del})
             *x = awkward(i++);
         m.kbar = 2.5; // a valid base for the derived ratios
         m.nbar = 0.2;
@@ -87,16 +87,26 @@ class ResultsJson : public ::testing::Test {
 TEST_F(ResultsJson, EveryNumberReadsBackToTheSameDouble) {
     const json j = read_back();
     const std::pair<const char*, double ModelState::*> head[] = {
-        {"r", &ModelState::r},         {"w", &ModelState::w},
-        {"knew", &ModelState::knew},   {"kbar", &ModelState::kbar},
-        {"nnew", &ModelState::nnew},   {"nbar", &ModelState::nbar},
-        {"wmin", &ModelState::wmin},   {"ginik", &ModelState::ginik},
-        {"ginieff", &ModelState::ginieff}, {"giniy", &ModelState::giniy},
-        {"varcoefl", &ModelState::varcoefl}, {"welfare", &ModelState::welfare},
-        {"gexp", &ModelState::gexp},   {"gexpui", &ModelState::gexpui},
-        {"gtr", &ModelState::gtr},     {"pen", &ModelState::pen},
-        {"urate", &ModelState::urate}, {"tau", &ModelState::tau},
-        {"cagg", &ModelState::cagg},   {"lbar", &ModelState::lbar}};
+        {"r", &ModelState::r},
+        {"w", &ModelState::w},
+        {"knew", &ModelState::knew},
+        {"kbar", &ModelState::kbar},
+        {"nnew", &ModelState::nnew},
+        {"nbar", &ModelState::nbar},
+        {"wmin", &ModelState::wmin},
+        {"ginik", &ModelState::ginik},
+        {"ginieff", &ModelState::ginieff},
+        {"giniy", &ModelState::giniy},
+        {"varcoefl", &ModelState::varcoefl},
+        {"welfare", &ModelState::welfare},
+        {"gexp", &ModelState::gexp},
+        {"gexpui", &ModelState::gexpui},
+        {"gtr", &ModelState::gtr},
+        {"pen", &ModelState::pen},
+        {"urate", &ModelState::urate},
+        {"tau", &ModelState::tau},
+        {"cagg", &ModelState::cagg},
+        {"lbar", &ModelState::lbar}};
     for (const auto& [key, member] : head)
         EXPECT_TRUE(same_bits(j["results"][key].get<double>(), m.*member)) << key;
     for (const auto& [key, member] : {std::pair{"b", &ModelState::b}, {"s", &ModelState::s}})
