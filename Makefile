@@ -13,12 +13,14 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
-# Runs the example in a fresh working directory.
+# Runs the example in a fresh working directory and draws its figures.
 run: build
 	@rm -rf run/baseline && mkdir -p run/baseline
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/baseline/
-	cd run/baseline && ../../$(BUILD)/olgui
-	@echo "Report written to run/baseline/fa1a.txt"
+	$(BUILD)/olgui -C run/baseline --progress --json results.json
+	tools/olgui-plot run/baseline/results.json
+	@echo "Report in run/baseline/fa1a.txt, results in run/baseline/results.json,"
+	@echo "figures in run/baseline/figures/ (all panels in sheet.png and sheet.pdf)"
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

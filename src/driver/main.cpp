@@ -1,41 +1,28 @@
 // olgui: the stationary equilibrium of an overlapping-generations economy,
-// computed in the working directory from "Parameter.txt" and
-// "germanprod.txt", with the report in "fa1a.txt".
-#include "driver/run.hpp"
-#include "report/report.hpp"
-#include "toolbox/input_error.hpp"
+// computed from "Parameter.txt" and "germanprod.txt", with the report in
+// "fa1a.txt"; `olgui --help` lists the options.
+#include "driver/cli.hpp"
+#include "driver/run_command.hpp"
 
 #include <cstdio>
 #include <iostream>
-#include <new>
+#include <unistd.h>
 
-int main() {
+int main(int argc, char** argv) {
     using namespace olgui;
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    Console console(stdout);
-    ModelState m;
-    try {
-        run(m, RunOptions{}, console, std::cerr);
-    } catch (const InputError& e) {
-        console.flush();
-        std::cerr << "olgui: " << e.what() << '\n';
-        return 2;
-    } catch (const std::bad_alloc&) {
-        console.flush();
-        std::fprintf(stderr,
-                     "olgui: not enough memory for nk = %d, nl = %d: the arrays need %.3g GB\n",
-                     m.nk, m.nl, ModelState::bytes_needed(m.nk, m.nl) / 1e9);
-        return 2;
-    } catch (const RunStopped& e) {
-        console.flush();
-        std::cerr << "olgui: " << e.what() << '\n';
-        return 1;
-    } catch (const ReportError& e) {
-        console.flush();
-        std::cerr << "olgui: " << e.what() << '\n';
-        return 1;
+
+    const ParsedCommandLine parsed = parse_command_line({argv + 1, argv + argc});
+    if (parsed.exit_status) {
+        std::fputs(parsed.output.c_str(), stdout);
+        if (!parsed.error.empty()) std::cerr << parsed.error << '\n';
+        return *parsed.exit_status;
     }
-    console.flush();
-    return 0;
+    const CommandLine& cl = parsed.command_line;
+    switch (cl.command) {
+    case Command::run:
+        return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
+    }
+    return 2;
 }

@@ -1,0 +1,37 @@
+// The command line: what the user asked for, parsed without running anything.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace olgui {
+
+// What the program does once the options are read. A subcommand adds its
+// own value here and its own options struct below.
+enum class Command { run };
+
+struct CommandLine {
+    Command command = Command::run;
+    std::string dir;       // -C: run as if started there; empty stays put
+    int32_t threads = 0;   // 0: all cores, or as many as OMP_NUM_THREADS says
+    bool quiet = false;    // no progress lines
+    bool progress = false; // a status line instead of the progress lines
+    int32_t iterations = 20;
+    std::string json_file; // empty: no results document
+};
+
+struct ParsedCommandLine {
+    // Set when the program ends without running: 0 after --help or
+    // --version, 2 after a usage error.
+    std::optional<int> exit_status;
+    std::string output; // for standard output (help, version)
+    std::string error;  // one line for standard error, without its newline
+    CommandLine command_line;
+};
+
+// args are the arguments after the program name.
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+} // namespace olgui

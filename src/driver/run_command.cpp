@@ -1,0 +1,91 @@
+#include "driver/run_command.hpp"
+
+#include "driver/run.hpp"
+#include "driver/status_line.hpp"
+#include "report/json_results.hpp"
+#include "report/report.hpp"
+#include "toolbox/input_error.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+#include <optional>
+
+namespace olgui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A results file that cannot be written would stop the run only after its
+// first iteration; say so before any computation.
+void check_results_path(const std::string& path) {
+    const fs::path p(path);
+    const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(parent, ec))
+        throw InputError("--json " + path + ": no directory " + parent.string());
+    if (fs::is_directory(p, ec)) throw InputError("--json " + path + ": is a directory");
+}
+
+} // namespace
+
+int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+
+    RunOptions options;
+    options.iterations = cl.iterations;
+    options.settings.threads = cl.threads;
+
+    ModelState m;
+    std::optional<StatusLine> status;
+    if (cl.progress) status.emplace(err, err_is_terminal, cl.iterations, seconds);
+    Console::StageHook on_stage;
+    if (status)
+        on_stage = [&](Phase phase, int32_t q, int32_t age) {
+            status->stage(phase, q, age, m.knew);
+        };
+    Console console(cl.quiet || cl.progress ? nullptr : out, on_stage);
+
+    options.after_iteration = [&](const ModelState& state) {
+        if (!cl.json_file.empty()) write_results(cl.json_file, state, seconds());
+        if (status) status->iteration_done(state.q, state.knew);
+    };
+
+    auto fail = [&](const std::string& message, int status_code) {
+        console.flush();
+        if (status) status->finish();
+        err << "olgui: " << message << '\n';
+        return status_code;
+    };
+    try {
+        if (!cl.dir.empty()) {
+            std::error_code ec;
+            fs::current_path(cl.dir, ec);
+            if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
+        }
+        if (!cl.json_file.empty()) check_results_path(cl.json_file);
+        run(m, options, console, err);
+    } catch (const InputError& e) {
+        return fail(e.what(), 2);
+    } catch (const std::bad_alloc&) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf,
+                      "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB", m.nk, m.nl,
+                      ModelState::bytes_needed(m.nk, m.nl) / 1e9);
+        return fail(buf, 2);
+    } catch (const RunStopped& e) {
+        return fail(e.what(), 1);
+    } catch (const ReportError& e) {
+        return fail(e.what(), 1);
+    }
+    console.flush();
+    if (status) status->finish();
+    return 0;
+}
+
+} // namespace olgui

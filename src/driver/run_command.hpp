@@ -1,0 +1,16 @@
+// Carries out a parsed command line: the run in its directory, with its
+// console, status line and results document, and the exit status.
+#pragma once
+
+#include "driver/cli.hpp"
+
+#include <cstdio>
+#include <ostream>
+
+namespace olgui {
+
+// Progress lines go to out, messages and the status line to err. Returns
+// 0 when all iterations are done, 1 when the run stopped, 2 on bad input.
+int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal);
+
+} // namespace olgui

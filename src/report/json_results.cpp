@@ -1,0 +1,135 @@
+#include "report/json_results.hpp"
+
+#include "report/report.hpp"
+
+#include <cmath>
+#include <vector>
+
+namespace olgui {
+
+namespace {
+
+// Keys stay in the order written, for a reader who opens the file.
+using json = nlohmann::ordered_json;
+
+template <typename T> json series(const Array<T, 1>& a, int32_t n, double factor = 1) {
+    json out = json::array();
+    for (int32_t i = 1; i <= n; ++i) out.push_back(factor * double(a(i)));
+    return out;
+}
+
+// The same conditions as the phases that test the scenario number.
+json scenario(const ModelState& m) {
+    const bool fixed_prices = m.scen == 4 || m.scen == 5;
+    const bool fixed_hours = m.scen == 3 || m.scen == 4;
+    const bool rule = m.scen == 1;
+    return {
+        {"number", m.scen},
+        {"prices", fixed_prices ? "fixed" : "market"},
+        {"minimum_income", rule ? "share_of_net_labour_income" : "balances_ui_spending"},
+        {"transfers", rule ? "share_of_output" : "fixed"},
+        {"hours", fixed_hours ? "fixed" : "chosen"},
+        {"ui_spending", rule ? "follows" : "fixed"},
+    };
+}
+
+json parameters(const ModelState& m) {
+    json p = {{"b", m.b},       {"s", m.s},         {"gam0", m.gam0},   {"gam1", m.gam1},
+              {"alp", m.alp},   {"del", m.del},     {"theta", m.theta}, {"varw", m.varw},
+              {"varb", m.varb}, {"vartr", m.vartr}, {"ur", m.ur},       {"nk", m.nk},
+              {"kmax", m.kmax}, {"nl", m.nl},       {"lmax", m.lmax},   {"scen", m.scen}};
+    // The last five keys are read from the file only above scenario 1.
+    if (m.scen > 1) {
+        p["gexpui"] = m.gexpui;
+        p["r0"] = m.r0;
+        p["w0"] = m.w0;
+        p["tr0"] = m.tr0;
+        p["labor0"] = m.labor0;
+    }
+    return p;
+}
+
+// The values of the report's head, computed as the report computes them.
+json results(const ModelState& m) {
+    const double ky = std::pow(m.kbar, 1 - m.alp) / std::pow(m.nbar, 1 - m.alp);
+    const double output = std::pow(m.kbar, m.alp) * std::pow(m.nbar, 1 - m.alp);
+    return {
+        {"r", m.r},
+        {"w", m.w},
+        {"ky", ky},
+        {"knew", m.knew},
+        {"kbar", m.kbar},
+        {"nnew", m.nnew},
+        {"nbar", m.nbar},
+        {"wmin", m.wmin},
+        {"ginik", m.ginik},
+        {"ginieff", m.ginieff},
+        {"giniy", m.giniy},
+        {"varcoefl", m.varcoefl},
+        {"welfare", m.welfare},
+        {"output", output},
+        {"gexp", m.gexp},
+        {"gexpui", m.gexpui},
+        {"gtr", m.gtr},
+        {"pen", m.pen},
+        {"urate", m.urate},
+        {"tau", m.tau},
+        {"cagg", m.cagg},
+        {"cagg_plus_depreciation", m.cagg + m.del * m.kbar},
+        {"lbar", m.lbar},
+    };
+}
+
+json profiles(const ModelState& m) {
+    constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
+    json by_state = json::array();
+    for (int32_t e = 1; e <= ne; ++e) {
+        json hours = json::array();
+        for (int32_t t = 1; t <= nw; ++t) hours.push_back(m.lages(t, e));
+        by_state.push_back(std::move(hours));
+    }
+    // Sums over the cells of one age, each age of mass 1/60, become averages
+    // per member, as in the report.
+    return {
+        {"consumption", series(m.cage, nages, nages)},     {"wealth", series(m.kage, nages, nages)},
+        {"effective_labour", series(m.effage, nw, nages)}, {"hours", series(m.lage, nw)},
+        {"hours_by_state", std::move(by_state)},
+    };
+}
+
+json distributions(const ModelState& m) {
+    return {
+        {"assets", {{"grid", series(m.kgrid, m.nk)}, {"mass", series(m.gk, m.nk)}}},
+        {"effective_labour", {{"grid", series(m.xgrid, m.nl)}, {"mass", series(m.gx, m.nl)}}},
+        {"income", {{"grid", series(m.ygrid, m.nk)}, {"mass", series(m.gy, m.nk)}}},
+    };
+}
+
+} // namespace
+
+json results_json(const ModelState& m, double seconds) {
+    return {
+        {"format", "olgui-results"},
+        {"format_version", results_format_version},
+        {"program", {{"name", "olgui"}, {"version", OLGUI_VERSION}}},
+        {"iteration", m.q},
+        {"iterations", m.nq},
+        {"elapsed_seconds", seconds},
+        {"scenario", scenario(m)},
+        {"parameters", parameters(m)},
+        {"results", results(m)},
+        {"profiles", profiles(m)},
+        {"distributions", distributions(m)},
+        {"convergence", {{"knew", series(m.kq, m.nq)}}},
+    };
+}
+
+std::string results_text(const ModelState& m, double seconds) {
+    return results_json(m, seconds).dump(2) + "\n";
+}
+
+void write_results(const std::string& path, const ModelState& m, double seconds) {
+    replace_file(path, results_text(m, seconds));
+}
+
+} // namespace olgui

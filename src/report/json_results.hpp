@@ -1,0 +1,27 @@
+// The results of the iteration just finished as one JSON document, for
+// scripts and plots; docs/results-json.md describes its keys.
+#pragma once
+
+#include "driver/model_state.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace olgui {
+
+// Raised with the layout of the document, so readers can tell versions apart.
+constexpr int results_format_version = 1;
+
+// seconds: wall time since the start of the run.
+nlohmann::ordered_json results_json(const ModelState& m, double seconds);
+
+// The document as text. Every number reads back to the same double; a
+// value that is not finite is written as null.
+std::string results_text(const ModelState& m, double seconds);
+
+// Replaces `path` with the document in one step, as the report is replaced.
+// Throws ReportError naming the file and the reason.
+void write_results(const std::string& path, const ModelState& m, double seconds);
+
+} // namespace olgui

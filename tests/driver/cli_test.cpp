@@ -1,0 +1,114 @@
+#include "driver/cli.hpp"
+
+#include "end_to_end.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+
+namespace olgui {
+namespace {
+
+auto fields(const CommandLine& c) {
+    return std::tie(c.dir, c.threads, c.quiet, c.progress, c.iterations, c.json_file);
+}
+
+TEST(CommandLine, NoArgumentsMeansTheDefaults) {
+    const ParsedCommandLine p = parse_command_line({});
+    EXPECT_FALSE(p.exit_status);
+    EXPECT_EQ(p.command_line.command, Command::run);
+    // In the working directory, on all cores, with the progress lines, 20 iterations, no JSON.
+    EXPECT_EQ(fields(p.command_line),
+              std::make_tuple(std::string(), 0, false, false, 20, std::string()));
+}
+
+TEST(CommandLine, EachOptionSetsItsOwnField) {
+    testing::ScratchDir scratch;
+    const std::string spaced = (scratch.path() / "a case with spaces").string();
+    std::filesystem::create_directory(spaced);
+    auto with = [](auto change) {
+        CommandLine c;
+        change(c);
+        return c;
+    };
+    const struct {
+        std::vector<std::string> args;
+        CommandLine expected;
+    } cases[] = {
+        {{"-C", spaced}, with([&](CommandLine& c) { c.dir = spaced; })},
+        {{"--dir=" + spaced}, with([&](CommandLine& c) { c.dir = spaced; })},
+        {{"--threads", "3"}, with([](CommandLine& c) { c.threads = 3; })},
+        {{"--threads=1"}, with([](CommandLine& c) { c.threads = 1; })},
+        {{"--quiet"}, with([](CommandLine& c) { c.quiet = true; })},
+        {{"--progress"}, with([](CommandLine& c) { c.progress = true; })},
+        {{"--iterations", "3"}, with([](CommandLine& c) { c.iterations = 3; })},
+        {{"--iterations", "1"}, with([](CommandLine& c) { c.iterations = 1; })},
+        {{"--json", "out/r.json"}, with([](CommandLine& c) { c.json_file = "out/r.json"; })},
+        {{"--json", "my results.json"},
+         with([](CommandLine& c) { c.json_file = "my results.json"; })},
+        {{"--quiet", "--json", "r.json", "--iterations", "2", "--threads", "4"},
+         with([](CommandLine& c) {
+             c.quiet = true;
+             c.json_file = "r.json";
+             c.iterations = 2;
+             c.threads = 4;
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParsedCommandLine p = parse_command_line(c.args);
+        ASSERT_FALSE(p.exit_status) << p.error;
+        EXPECT_EQ(fields(p.command_line), fields(c.expected));
+    }
+}
+
+TEST(CommandLine, UsageErrorsAreOneLineAndStatus2) {
+    const struct {
+        std::vector<std::string> args;
+        std::string names; // what the message must point at
+    } cases[] = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"-x"}, "-x"},
+        {{"Parameter.txt"}, "Parameter.txt"},
+        {{"--threads", "abc"}, "--threads"},
+        {{"--threads", "0"}, "--threads"},
+        {{"--threads", "-2"}, "--threads"},
+        {{"--threads", "2.5"}, "--threads"},
+        {{"--threads"}, "--threads"},
+        {{"--iterations", "0"}, "--iterations"},
+        {{"--iterations", "3x"}, "--iterations"},
+        {{"--iterations", "99999999999"}, "--iterations"},
+        {{"--iterations", ""}, "--iterations"},
+        {{"--iterations", "2", "--iterations", "3"}, "--iterations"},
+        {{"--json"}, "--json"},
+        {{"-C", "/no/such/directory"}, "/no/such/directory"},
+        {{"--quiet", "--progress"}, "--progress"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParsedCommandLine p = parse_command_line(c.args);
+        EXPECT_EQ(p.exit_status, 2);
+        EXPECT_EQ(p.error.find('\n'), std::string::npos);
+        EXPECT_EQ(p.error.rfind("olgui: ", 0), 0u) << p.error;
+        EXPECT_NE(p.error.find(c.names), std::string::npos) << p.error;
+        EXPECT_EQ(p.output, "");
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
+    for (const char* flag : {"--help", "-h"}) {
+        const ParsedCommandLine p = parse_command_line({flag});
+        EXPECT_EQ(p.exit_status, 0);
+        EXPECT_EQ(p.error, "");
+        for (const char* option : {"--version", "-C,--dir", "--threads", "--quiet", "--progress",
+                                   "--iterations", "--json", "Exit status"})
+            EXPECT_NE(p.output.find(option), std::string::npos) << option;
+    }
+    const ParsedCommandLine v = parse_command_line({"--version"});
+    EXPECT_EQ(v.exit_status, 0);
+    EXPECT_EQ(v.output, "olgui " OLGUI_VERSION "\n");
+}
+
+} // namespace
+} // namespace olgui
