@@ -18,7 +18,7 @@ namespace olgui::testing {
 ModelState small_model(int32_t nk, int32_t nl);
 
 // Policies of every cell that vary with all four indices, for the parts
-// that only follow policies: positive consumption, asset choices all over
+// that only follow policies: positive consumption, asset indices all over
 // the grid, hours from 0 to lmax (employed working ages only), and
 // distinct newborn values.
 void fill_policies(ModelState& m);
