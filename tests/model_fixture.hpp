@@ -5,7 +5,9 @@
 
 #include "driver/model_state.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 

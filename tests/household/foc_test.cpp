@@ -115,7 +115,9 @@ TEST(Foc, ReadsOnlyTheLabourPointsItsPlacementNames) {
 // definition: the ends, every stored grid point of effective labour, the
 // gap between the last stored point and xmax, and beyond.
 std::vector<double> probe_hours(const ModelState& m, int32_t it, int32_t ie) {
-    std::vector<double> hours = {-0.002, 0.0, 1e-9, 0.05, 0.2, 0.37, 0.5, m.lmax, m.lmax * 1.01};
+    std::vector<double> hours = {-0.002, 0.0,          1e-9, 0.05,
+                                 0.2,    0.37,         0.5,  std::nextafter(m.lmax, 0.0),
+                                 m.lmax, m.lmax * 1.01};
     for (int32_t j = 1; j <= m.nl; ++j) {
         const double l = testing::hours_for_labour(m, it, ie, double(m.xgrid(j)));
         if (!std::isnan(l)) hours.push_back(l);
