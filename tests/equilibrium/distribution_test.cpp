@@ -1,0 +1,156 @@
+#include "equilibrium/distribution.hpp"
+
+#include "model_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+namespace olgui {
+namespace {
+
+using testing::fill_policies;
+using testing::small_model;
+
+constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
+
+double mass_of_age(const ModelState& m, int32_t it) {
+    double sum = 0;
+    for (int32_t ie = 1; ie <= ne; ++ie)
+        for (int32_t il = 1; il <= m.nl; ++il)
+            for (int32_t ia = 1; ia <= m.nk; ++ia) sum += m.dist(ia, il, ie, it);
+    return sum;
+}
+
+double mass_of(const ModelState& m, int32_t il, int32_t ie, int32_t it) {
+    double sum = 0;
+    for (int32_t ia = 1; ia <= m.nk; ++ia) sum += m.dist(ia, il, ie, it);
+    return sum;
+}
+
+void distribute(ModelState& m) {
+    Console quiet(nullptr);
+    compute_distribution(m, quiet);
+}
+
+TEST(Distribution, EveryAgeKeepsItsMassWhenTheRowsSumToOne) {
+    ModelState m = small_model(4, 3);
+    fill_policies(m);
+    testing::set_exact_transitions(m);
+    distribute(m);
+    for (int32_t it = 1; it <= nages; ++it)
+        EXPECT_NEAR(mass_of_age(m, it), 1.0 / 60, 1e-15) << "age " << it;
+    EXPECT_DOUBLE_EQ(m.dist(1, 1, 1, 1), m.ur / 60);
+    EXPECT_DOUBLE_EQ(m.dist(1, 1, 2, 1), (1 - m.ur) / 240);
+}
+
+// The model's own rows sum to a little more or less than 1; each working
+// age passes the error on, and nothing rescales it.
+TEST(Distribution, OwnTransitionsAreNotRenormalised) {
+    ModelState m = small_model(4, 3);
+    fill_policies(m);
+    distribute(m);
+    std::array<double, ne + 1> row{};
+    for (int32_t ie = 1; ie <= ne; ++ie)
+        for (int32_t je = 1; je <= ne; ++je) row[ie] += double(m.trans(ie, je));
+    for (int32_t it = 1; it < nw; ++it) {
+        double expected = 0;
+        for (int32_t ie = 1; ie <= ne; ++ie)
+            for (int32_t il = 1; il <= m.nl; ++il) expected += mass_of(m, il, ie, it) * row[ie];
+        EXPECT_NEAR(mass_of_age(m, it + 1), expected, 1e-15) << "age " << it + 1;
+    }
+    EXPECT_GT(std::abs(mass_of_age(m, nw) - 1.0 / 60), 1e-9);
+    for (int32_t it = nw + 1; it <= nages; ++it)
+        EXPECT_NEAR(mass_of_age(m, it), mass_of_age(m, nw), 1e-17) << "age " << it;
+}
+
+// Newborns who work supply exactly xgrid(2) and then lose their job for
+// good (half of them); later, the employed work no hours.
+TEST(Distribution, UnemployedKeepTheirBenefitBaseThroughTheSpell) {
+    ModelState m = small_model(4, 3);
+    fill_policies(m);
+    for (int32_t ie = 1; ie <= ne; ++ie)
+        for (int32_t je = 1; je <= ne; ++je)
+            m.trans(ie, je) = ie == 1 ? (je == 1 ? 1.0f : 0.0f) : (je <= 2 ? 0.5f : 0.0f);
+    m.lopt.fill(0);
+    for (int32_t ie = 2; ie <= ne; ++ie) {
+        m.lopt(1, 1, ie, 1) = testing::hours_for_labour(m, 1, ie, m.xgrid(2));
+        ASSERT_FALSE(std::isnan(m.lopt(1, 1, ie, 1)));
+    }
+    distribute(m);
+    const double spell = (1 - m.ur) / 60 * 0.5;
+    for (int32_t it = 2; it <= nw; ++it) {
+        SCOPED_TRACE(::testing::Message() << "age " << it);
+        EXPECT_NEAR(mass_of(m, 2, 1, it), spell, 1e-17);
+        EXPECT_EQ(mass_of(m, 3, 1, it), 0.0);
+        if (it > 2) {
+            for (int32_t ie = 2; ie <= ne; ++ie) EXPECT_EQ(mass_of(m, 2, ie, it), 0.0);
+        }
+    }
+    EXPECT_NEAR(mass_of(m, 2, 2, 2), spell, 1e-17);
+}
+
+TEST(Distribution, RetireesKeepTheirStateAtTheFirstLabourPoint) {
+    ModelState m = small_model(4, 3);
+    fill_policies(m);
+    distribute(m);
+    std::array<double, ne + 1> at40{};
+    double above_first = 0;
+    for (int32_t ie = 1; ie <= ne; ++ie)
+        for (int32_t il = 1; il <= m.nl; ++il) {
+            at40[ie] += mass_of(m, il, ie, nw);
+            if (il > 1) above_first += mass_of(m, il, ie, nw);
+        }
+    ASSERT_GT(above_first, 0.0);
+    for (int32_t it = nw + 1; it <= nages; ++it)
+        for (int32_t ie = 1; ie <= ne; ++ie) {
+            SCOPED_TRACE(::testing::Message() << "age " << it << ", state " << ie);
+            EXPECT_NEAR(mass_of(m, 1, ie, it), at40[ie], 1e-17);
+            for (int32_t il = 2; il <= m.nl; ++il) EXPECT_EQ(mass_of(m, il, ie, it), 0.0);
+        }
+}
+
+TEST(Distribution, StatisticsAddUpToTheDistribution) {
+    ModelState m = small_model(4, 3);
+    fill_policies(m);
+    distribute(m);
+    double all = 0, working = 0, employed = 0;
+    for (int32_t it = 1; it <= nages; ++it) {
+        all += mass_of_age(m, it);
+        if (it > nw) continue;
+        working += mass_of_age(m, it);
+        double unemployed = 0;
+        for (int32_t il = 1; il <= m.nl; ++il) unemployed += mass_of(m, il, 1, it);
+        EXPECT_NEAR(m.uage(it), unemployed, 1e-17) << "age " << it;
+        employed += mass_of_age(m, it) - unemployed;
+    }
+    auto total = [](const auto& a) {
+        double s = 0;
+        for (double x : a) s += x;
+        return s;
+    };
+    EXPECT_NEAR(total(m.gk), all, 1e-13);
+    EXPECT_NEAR(total(m.mages), working, 1e-13);
+    EXPECT_NEAR(total(m.gy), working, 1e-13);
+    EXPECT_NEAR(total(m.gx), employed, 1e-13);
+    for (int32_t it = 1; it <= nw; ++it) EXPECT_EQ(m.lages(it, 1), 0.0);
+}
+
+TEST(Distribution, OneProgressLinePerAge) {
+    ModelState m = small_model(3, 2);
+    fill_policies(m);
+    testing::CapturedConsole out;
+    Console console(out.stream());
+    compute_distribution(m, console);
+    std::string want;
+    for (int32_t it = 1; it <= nages; ++it) {
+        char line[64];
+        std::snprintf(line, sizeof line, " distribution in period: %12d\n", it);
+        want += line;
+    }
+    EXPECT_EQ(out.text(), want);
+}
+
+} // namespace
+} // namespace olgui

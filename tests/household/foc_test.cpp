@@ -1,0 +1,161 @@
+#include "household/foc.hpp"
+
+#include "household/preferences.hpp"
+#include "model_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace olgui {
+namespace {
+
+using testing::fill_policies;
+using testing::same_bits;
+using testing::small_model;
+
+Cell cell_at(const ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it, int32_t ja) {
+    Cell c;
+    c.ia = ia;
+    c.il = il;
+    c.ie = ie;
+    c.it = it;
+    c.ja = ja;
+    c.k = m.kgrid(ia);
+    c.kn = m.kgrid(ja);
+    return c;
+}
+
+// The residual without the benefit terms of later ages.
+double current_terms(const ModelState& m, const Cell& c, double l) {
+    const double prod = m.prod(c.ie), ef = m.ef(c.it);
+    const double c0 = (1 + m.r) * c.k + m.gtr + (1 - m.tau) * m.w * prod * ef * l - c.kn;
+    return UL(m, l) - (1 - m.tau) * UC(m, c0) * m.w * prod * ef;
+}
+
+TEST(Foc, ReducesToTheCurrentTermsWithoutAFutureBenefit) {
+    struct Case {
+        const char* what;
+        int32_t it;
+        double theta;
+        bool never_unemployed_next; // trans(ie, 1) = 0
+    };
+    const std::vector<Case> cases = {
+        {"last working age", ModelState::nw, 0.6, false},
+        {"no replacement", 12, 0.0, false},
+        {"no spell", 12, 0.6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelState m = small_model(4, 3);
+        fill_policies(m);
+        m.theta = c.theta;
+        if (c.never_unemployed_next)
+            for (int32_t ie = 2; ie <= ModelState::ne; ++ie) m.trans(ie, 1) = 0;
+        for (int32_t ie = 2; ie <= ModelState::ne; ++ie)
+            for (int32_t ja = 1; ja <= m.nk; ++ja)
+                for (double l : {0.0, 0.1, 0.3, 0.6}) {
+                    const Cell cell = cell_at(m, 3, 2, ie, c.it, ja);
+                    EXPECT_TRUE(same_bits(FOC(m, cell, l), current_terms(m, cell, l)))
+                        << "ie " << ie << ", ja " << ja << ", l " << l;
+                }
+    }
+    // The benefit of later ages lowers the residual.
+    ModelState m = small_model(4, 3);
+    fill_policies(m);
+    const Cell cell = cell_at(m, 3, 2, 3, 12, 2);
+    EXPECT_LT(FOC(m, cell, 0.3), current_terms(m, cell, 0.3));
+}
+
+// Effective labour at or below 0 reads the first labour point alone, at or
+// above xmax the last alone, on a stored point that point alone (the point
+// above gets weight 0); between the last stored point and xmax the split
+// still reaches below the last point.
+TEST(Foc, ReadsOnlyTheLabourPointsItsPlacementNames) {
+    ModelState m = small_model(4, 3);
+    fill_policies(m);
+    const int32_t it = 25, ie = 5; // the largest effective labour per hour
+    const double pe = double(m.prod(ie)) * double(m.ef(it));
+    ASSERT_EQ(pe * m.lmax, m.xmax);
+    struct Case {
+        const char* what;
+        double l;
+        int32_t changed; // labour point whose unemployed policies change
+        bool matters;
+    };
+    const double on_point = testing::hours_for_labour(m, it, ie, m.xgrid(2));
+    ASSERT_FALSE(std::isnan(on_point));
+    const double just_below_max = std::nextafter(m.lmax, 0.0);
+    ASSERT_GT(pe * just_below_max, double(m.xgrid(3)));
+    const std::vector<Case> cases = {
+        {"no hours", 0.0, 2, false},
+        {"maximum", m.lmax, 2, false},
+        {"beyond the maximum", m.lmax * 1.01, 2, false},
+        {"on point 2, below", on_point, 1, false},
+        {"on point 2, above", on_point, 3, false},
+        {"on point 2, itself", on_point, 2, true},
+        {"between points 1 and 2", 0.5 * on_point, 1, true},
+        {"between point 3 and xmax", just_below_max, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelState changed = m;
+        for (int32_t a = it + 1; a <= ModelState::nw; ++a)
+            for (int32_t ia = 1; ia <= m.nk; ++ia) {
+                changed.copt(ia, c.changed, 1, a) = 5.0f;
+                changed.kopt(ia, c.changed, 1, a) = m.nk;
+            }
+        const Cell cell = cell_at(m, 2, 1, ie, it, 3);
+        EXPECT_EQ(!same_bits(FOC(changed, cell, c.l), FOC(m, cell, c.l)), c.matters);
+    }
+}
+
+// Hours at which the fast evaluation is most likely to part from the
+// definition: the ends, every stored grid point of effective labour, the
+// gap between the last stored point and xmax, and beyond.
+std::vector<double> probe_hours(const ModelState& m, int32_t it, int32_t ie) {
+    std::vector<double> hours = {-0.002, 0.0,          1e-9, 0.05,
+                                 0.2,    0.37,         0.5,  std::nextafter(m.lmax, 0.0),
+                                 m.lmax, m.lmax * 1.01};
+    for (int32_t j = 1; j <= m.nl; ++j) {
+        const double l = testing::hours_for_labour(m, it, ie, double(m.xgrid(j)));
+        if (!std::isnan(l)) hours.push_back(l);
+    }
+    const double gap = (double(m.xgrid(m.nl)) + m.xmax) / 2;
+    hours.push_back(gap / (double(m.prod(ie)) * double(m.ef(it))));
+    hours.push_back(m.xmax / (double(m.prod(ie)) * double(m.ef(it))));
+    return hours;
+}
+
+TEST(Foc, HoursConditionReproducesTheDefinitionBitForBit) {
+    ModelState m = small_model(5, 3);
+    fill_policies(m);
+    ASSERT_LT(double(m.xgrid(m.nl)), m.xmax);
+    int64_t on_grid = 0, in_gap = 0;
+    for (const bool fast : {true, false})
+        for (const int32_t it : {1, 2, 17, 25, 38, 39, 40})
+            for (int32_t ie = 2; ie <= ModelState::ne; ++ie) {
+                const FocAgeTerms terms(m, it, ie);
+                const double pe = double(m.prod(ie)) * double(m.ef(it));
+                for (int32_t ia = 1; ia <= m.nk; ++ia)
+                    for (int32_t ja = 1; ja <= m.nk; ++ja) {
+                        const Cell cell = cell_at(m, ia, 1, ie, it, ja);
+                        const HoursCondition f(m, terms, cell, fast);
+                        for (const double l : probe_hours(m, it, ie)) {
+                            const double x = pe * l;
+                            for (int32_t j = 2; j <= m.nl; ++j) on_grid += x == m.xgrid(j);
+                            in_gap += x > m.xgrid(m.nl) && x < m.xmax;
+                            ASSERT_TRUE(same_bits(f(l), FOC(m, cell, l)))
+                                << "fast " << fast << ", age " << it << ", state " << ie << ", ia "
+                                << ia << ", ja " << ja << ", l " << l;
+                        }
+                    }
+            }
+    // The probes did reach the upper grid points and the gap.
+    EXPECT_GT(on_grid, 0);
+    EXPECT_GT(in_gap, 0);
+}
+
+} // namespace
+} // namespace olgui

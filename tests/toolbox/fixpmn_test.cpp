@@ -1,0 +1,182 @@
+#include "toolbox/fixpmn.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace olgui {
+namespace {
+
+using Fn = std::function<double(double)>;
+
+// f, and what the search did with it.
+struct Probe {
+    Fn f;
+    int64_t calls = 0;
+    double last_arg = std::nan("");
+    double operator()(double x) {
+        ++calls;
+        last_arg = x;
+        return f(x);
+    }
+};
+
+constexpr FixpmnSettings plain{false, false}; // every step evaluates f four times
+
+TEST(Fixpmn, StraightLineIsSolvedInOneStep) {
+    Probe p{[](double x) { return x - 0.5; }};
+    double x = 0;
+    FIXPMN(0.3, {0.0, 1.0}, std::ref(p), x, plain);
+    EXPECT_NEAR(x, 0.5, 1e-14);
+    EXPECT_EQ(p.calls, 4);
+
+    FixpmnPath path;
+    FIXPMN(
+        0.3, {0.0, 1.0}, [](double v) { return v - 0.5; }, x, {}, &path);
+    EXPECT_NEAR(x, 0.5, 1e-14);
+    EXPECT_EQ(path.steps, 1);
+}
+
+// Functions whose absolute value stays above the tolerance on the bounds:
+// some wander without repeating, some run into a cycle of iterates, some
+// freeze on a bound.
+struct NoRoot {
+    std::string name;
+    Fn f;
+    double x0, lo, hi;
+    int32_t period; // of the cycle the iterates run into, 0 if none
+};
+
+void PrintTo(const NoRoot& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FixpmnNoRoot : public ::testing::TestWithParam<NoRoot> {};
+
+TEST_P(FixpmnNoRoot, RunsAllStepsQuietlyAndKeepsTheLastIterate) {
+    const NoRoot& c = GetParam();
+    Probe p{c.f};
+    double full = 0;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    FIXPMN(c.x0, {c.lo, c.hi}, std::ref(p), full, plain);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(p.calls, 4 * 999);
+    // The last evaluation is at the last accepted iterate.
+    EXPECT_EQ(full, p.last_arg);
+    EXPECT_GE(full, c.lo);
+    EXPECT_LE(full, c.hi);
+
+    for (const FixpmnSettings s :
+         {FixpmnSettings{true, false}, FixpmnSettings{false, true}, FixpmnSettings{true, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "reuse " << s.reuse_value << ", skip " << s.skip_cycles);
+        FixpmnPath path;
+        double x = 0;
+        FIXPMN(c.x0, {c.lo, c.hi}, c.f, x, s, &path);
+        EXPECT_EQ(x, full);
+        if (s.skip_cycles) {
+            EXPECT_EQ(path.period, c.period);
+            if (c.period == 0) {
+                EXPECT_EQ(path.steps, 999);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, FixpmnNoRoot,
+    ::testing::Values(NoRoot{"parabola", [](double x) { return x * x + 1; }, 0.5, -2, 2, 0},
+                      // Two iterates alternate; the search ends on the first or
+                      // the second depending on where the cycle starts.
+                      NoRoot{"cubic_ends_high", [](double x) { return x * x * x - 2 * x + 2; }, 0.1,
+                             -0.5, 1.5, 2},
+                      NoRoot{"cubic_ends_low", [](double x) { return x * x * x - 2 * x + 2; }, 0.2,
+                             -0.5, 1.5, 2},
+                      NoRoot{"long_cycle", [](double x) { return std::sqrt(std::fabs(x)) + 0.1; },
+                             0.7, -2, 2, 36},
+                      NoRoot{"freeze_high", [](double x) { return x - 2; }, 0.5, 0, 1.25, 1},
+                      NoRoot{"freeze_at_zero", [](double x) { return x + 1; }, 0.5, 0, 1, 1},
+                      NoRoot{"cosine", [](double x) { return std::cos(x) + 1.5; }, 0.3, -3, 3, 1}),
+    [](const auto& info) { return info.param.name; });
+
+// From 0.5, f(x) = x - 2 gives the exact step 1.5 and f(x) = x + 2 the
+// exact step -2.5, so the halved trial points are exact too.
+struct Halving {
+    double offset; // f(x) = x + offset
+    double lo, hi;
+    double first_iterate;
+};
+
+TEST(Fixpmn, StepOutOfTheBoundsIsHalvedAndABoundIsAdmissible) {
+    const std::vector<Halving> cases = {
+        {-2, 0, 1.5, 1.25},   // 2 is out, 1.25 is in: halved, not clipped
+        {-2, 0, 1.25, 1.25},  // 1.25 lies on the bound
+        {-2, 0, 1.2, 0.875},  // halved twice
+        {2, -0.75, 1, -0.75}, // on the lower bound after three halvings
+        {2, -0.5, 1, -0.125}, // -0.75 is out, -0.125 is in
+    };
+    for (const Halving& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "offset " << c.offset << " on [" << c.lo << ", " << c.hi << "]");
+        FixpmnPath path;
+        double x = 0;
+        FIXPMN(
+            0.5, {c.lo, c.hi}, [&](double v) { return v + c.offset; }, x, {}, &path);
+        ASSERT_GE(path.steps, 1);
+        EXPECT_EQ(path.x[1], c.first_iterate);
+    }
+}
+
+TEST(Fixpmn, StartOutsideTheBoundsOrAtZeroMovesToTheMidpoint) {
+    struct Start {
+        double x0, lo, hi, used;
+    };
+    const std::vector<Start> cases = {
+        {5.0, 0.0, 1.0, 0.5}, {-1.0, 0.2, 0.6, 0.4}, {0.0, -1.0, 3.0, 1.0},  {0.0, 0.0, 1.0, 0.5},
+        {0.2, 0.2, 0.6, 0.2}, {0.6, 0.2, 0.6, 0.6},  {0.35, 0.2, 0.6, 0.35},
+    };
+    // A residual that is nowhere defined ends the search where it starts.
+    for (const Start& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "x0 " << c.x0 << " on [" << c.lo << ", " << c.hi << "]");
+        double x = -99;
+        FIXPMN(
+            c.x0, {c.lo, c.hi}, [](double) { return std::nan(""); }, x);
+        EXPECT_EQ(x, c.used);
+    }
+}
+
+TEST(Fixpmn, StepThatIsNotANumberReturnsTheCurrentIterate) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::string what;
+        Fn f;
+        double x;
+    };
+    const std::vector<Case> cases = {
+        {"zero slope", [](double) { return 1.0; }, 0.5},
+        {"infinite residual", [=](double) { return inf; }, 0.5},
+        {"slope not a number", [](double) { return std::nan(""); }, 0.5},
+        // The first step reaches 1.25; the residual is undefined just above.
+        {"after a step", [](double v) { return v <= 1.252 ? v - 2 : std::nan(""); }, 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const FixpmnSettings s : {FixpmnSettings{}, plain}) {
+            double x = -99;
+            FixpmnPath path;
+            FIXPMN(0.5, {0.0, 1.5}, c.f, x, s, &path);
+            EXPECT_EQ(x, c.x);
+        }
+    }
+}
+
+} // namespace
+} // namespace olgui
