@@ -137,7 +137,7 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
             const FixpmnSettings& settings = {}, FixpmnPath* path = nullptr) {
     using namespace fixpmn_detail;
     using Fn = std::remove_reference_t<F>;
-    if (x0 < bnd[0] || x0 > bnd[1] || x0 == 0.0) x0 = (bnd[0] + bnd[1]) / 2;
+    if (!(x0 >= bnd[0] && x0 <= bnd[1]) || x0 == 0.0) x0 = (bnd[0] + bnd[1]) / 2; // NaN too
     const double h = relative_step * std::abs(x0);
     int32_t evaluations = 0;
     Memo<Fn> fm(f, settings.reuse_value, evaluations);

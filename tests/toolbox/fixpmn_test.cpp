@@ -141,6 +141,7 @@ TEST(Fixpmn, StartOutsideTheBoundsOrAtZeroMovesToTheMidpoint) {
     const std::vector<Start> cases = {
         {5.0, 0.0, 1.0, 0.5}, {-1.0, 0.2, 0.6, 0.4}, {0.0, -1.0, 3.0, 1.0},  {0.0, 0.0, 1.0, 0.5},
         {0.2, 0.2, 0.6, 0.2}, {0.6, 0.2, 0.6, 0.6},  {0.35, 0.2, 0.6, 0.35},
+        {std::nan(""), 0.2, 0.6, 0.4}, // an undefined start is not inside either
     };
     // A residual that is nowhere defined ends the search where it starts.
     for (const Start& c : cases) {
