@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <utility>
 
 int main(int argc, char** argv) {
     using namespace olgui;
@@ -56,11 +57,17 @@ int main(int argc, char** argv) {
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const WorkCounters& c = m.counters;
-    std::printf(
-        "seconds %.3f\nfoc_evaluations %lld\nroot_searches %lld\nsearches_at_limit %lld\n"
-        "searches_cut %lld\nevaluations_at_limit %lld\nsteps_taken %lld\nflat_checks %lld\n",
-        secs, (long long)c.foc_evaluations, (long long)c.root_searches,
-        (long long)c.searches_at_limit, (long long)c.searches_cut,
-        (long long)c.evaluations_at_limit, (long long)c.steps_taken, (long long)c.flat_checks);
+    std::printf("seconds %.3f\n", secs);
+    const std::pair<const char*, int64_t> figures[] = {
+        {"foc_evaluations", c.foc_evaluations},
+        {"root_searches", c.root_searches},
+        {"searches_at_limit", c.searches_at_limit},
+        {"searches_cut", c.searches_cut},
+        {"evaluations_at_limit", c.evaluations_at_limit},
+        {"steps_taken", c.steps_taken},
+        {"flat_checks", c.flat_checks},
+        {"cells_searched_again", c.cells_searched_again},
+    };
+    for (const auto& [name, value] : figures) std::printf("%s %lld\n", name, (long long)value);
     return 0;
 }

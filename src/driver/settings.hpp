@@ -24,7 +24,8 @@ struct WorkCounters {
     int64_t searches_cut = 0;         // ended early on a repeated iterate
     int64_t evaluations_at_limit = 0; // of the hours condition in such searches
     int64_t steps_taken = 0;
-    int64_t flat_checks = 0; // ranges on which the hours condition was tried as constant
+    int64_t cells_searched_again = 0; // after a wrong guess of where to start
+    int64_t flat_checks = 0;          // ranges on which the hours condition was tried as constant
 
     void add(const WorkCounters& o) {
         foc_evaluations += o.foc_evaluations;
@@ -34,6 +35,7 @@ struct WorkCounters {
         evaluations_at_limit += o.evaluations_at_limit;
         steps_taken += o.steps_taken;
         flat_checks += o.flat_checks;
+        cells_searched_again += o.cells_searched_again;
     }
 };
 

@@ -214,6 +214,7 @@ void settle_column(ModelState& m, Task& task, ColumnWork& work) {
         if (work.start[ia - 1] != jstart) {
             work.start[ia - 1] = jstart;
             work.out[ia - 1] = solve_cell(m, task, work.col, ia, jstart);
+            ++task.counters.cells_searched_again;
         }
         jstart = work.out[ia - 1].jstart;
     }
