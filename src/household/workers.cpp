@@ -116,7 +116,7 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
                 task.counters.flat_checks += task.path.flat_checks;
                 task.counters.steps_taken += task.path.steps;
                 if (task.path.period > 0) ++task.counters.searches_cut;
-                if (task.path.period > 0 || task.path.steps == 999) {
+                if (task.path.exhausted) {
                     ++task.counters.searches_at_limit;
                     task.counters.evaluations_at_limit += task.path.evaluations;
                 }

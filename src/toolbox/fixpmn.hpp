@@ -35,6 +35,7 @@ struct FixpmnPath {
     std::array<double, capacity> x;
     int32_t steps = 0;       // Newton steps taken (or skipped over)
     int32_t period = 0;      // length of the cycle found, 0 if none
+    bool exhausted = false;  // ran, or would have run, to the step limit
     int32_t evaluations = 0; // of f
     int32_t flat_checks = 0; // of f's constancy
 };
@@ -159,6 +160,7 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
         if (record) {
             path->steps = counter - 1;
             path->period = period;
+            path->exhausted = period > 0 || (crit > tolerance && counter >= limit);
             path->evaluations = evaluations;
             path->flat_checks = flat_checks;
         }
