@@ -221,10 +221,10 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
                     ++flat_checks;
                     if (delta < 0) {
                         edge = std::max(next_up(B), B + std::ldexp(gap, -k));
-                        flat = f.constant_on(edge, xc, F0);
+                        flat = edge <= xc && f.constant_on(edge, xc, F0);
                     } else {
                         edge = std::min(next_down(B), B - std::ldexp(gap, -k));
-                        flat = f.constant_on(xc, edge, F0);
+                        flat = edge >= xc && f.constant_on(xc, edge, F0);
                     }
                     flat = flat && std::bit_cast<uint64_t>(F0) == std::bit_cast<uint64_t>(fc);
                 }
