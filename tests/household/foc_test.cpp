@@ -157,5 +157,40 @@ TEST(Foc, HoursConditionReproducesTheDefinitionBitForBit) {
     EXPECT_GT(in_gap, 0);
 }
 
+// Where the condition says it is constant, every point of the stretch must
+// give that value: the root search then skips evaluating it there.
+TEST(Foc, ConstantOnlyWhereEveryPointAgrees) {
+    ModelState m = small_model(5, 3);
+    fill_policies(m);
+    int64_t claimed = 0, refused = 0;
+    for (const int32_t it : {1, 20, 39, 40})
+        for (int32_t ie = 2; ie <= ModelState::ne; ++ie) {
+            const FocAgeTerms terms(m, it, ie);
+            for (int32_t ia = 1; ia <= m.nk; ++ia)
+                for (int32_t ja = 1; ja <= m.nk; ++ja) {
+                    const Cell cell = cell_at(m, ia, 1, ie, it, ja);
+                    const HoursCondition f(m, terms, cell, true);
+                    const double stretches[][2] = {{0x1p-1074, 1e-20},
+                                                   {1e-300, 1e-18},
+                                                   {1e-30, 1e-25},
+                                                   {0.1, 0.3},
+                                                   {0.25, std::nextafter(0.25, 1.0)}};
+                    for (const auto& s : stretches) {
+                        double v = 0;
+                        if (!f.constant_on(s[0], s[1], v)) {
+                            ++refused;
+                            continue;
+                        }
+                        ++claimed;
+                        for (double l = s[0]; l < s[1]; l = l * 7 + 1e-300)
+                            ASSERT_TRUE(same_bits(f(l), v)) << "age " << it << ", l " << l;
+                        ASSERT_TRUE(same_bits(f(s[1]), v));
+                    }
+                }
+        }
+    EXPECT_GT(claimed, 0);
+    EXPECT_GT(refused, 0);
+}
+
 } // namespace
 } // namespace olgui

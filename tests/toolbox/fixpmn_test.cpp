@@ -26,7 +26,21 @@ struct Probe {
     }
 };
 
-constexpr FixpmnSettings plain{false, false}; // every step evaluates f four times
+// Every step evaluates f four times and halves one factor at a time.
+constexpr FixpmnSettings plain{
+    .reuse_value = false, .fast_halving = false, .skip_cycles = false, .skip_flat = false};
+
+// Each combination of the shortcuts, all of which must leave every iterate
+// as the plain search has it.
+std::vector<FixpmnSettings> all_shortcut_combinations() {
+    std::vector<FixpmnSettings> all;
+    for (int bits = 0; bits < 16; ++bits)
+        all.push_back({.reuse_value = (bits & 1) != 0,
+                       .fast_halving = (bits & 2) != 0,
+                       .skip_cycles = (bits & 4) != 0,
+                       .skip_flat = (bits & 8) != 0});
+    return all;
+}
 
 TEST(Fixpmn, StraightLineIsSolvedInOneStep) {
     Probe p{[](double x) { return x - 0.5; }};
@@ -73,10 +87,9 @@ TEST_P(FixpmnNoRoot, RunsAllStepsQuietlyAndKeepsTheLastIterate) {
     EXPECT_GE(full, c.lo);
     EXPECT_LE(full, c.hi);
 
-    for (const FixpmnSettings s :
-         {FixpmnSettings{true, false}, FixpmnSettings{false, true}, FixpmnSettings{true, true}}) {
-        SCOPED_TRACE(::testing::Message()
-                     << "reuse " << s.reuse_value << ", skip " << s.skip_cycles);
+    for (const FixpmnSettings& s : all_shortcut_combinations()) {
+        SCOPED_TRACE(::testing::Message() << "reuse " << s.reuse_value << ", halving "
+                                          << s.fast_halving << ", skip " << s.skip_cycles);
         FixpmnPath path;
         double x = 0;
         FIXPMN(c.x0, {c.lo, c.hi}, c.f, x, s, &path);
@@ -134,14 +147,48 @@ TEST(Fixpmn, StepOutOfTheBoundsIsHalvedAndABoundIsAdmissible) {
     }
 }
 
+// A residual that pushes the iterates down to the bound 0 and is exactly
+// constant just above it, and says so.
+struct Ramp {
+    mutable int64_t calls = 0;
+    double operator()(double x) const {
+        ++calls;
+        return x < 1e-12 ? 0.3 : 0.3 + 50 * x;
+    }
+    bool constant_on(double lo, double hi, double& v) const {
+        if (!(lo > 0 && hi < 1e-12)) return false;
+        v = 0.3;
+        return true;
+    }
+};
+
+TEST(Fixpmn, ConstantStretchesBeforeABoundAreCrossedWithoutEvaluations) {
+    Ramp plain_f;
+    double full = 0;
+    FIXPMN(0.5, {0.0, 1.0}, plain_f, full, plain);
+    EXPECT_EQ(plain_f.calls, 4 * 999);
+    for (const FixpmnSettings& s : all_shortcut_combinations()) {
+        Ramp f;
+        FixpmnPath path;
+        double x = -1;
+        FIXPMN(0.5, {0.0, 1.0}, f, x, s, &path);
+        EXPECT_EQ(x, full);
+        EXPECT_TRUE(path.exhausted);
+        if (s.skip_flat && s.reuse_value) {
+            EXPECT_LT(f.calls, 300);
+        }
+    }
+}
+
 TEST(Fixpmn, StartOutsideTheBoundsOrAtZeroMovesToTheMidpoint) {
     struct Start {
         double x0, lo, hi, used;
     };
     const std::vector<Start> cases = {
-        {5.0, 0.0, 1.0, 0.5}, {-1.0, 0.2, 0.6, 0.4}, {0.0, -1.0, 3.0, 1.0},  {0.0, 0.0, 1.0, 0.5},
-        {0.2, 0.2, 0.6, 0.2}, {0.6, 0.2, 0.6, 0.6},  {0.35, 0.2, 0.6, 0.35},
-        {std::nan(""), 0.2, 0.6, 0.4}, // an undefined start is not inside either
+        {5.0, 0.0, 1.0, 0.5},   {-1.0, 0.2, 0.6, 0.4},         {0.0, -1.0, 3.0, 1.0},
+        {0.0, 0.0, 1.0, 0.5},   {0.2, 0.2, 0.6, 0.2},          {0.6, 0.2, 0.6, 0.6},
+        {0.35, 0.2, 0.6, 0.35}, {std::nan(""), 0.2, 0.6, 0.4}, // an undefined start is not inside
+                                                               // either
     };
     // A residual that is nowhere defined ends the search where it starts.
     for (const Start& c : cases) {
