@@ -25,5 +25,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Micro-benchmarks of the hot paths, then whole runs at several thread
+# counts (bench/run --help for more, e.g. --ablation).
+bench: build
+	$(BUILD)/olgui_micro --benchmark_min_time=0.2
+	bench/run
+
 clean:
 	rm -rf $(BUILD) run
