@@ -81,13 +81,14 @@ void BM_RootSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_RootSearch);
 
-void BM_WorkerAges(benchmark::State& state) {
+// One working age, young or old, on one thread.
+void BM_WorkerAge(benchmark::State& state) {
     ModelState m = example_state();
     m.settings.threads = 1;
-    Console quiet(nullptr);
-    for (auto _ : state) solve_workers(m, quiet);
+    const int32_t it = static_cast<int32_t>(state.range(0));
+    for (auto _ : state) solve_worker_age(m, it);
 }
-BENCHMARK(BM_WorkerAges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerAge)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
 
 void BM_Distribution(benchmark::State& state) {
     ModelState m = example_state();

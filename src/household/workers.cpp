@@ -250,7 +250,7 @@ void print_block(ModelState& m, Console& console, int32_t it) {
 
 } // namespace
 
-void solve_workers(ModelState& m, Console& console) {
+void solve_worker_age(ModelState& m, int32_t it) {
     constexpr int32_t ne = ModelState::ne;
     const int threads = m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
     // An employed household's problem does not depend on the effective
@@ -268,37 +268,41 @@ void solve_workers(ModelState& m, Console& console) {
     const int32_t stretches =
         threads <= 1 ? 1 : std::clamp(3 * threads / employed, 1, std::max(1, m.nk / 4));
 
-    for (int32_t it = ModelState::nw; it >= 1; --it) {
-        std::vector<ColumnWork> work;
-        work.reserve(columns.size());
-        std::vector<std::pair<int32_t, int32_t>> pieces; // (column, stretch)
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const int32_t n = static_cast<int32_t>(c) < employed ? stretches : 1;
-            work.emplace_back(m, columns[c].first, columns[c].second, it, n);
-            for (int32_t s = 0; s < n; ++s) pieces.emplace_back(static_cast<int32_t>(c), s);
-        }
-        const int32_t npieces = static_cast<int32_t>(pieces.size());
-        // Stretches not yet searched, by column: whoever searches a column's
-        // last stretch settles the column.
-        std::vector<std::atomic<int32_t>> pending(work.size());
-        for (std::size_t c = 0; c < work.size(); ++c) pending[c] = work[c].stretches;
-            // The columns of one age read only older ages and their own cells,
-            // so they are independent of each other.
+    std::vector<ColumnWork> work;
+    work.reserve(columns.size());
+    std::vector<std::pair<int32_t, int32_t>> pieces; // (column, stretch)
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const int32_t n = static_cast<int32_t>(c) < employed ? stretches : 1;
+        work.emplace_back(m, columns[c].first, columns[c].second, it, n);
+        for (int32_t s = 0; s < n; ++s) pieces.emplace_back(static_cast<int32_t>(c), s);
+    }
+    const int32_t npieces = static_cast<int32_t>(pieces.size());
+    // Stretches not yet searched, by column: whoever searches a column's
+    // last stretch settles the column.
+    std::vector<std::atomic<int32_t>> pending(work.size());
+    for (std::size_t c = 0; c < work.size(); ++c) pending[c] = work[c].stretches;
+        // The columns of one age read only older ages and their own cells, so
+        // they are independent of each other.
 #pragma omp parallel num_threads(threads) if (threads != 1)
-        {
-            auto task = std::make_unique<Task>();
+    {
+        auto task = std::make_unique<Task>();
 #pragma omp for schedule(dynamic, 1) nowait
-            for (int32_t p = 0; p < npieces; ++p) {
-                const int32_t c = pieces[p].first;
-                search_stretch(m, *task, work[c], pieces[p].second);
-                if (pending[c].fetch_sub(1, std::memory_order_acq_rel) == 1)
-                    settle_column(m, *task, work[c]);
-            }
-#pragma omp critical
-            m.counters.add(task->counters);
+        for (int32_t p = 0; p < npieces; ++p) {
+            const int32_t c = pieces[p].first;
+            search_stretch(m, *task, work[c], pieces[p].second);
+            if (pending[c].fetch_sub(1, std::memory_order_acq_rel) == 1)
+                settle_column(m, *task, work[c]);
         }
-        if (once)
-            for (int32_t ie = 2; ie <= ne; ++ie) spread_over_il(m, ie, it);
+#pragma omp critical
+        m.counters.add(task->counters);
+    }
+    if (once)
+        for (int32_t ie = 2; ie <= ne; ++ie) spread_over_il(m, ie, it);
+}
+
+void solve_workers(ModelState& m, Console& console) {
+    for (int32_t it = ModelState::nw; it >= 1; --it) {
+        solve_worker_age(m, it);
         print_block(m, console, it);
     }
 }
