@@ -20,26 +20,23 @@ int main(int argc, char** argv) {
     }
     RunOptions options;
     options.settings.threads = std::atoi(argv[2]);
+    Settings& s = options.settings;
+    // Each switch turns one shortcut off; "literal" turns them all off.
+    const std::pair<const char*, bool*> switches[] = {
+        {"no-fast-counts", &s.fast_counts},     {"no-reuse", &s.fixpmn.reuse_value},
+        {"no-halving", &s.fixpmn.fast_halving}, {"no-cycles", &s.fixpmn.skip_cycles},
+        {"no-flat", &s.fixpmn.skip_flat},       {"all-retirees", &s.retirees_once},
+        {"all-workers", &s.workers_once},
+    };
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
-        Settings& s = options.settings;
-        if (a == "no-fast-counts")
-            s.fast_counts = false;
-        else if (a == "no-reuse")
-            s.fixpmn.reuse_value = false;
-        else if (a == "no-cycles")
-            s.fixpmn.skip_cycles = false;
-        else if (a == "all-retirees")
-            s.retirees_once = false;
-        else if (a == "literal") {
-            s.fast_counts = false;
-            s.fixpmn.reuse_value = false;
-            s.fixpmn.skip_cycles = false;
-            s.fixpmn.fast_halving = false;
-            s.fixpmn.skip_flat = false;
-            s.retirees_once = false;
-            s.workers_once = false;
-        } else {
+        bool known = false;
+        for (const auto& [name, flag] : switches)
+            if (a == name || a == "literal") {
+                *flag = false;
+                known = true;
+            }
+        if (!known) {
             std::fprintf(stderr, "unknown switch %s\n", a.c_str());
             return 2;
         }
