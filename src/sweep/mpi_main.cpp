@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -41,8 +42,8 @@ std::string receive(const MPI_Status& probed) {
     return text;
 }
 
-// The cores of this node shared among the workers on it, but no more than
-// the rank is bound to.
+// The cores the ranks of this node may use, shared among the workers on
+// it, but no more than this rank is bound to.
 int thread_share(int rank) {
     MPI_Comm node;
     MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, rank, MPI_INFO_NULL, &node);
@@ -50,10 +51,13 @@ int thread_share(int rank) {
     const int leader = rank == 0 ? 1 : 0;
     MPI_Comm_size(node, &ranks);
     MPI_Allreduce(&leader, &leaders, 1, MPI_INT, MPI_SUM, node);
+    cpu_set_t own, usable;
+    CPU_ZERO(&own);
+    if (sched_getaffinity(0, sizeof own, &own) != 0) CPU_SET(0, &own);
+    MPI_Allreduce(&own, &usable, static_cast<int>(sizeof own), MPI_BYTE, MPI_BOR, node);
     MPI_Comm_free(&node);
     const int workers = std::max(1, ranks - leaders);
-    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-    return std::clamp(cores / workers, 1, available_cores());
+    return std::clamp(CPU_COUNT(&usable) / workers, 1, std::max(1, CPU_COUNT(&own)));
 }
 
 int lead(const CommandLine& cl, const std::string& olgui, int ranks) {
@@ -89,10 +93,10 @@ int lead(const CommandLine& cl, const std::string& olgui, int ranks) {
     progress.finished_before(plan.scenarios.size() - todo.size());
     try {
         if (!cl.quiet)
-            progress.note("olgui-sweep-mpi: " + std::to_string(todo.size()) + " of " +
-                          std::to_string(plan.scenarios.size()) + " scenarios to run on " +
-                          (ranks == 1 ? std::string("rank 0 alone")
-                                      : std::to_string(ranks - 1) + " worker ranks"));
+            progress.note("olgui-sweep-mpi: " + to_run_text(todo.size(), plan.scenarios.size()) +
+                          (todo.empty() ? ""
+                           : ranks == 1 ? " on rank 0 alone"
+                                        : " on " + std::to_string(ranks - 1) + " worker ranks"));
         if (ranks == 1) {
             const PoolSize size = plan_pool(available_cores(), todo.size(), 1, cl.threads);
             run_pool(todo, {olgui, size.threads, cl.iterations}, 1, progress);
@@ -146,7 +150,7 @@ int serve(const CommandLine& cl, const std::string& olgui, int threads) {
     int status = 0;
     MPI_Bcast(&status, 1, MPI_INT, 0, MPI_COMM_WORLD);
     if (status != 0) return status;
-    const RunSpec spec{olgui, cl.threads > 0 ? cl.threads : threads, cl.iterations};
+    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : threads, cl.iterations};
     std::string outcome;
     for (;;) {
         send(outcome, 0, ask);
@@ -162,7 +166,7 @@ int serve(const CommandLine& cl, const std::string& olgui, int threads) {
         s.fingerprint = job["fingerprint"];
         Status result;
         try {
-            result = run_one(s, spec);
+            result = run_one(s, setup);
         } catch (const std::exception& e) {
             result = {s.fingerprint, 1, e.what()};
         }

@@ -53,13 +53,13 @@ std::string failure_message(std::string_view errors) {
     return std::string(own.empty() ? last : own);
 }
 
-pid_t start_run(const Scenario& s, const RunSpec& spec, std::string& problem) {
+pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) {
     remove_outputs(s.dir);
     const std::string dir = s.dir.string();
-    const std::string threads = std::to_string(spec.threads);
-    const std::string iterations = std::to_string(spec.iterations);
+    const std::string threads = std::to_string(setup.threads);
+    const std::string iterations = std::to_string(setup.iterations);
     const std::string errors = (s.dir / files::errors).string();
-    std::vector<const char*> argv = {spec.olgui.c_str(),
+    std::vector<const char*> argv = {setup.olgui.c_str(),
                                      "-C",
                                      dir.c_str(),
                                      "--quiet",
@@ -70,7 +70,7 @@ pid_t start_run(const Scenario& s, const RunSpec& spec, std::string& problem) {
                                      "--json",
                                      files::results,
                                      nullptr};
-    const std::string cannot_start = "olgui: cannot start " + spec.olgui + "\n";
+    const std::string cannot_start = "olgui: cannot start " + setup.olgui + "\n";
 
     const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
     const int err_fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -117,9 +117,9 @@ Status record_run(const Scenario& s, int wait_status) {
     return status;
 }
 
-Status run_one(const Scenario& s, const RunSpec& spec) {
+Status run_one(const Scenario& s, const RunSetup& setup) {
     std::string problem;
-    const pid_t pid = start_run(s, spec, problem);
+    const pid_t pid = start_run(s, setup, problem);
     if (pid < 0) {
         const Status status{s.fingerprint, 127, problem};
         write_status(s.dir, status);
@@ -153,7 +153,7 @@ PoolSize plan_pool(int cores, std::size_t todo, int jobs, int threads) {
     return size;
 }
 
-void run_pool(const std::vector<const Scenario*>& todo, const RunSpec& spec, int jobs,
+void run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
               Progress& progress) {
     // SIGCHLD stays blocked so that a run ending between the reaping and the
     // wait is not missed: the wait then returns at once.
@@ -165,7 +165,7 @@ void run_pool(const std::vector<const Scenario*>& todo, const RunSpec& spec, int
         while (running.size() < static_cast<std::size_t>(jobs) && next < todo.size()) {
             const Scenario* s = todo[next++];
             std::string problem;
-            const pid_t pid = start_run(*s, spec, problem);
+            const pid_t pid = start_run(*s, setup, problem);
             progress.started();
             if (pid < 0) {
                 write_status(s->dir, {s->fingerprint, 127, problem});

@@ -13,7 +13,7 @@
 
 namespace olgui::sweep {
 
-struct RunSpec {
+struct RunSetup {
     std::string olgui; // the program binary
     int32_t threads = 1;
     int32_t iterations = 20;
@@ -25,14 +25,14 @@ std::string failure_message(std::string_view errors);
 
 // Clears what an earlier run left and starts the run. Returns the process
 // id, or -1 with `problem` set when it cannot be started.
-pid_t start_run(const Scenario& s, const RunSpec& spec, std::string& problem);
+pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem);
 
 // The status of a run that ended with `wait_status`, as waitpid gives it,
 // written into its folder. A run killed by signal N has status 128 + N.
 Status record_run(const Scenario& s, int wait_status);
 
 // Starts, waits for and records one run.
-Status run_one(const Scenario& s, const RunSpec& spec);
+Status run_one(const Scenario& s, const RunSetup& setup);
 
 // The cores this process may run on.
 int available_cores();
@@ -48,7 +48,7 @@ struct PoolSize {
 PoolSize plan_pool(int cores, std::size_t todo, int jobs, int threads);
 
 // Runs the scenarios, `jobs` at a time, reporting to `progress`.
-void run_pool(const std::vector<const Scenario*>& todo, const RunSpec& spec, int jobs,
+void run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
               Progress& progress);
 
 } // namespace olgui::sweep

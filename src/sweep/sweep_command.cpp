@@ -67,8 +67,8 @@ int run_task(const CommandLine& cl, const Plan& plan, const std::string& olgui, 
     const Scenario& s = plan.scenarios[task - 1];
     write_inputs(s, plan.profile);
     if (!cl.sweep.force && is_finished(s)) return 0;
-    const RunSpec spec{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.iterations};
-    const Status status = run_one(s, spec);
+    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.iterations};
+    const Status status = run_one(s, setup);
     if (status.exit_status == 0) return 0;
     return fail(err,
                 "scenario " + s.name + " failed with status " + std::to_string(status.exit_status) +
@@ -116,6 +116,11 @@ std::vector<const Scenario*> unfinished(const Plan& plan, bool force) {
     return todo;
 }
 
+std::string to_run_text(std::size_t todo, std::size_t count) {
+    if (todo == 0) return "all " + std::to_string(count) + " scenarios finished before";
+    return std::to_string(todo) + " of " + std::to_string(count) + " scenarios to run";
+}
+
 int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet) {
     const Summary summary = build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios);
     const fs::path file = plan.out / summary_name;
@@ -153,10 +158,10 @@ int run_sweep(const CommandLine& cl, const std::string& olgui, std::ostream& err
         Progress progress(err, err_is_terminal, cl.quiet, plan.scenarios.size(), stopwatch());
         progress.finished_before(plan.scenarios.size() - todo.size());
         if (!cl.quiet)
-            progress.note("olgui sweep: " + std::to_string(todo.size()) + " of " +
-                          std::to_string(plan.scenarios.size()) + " scenarios to run, " +
-                          std::to_string(size.jobs) + " at once with " +
-                          std::to_string(size.threads) + " threads each");
+            progress.note("olgui sweep: " + to_run_text(todo.size(), plan.scenarios.size()) +
+                          (todo.empty() ? ""
+                                        : ", " + std::to_string(size.jobs) + " at once with " +
+                                              std::to_string(size.threads) + " threads each"));
         run_pool(todo, {olgui, size.threads, cl.iterations}, size.jobs, progress);
         return write_summary(plan, progress, err, cl.quiet);
     } catch (const InputError& e) {

@@ -33,6 +33,9 @@ void write_all_inputs(const Plan& plan);
 // The scenarios to run: all with force, else those not finished.
 std::vector<const Scenario*> unfinished(const Plan& plan, bool force);
 
+// "2 of 6 scenarios to run", or that all finished before.
+std::string to_run_text(std::size_t todo, std::size_t count);
+
 // Writes OUT/summary.csv and, unless quiet, a closing line; returns the
 // exit status: 0 when every scenario finished, 1 otherwise.
 int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet);

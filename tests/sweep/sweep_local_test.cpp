@@ -121,7 +121,7 @@ TEST_F(SweepLocal, ARerunRunsOnlyWhatIsNotFinishedForTheSameInputs) {
     r = sweep(file, out);
     EXPECT_TRUE(contains(r.err, "4 of 4 scenarios to run")) << r.err;
     r = sweep(file, out);
-    EXPECT_TRUE(contains(r.err, "0 of 4 scenarios to run")) << r.err;
+    EXPECT_TRUE(contains(r.err, "all 4 scenarios finished before")) << r.err;
     r = sweep(file, out, {"--force"});
     EXPECT_TRUE(contains(r.err, "4 of 4 scenarios to run")) << r.err;
 }
