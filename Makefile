@@ -1,8 +1,8 @@
-# The two commands of the README: `make run` and `make test`.
+# The commands of the README: `make run`, `make sweep` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run sweep test bench clean
 
 all: build
 
@@ -21,6 +21,10 @@ run: build
 	tools/olgui-plot run/baseline/results.json
 	@echo "Report in run/baseline/fa1a.txt, results in run/baseline/results.json,"
 	@echo "figures in run/baseline/figures/ (all panels in sheet.png and sheet.pdf)"
+
+# The 3 x 2 sweep of the README, on the cores of this machine.
+sweep: build
+	$(BUILD)/olgui sweep examples/sweeps/theta-varb.txt -o run/theta-varb
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

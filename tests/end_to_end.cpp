@@ -51,6 +51,13 @@ void copy_case(const std::string& name, const fs::path& dir) {
 
 RunResult run_olgui(const fs::path& dir, const std::vector<std::string>& args,
                     const std::vector<std::string>& env) {
+    std::vector<std::string> argv = {OLGUI_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_program(dir, argv, env);
+}
+
+RunResult run_program(const fs::path& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env) {
     const fs::path out_file = dir / ".stdout", err_file = dir / ".stderr";
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -65,10 +72,9 @@ RunResult run_olgui(const fs::path& dir, const std::vector<std::string>& args,
         dup2(err, 2);
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(OLGUI_EXE));
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(OLGUI_EXE, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int wstatus = 0;

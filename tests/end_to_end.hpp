@@ -32,6 +32,11 @@ struct RunResult {
 RunResult run_olgui(const std::filesystem::path& dir, const std::vector<std::string>& args = {},
                     const std::vector<std::string>& env = {});
 
+// The same for any program: argv[0] is the program, found on the PATH
+// when it holds no slash.
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& env = {});
+
 // Copies the files of a case under tests/data into `dir`.
 void copy_case(const std::string& name, const std::filesystem::path& dir);
 

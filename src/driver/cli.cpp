@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <sstream>
 
 namespace olgui {
@@ -31,11 +32,23 @@ const CLI::Validator at_least_one(
     },
     "");
 
-// The options of a model run, for every command that runs the model.
-void add_run_options(CLI::App& app, CommandLine& cl) {
+void add_dir_option(CLI::App& app, CommandLine& cl) {
     app.add_option("-C,--dir", cl.dir, "Run as if started in DIR")
         ->type_name("DIR")
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+}
+
+void add_iterations_option(CLI::App& app, CommandLine& cl) {
+    app.add_option("--iterations", cl.iterations,
+                   "Outer iterations, at least 1, and the length of the convergence record")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(at_least_one);
+}
+
+// The options of a model run, for every command that runs the model.
+void add_run_options(CLI::App& app, CommandLine& cl) {
+    add_dir_option(app, cl);
     app.add_option("--threads", cl.threads,
                    "Worker threads, at least 1 (default: all cores, or OMP_NUM_THREADS)")
         ->type_name("N")
@@ -44,26 +57,62 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
     app.add_flag("--progress", cl.progress,
                  "Show one status line on the terminal instead of the progress lines")
         ->excludes(quiet);
-    app.add_option("--iterations", cl.iterations,
-                   "Outer iterations, at least 1, and the length of the convergence record")
-        ->type_name("N")
-        ->capture_default_str()
-        ->check(at_least_one);
+    add_iterations_option(app, cl);
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration")
         ->type_name("FILE");
 }
 
-} // namespace
+constexpr const char* sweep_description =
+    "Runs the scenarios of a sweep file in OUT/0001, OUT/0002, ... and writes\n"
+    "OUT/summary.csv; scenarios finished before for the same inputs are skipped.";
 
-ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
-    ParsedCommandLine parsed;
-    CLI::App app{description, "olgui"};
-    app.set_version_flag("--version", "olgui " OLGUI_VERSION);
-    app.footer(footer);
-    add_run_options(app, parsed.command_line);
+constexpr const char* sweep_footer =
+    "Exit status: 0 every scenario finished, 1 a scenario failed or has no results, "
+    "2 bad sweep file or usage.";
 
-    // CLI11 takes the arguments last first.
+// The options of every form of a sweep; `local` adds those of the local
+// pool, Slurm and single tasks.
+void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
+    SweepOptions& sw = cl.sweep;
+    app.add_option("FILE", sw.file, "The sweep file")->required();
+    app.add_option("-o,--out", sw.out, "The folder of the scenarios and the summary")
+        ->type_name("OUT")
+        ->required();
+    add_dir_option(app, cl);
+    app.add_option("--threads", cl.threads,
+                   "Threads of each run, at least 1 (default: the cores shared among the runs)")
+        ->type_name("N")
+        ->check(at_least_one);
+    add_iterations_option(app, cl);
+    app.add_flag("--quiet", cl.quiet, "Print no progress line, only failures");
+    app.add_flag("--force", sw.force, "Run finished scenarios again");
+    if (!local) return;
+    CLI::Option* jobs =
+        app.add_option("-j,--jobs", sw.jobs, "Scenarios run at once (default: as fit the cores)")
+            ->type_name("N")
+            ->check(at_least_one);
+    CLI::Option* slurm = app.add_flag(
+        "--slurm", sw.slurm, "Write the Slurm array job OUT/sweep.sbatch instead of running");
+    app.add_option("--array-limit", sw.array_limit, "Slurm: at most N tasks at once (%N)")
+        ->type_name("N")
+        ->check(at_least_one)
+        ->needs(slurm);
+    app.add_flag("--submit", sw.submit, "Slurm: submit the job with sbatch")->needs(slurm);
+    CLI::Option* collect = app.add_flag(
+        "--collect", sw.collect, "Write OUT/summary.csv from what the runs left, run nothing");
+    CLI::Option* task =
+        app.add_option("--task", sw.task, "Run scenario I alone, as Slurm task I does")
+            ->type_name("I")
+            ->check(at_least_one);
+    slurm->excludes(jobs);
+    collect->excludes(jobs)->excludes(slurm);
+    task->excludes(jobs)->excludes(slurm)->excludes(collect);
+}
+
+// CLI11 takes the arguments last first. `usage` names the help to see.
+void parse_with(CLI::App& app, ParsedCommandLine& parsed, const std::vector<std::string>& args,
+                const std::function<std::string()>& usage) {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);
@@ -75,8 +124,46 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         std::string message = e.what();
         std::replace(message.begin(), message.end(), '\n', ' ');
         parsed.exit_status = 2;
-        parsed.error = "olgui: " + message + " (see olgui --help)";
+        parsed.error = "olgui: " + message + " (see " + usage() + " --help)";
     }
+}
+
+} // namespace
+
+ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
+    ParsedCommandLine parsed;
+    CommandLine& cl = parsed.command_line;
+    CLI::App app{description, "olgui"};
+    app.set_version_flag("--version", "olgui " OLGUI_VERSION);
+    app.footer(footer);
+    add_run_options(app, cl);
+    CLI::App* sweep = app.add_subcommand("sweep", sweep_description);
+    sweep->footer(sweep_footer);
+    add_sweep_options(*sweep, cl, true);
+    // The run's options before the word sweep would be silently dropped.
+    sweep->preparse_callback([&](std::size_t) {
+        for (const CLI::Option* option : app.get_options())
+            if (option->count() > 0 && option->get_name() != "--help")
+                throw CLI::ValidationError(option->get_name(),
+                                           "the options of olgui sweep go after the word sweep");
+    });
+
+    parse_with(app, parsed, args,
+               [&] { return std::string(sweep->parsed() ? "olgui sweep" : "olgui"); });
+    if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
+    return parsed;
+}
+
+ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& args) {
+    ParsedCommandLine parsed;
+    CLI::App app{"Runs the scenarios of a sweep file under MPI: rank 0 hands out the scenarios,\n"
+                 "the other ranks run them, and rank 0 writes OUT/summary.csv.",
+                 "olgui-sweep-mpi"};
+    app.set_version_flag("--version", "olgui-sweep-mpi " OLGUI_VERSION);
+    app.footer(sweep_footer);
+    add_sweep_options(app, parsed.command_line, false);
+    parsed.command_line.command = Command::sweep;
+    parse_with(app, parsed, args, [] { return std::string("olgui-sweep-mpi"); });
     return parsed;
 }
 

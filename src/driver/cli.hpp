@@ -10,7 +10,20 @@ namespace olgui {
 
 // What the program does once the options are read. A subcommand adds its
 // own value here and its own options struct below.
-enum class Command { run };
+enum class Command { run, sweep };
+
+// olgui sweep FILE -o OUT: the scenarios of a sweep file, run and summarised.
+struct SweepOptions {
+    std::string file;
+    std::string out;
+    int32_t jobs = 0; // runs at once; 0: as many as fit the cores
+    bool force = false;
+    bool slurm = false;
+    int32_t array_limit = 0; // Slurm tasks at once; 0: no limit
+    bool submit = false;
+    bool collect = false;
+    int32_t task = 0; // run only this scenario, as a Slurm task does; 0: all
+};
 
 struct CommandLine {
     Command command = Command::run;
@@ -20,6 +33,7 @@ struct CommandLine {
     bool progress = false; // a status line instead of the progress lines
     int32_t iterations = 20;
     std::string json_file; // empty: no results document
+    SweepOptions sweep;
 };
 
 struct ParsedCommandLine {
@@ -33,5 +47,9 @@ struct ParsedCommandLine {
 
 // args are the arguments after the program name.
 ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The command line of olgui-sweep-mpi: that of olgui sweep without the
+// local pool, Slurm and task options.
+ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& args);
 
 } // namespace olgui

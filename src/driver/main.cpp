@@ -3,8 +3,10 @@
 // "fa1a.txt"; `olgui --help` lists the options.
 #include "driver/cli.hpp"
 #include "driver/run_command.hpp"
+#include "sweep/sweep_command.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
@@ -23,6 +25,13 @@ int main(int argc, char** argv) {
     switch (cl.command) {
     case Command::run:
         return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
+    case Command::sweep: {
+        // The runs are this same program; the path goes into Slurm scripts.
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return sweep::run_sweep(cl, ec ? std::string(argv[0]) : self.string(), std::cerr,
+                                isatty(STDERR_FILENO) == 1);
+    }
     }
     return 2;
 }

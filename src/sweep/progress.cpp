@@ -1,0 +1,68 @@
+#include "sweep/progress.hpp"
+
+#include "driver/status_line.hpp"
+
+#include <utility>
+
+namespace olgui::sweep {
+
+std::string counts_text(const Counts& c, double seconds) {
+    return std::to_string(c.done) + "/" + std::to_string(c.total) + " done, " +
+           std::to_string(c.running) + " running, " + std::to_string(c.failed) + " failed | " +
+           clock_text(seconds);
+}
+
+Progress::Progress(std::ostream& out, bool terminal, bool quiet, std::size_t total,
+                   std::function<double()> seconds)
+    : out_(out), terminal_(terminal), quiet_(quiet), seconds_(std::move(seconds)) {
+    counts_.total = total;
+}
+
+void Progress::finished_before(std::size_t count) {
+    counts_.done += count;
+}
+
+void Progress::started() {
+    ++counts_.running;
+    if (terminal_ && !quiet_) draw();
+}
+
+void Progress::ended(const std::string& name, int status, const std::string& message) {
+    --counts_.running;
+    ++(status == 0 ? counts_.done : counts_.failed);
+    std::string text = "scenario " + name;
+    if (status == 0) {
+        text += " done";
+    } else {
+        text += " failed with status " + std::to_string(status);
+        if (!message.empty()) text += ": " + message;
+    }
+    if (terminal_ || quiet_) {
+        if (status != 0) note(text);
+        if (!quiet_) draw();
+    } else {
+        out_ << text << " | " << counts_text(counts_, seconds_()) << '\n' << std::flush;
+    }
+}
+
+void Progress::tick() {
+    if (terminal_ && !quiet_) draw();
+}
+
+void Progress::note(const std::string& text) {
+    finish();
+    out_ << text << '\n' << std::flush;
+}
+
+void Progress::draw() {
+    out_ << '\r' << "scenarios " << counts_text(counts_, seconds_()) << "\x1b[K" << std::flush;
+    open_ = true;
+}
+
+void Progress::finish() {
+    if (!open_) return;
+    out_ << '\n' << std::flush;
+    open_ = false;
+}
+
+} // namespace olgui::sweep

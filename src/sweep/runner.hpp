@@ -1,0 +1,54 @@
+// Runs scenarios as separate olgui processes, so that a run that fails or
+// crashes ends alone, each with `-C folder --quiet --threads T --json`.
+#pragma once
+
+#include "sweep/progress.hpp"
+#include "sweep/scenario_dir.hpp"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace olgui::sweep {
+
+struct RunSetup {
+    std::string olgui; // the program binary
+    int32_t threads = 1;
+    int32_t iterations = 20;
+};
+
+// The message of a failed run, from its standard error: the last line of
+// the program's own ("olgui: ..."), without the prefix, or else the last line.
+std::string failure_message(std::string_view errors);
+
+// Clears what an earlier run left and starts the run. Returns the process
+// id, or -1 with `problem` set when it cannot be started.
+pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem);
+
+// The status of a run that ended with `wait_status`, as waitpid gives it,
+// written into its folder. A run killed by signal N has status 128 + N.
+Status record_run(const Scenario& s, int wait_status);
+
+// Starts, waits for and records one run.
+Status run_one(const Scenario& s, const RunSetup& setup);
+
+// The cores this process may run on.
+int available_cores();
+
+struct PoolSize {
+    int jobs = 1;
+    int threads = 1;
+};
+
+// Runs at once and threads per run for `todo` scenarios on `cores` cores;
+// a zero asks for a choice that fills the cores without oversubscribing
+// them. Given values are kept.
+PoolSize plan_pool(int cores, std::size_t todo, int jobs, int threads);
+
+// Runs the scenarios, `jobs` at a time, reporting to `progress`.
+void run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
+              Progress& progress);
+
+} // namespace olgui::sweep

@@ -1,0 +1,62 @@
+// The folders of a sweep's scenarios: their inputs, what identifies them,
+// and whether a folder already holds the finished run of those inputs.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace olgui::sweep {
+
+// The base Parameter.txt with, for each key, the line the reader would
+// find (the first that starts with "key=") replaced by "key=value"; a key
+// the base lacks is appended. All other lines stay as they are.
+std::string override_parameters(std::string_view base, const std::vector<std::string>& keys,
+                                const std::vector<std::string>& values);
+
+// "0001" for index 1: at least four digits, as many as the count needs,
+// so that the folders sort in the order of the scenarios.
+std::string scenario_name(std::size_t index, std::size_t count);
+
+// Identifies a run's inputs and the options that change its results.
+std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations);
+
+struct Scenario {
+    std::size_t index = 0; // from 1
+    std::string name;
+    std::filesystem::path dir;
+    std::string parameters; // the text of its Parameter.txt
+    std::string fingerprint;
+};
+
+// The files a scenario's run reads and leaves in its folder.
+namespace files {
+constexpr const char* parameters = "Parameter.txt";
+constexpr const char* profile = "germanprod.txt";
+constexpr const char* results = "results.json";
+constexpr const char* report = "fa1a.txt";
+constexpr const char* errors = "stderr.txt";
+constexpr const char* status = "status.json";
+} // namespace files
+
+// Writes the two inputs into the scenario's folder, creating it; files
+// that already hold the same text are left alone. Throws InputError.
+void write_inputs(const Scenario& s, const std::string& profile);
+
+// What a finished (or failed) run recorded beside its results.
+struct Status {
+    std::string fingerprint;
+    int exit_status = -1;
+    std::string message;
+};
+
+void write_status(const std::filesystem::path& dir, const Status& status);
+// False when the folder holds no readable status.
+bool read_status(const std::filesystem::path& dir, Status& status);
+
+// The run of these inputs ended with status 0 and left its results.
+bool is_finished(const Scenario& s);
+
+} // namespace olgui::sweep

@@ -1,0 +1,127 @@
+#include "sweep/summary.hpp"
+
+#include "toolbox/text_file.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+
+namespace olgui::sweep {
+
+namespace {
+
+using nlohmann::json;
+
+// The results of a finished run, or a reason why there are none.
+struct Row {
+    std::string status;
+    std::vector<std::string> results;
+    std::string message;
+};
+
+std::string result_text(const json& results, const std::string& key) {
+    const auto it = results.find(key);
+    return it != results.end() && it->is_number() ? number_text(it->get<double>()) : "";
+}
+
+// The last change of the capital stock, kq(N) - kq(N-1): near zero when
+// the iterations have settled.
+std::string last_change(const json& doc) {
+    const json* knew = nullptr;
+    if (const auto c = doc.find("convergence"); c != doc.end() && c->is_object())
+        if (const auto k = c->find("knew"); k != c->end() && k->is_array()) knew = &*k;
+    if (!knew || knew->size() < 2) return "";
+    const json& last = (*knew)[knew->size() - 1];
+    const json& before = (*knew)[knew->size() - 2];
+    if (!last.is_number() || !before.is_number()) return "";
+    return number_text(last.get<double>() - before.get<double>());
+}
+
+Row read_row(const Scenario& s) {
+    Row row;
+    Status status;
+    if (!read_status(s.dir, status)) {
+        row.message = "not run";
+        return row;
+    }
+    if (status.fingerprint != s.fingerprint) {
+        row.message = "not run with these inputs";
+        return row;
+    }
+    row.status = std::to_string(status.exit_status);
+    row.message = status.message;
+    if (status.exit_status != 0) return row;
+    const FileText text = read_text_file((s.dir / files::results).string());
+    const json doc = json::parse(text.text, nullptr, false);
+    if (text.status != FileStatus::ok || !doc.is_object() || !doc.contains("results") ||
+        !doc["results"].is_object()) {
+        row.message = std::string(files::results) + " is missing or unreadable";
+        return row;
+    }
+    for (const auto& key : summary_results())
+        row.results.push_back(result_text(doc["results"], key));
+    row.results.push_back(last_change(doc));
+    return row;
+}
+
+} // namespace
+
+const std::vector<std::string>& summary_results() {
+    static const std::vector<std::string> keys = {"r",     "w",       "knew",  "kbar",    "nnew",
+                                                  "wmin",  "tau",     "ginik", "ginieff", "giniy",
+                                                  "urate", "welfare", "gexp"};
+    return keys;
+}
+
+std::string csv_field(std::string_view text) {
+    const bool plain = text.find_first_of(",\"\r\n") == std::string_view::npos &&
+                       (text.empty() || (text.front() != ' ' && text.back() != ' '));
+    if (plain) return std::string(text);
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string number_text(double value) {
+    if (!std::isfinite(value)) return "";
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, result.ptr);
+}
+
+Summary build_summary(const std::vector<std::string>& keys,
+                      const std::vector<std::vector<std::string>>& values,
+                      const std::vector<Scenario>& scenarios) {
+    Summary summary;
+    std::string& out = summary.text;
+    out = "index";
+    for (const auto& key : keys) out += "," + csv_field(key);
+    out += ",status";
+    for (const auto& key : summary_results()) out += "," + key;
+    out += ",kq_change,message\n";
+
+    const std::size_t width = summary_results().size() + 1;
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        Row row = read_row(scenarios[i]);
+        if (row.status.empty()) {
+            ++summary.counts.missing;
+        } else if (row.status == "0" && !row.results.empty()) {
+            ++summary.counts.finished;
+        } else {
+            ++summary.counts.failed;
+        }
+        row.results.resize(width);
+        out += std::to_string(scenarios[i].index);
+        for (const auto& v : values[i]) out += "," + csv_field(v);
+        out += "," + row.status;
+        for (const auto& r : row.results) out += "," + r;
+        out += "," + csv_field(row.message) + "\n";
+    }
+    return summary;
+}
+
+} // namespace olgui::sweep

@@ -1,0 +1,40 @@
+// OUT/summary.csv: one row per scenario with its values, the exit status
+// of its run and the main results, read from what each folder holds.
+#pragma once
+
+#include "sweep/scenario_dir.hpp"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace olgui::sweep {
+
+// The results in the summary, under their keys in results.json.
+const std::vector<std::string>& summary_results();
+
+// A field as CSV needs it: quoted when it holds a comma, a quote, a line
+// end or blanks at either end.
+std::string csv_field(std::string_view text);
+
+// The shortest text that reads back to the same double; empty when the
+// value is not a finite number.
+std::string number_text(double value);
+
+struct SummaryCounts {
+    std::size_t finished = 0;
+    std::size_t failed = 0;
+    std::size_t missing = 0; // no results for these inputs yet
+};
+
+struct Summary {
+    std::string text;
+    SummaryCounts counts;
+};
+
+// values[i] are the values of `keys` in scenarios[i].
+Summary build_summary(const std::vector<std::string>& keys,
+                      const std::vector<std::vector<std::string>>& values,
+                      const std::vector<Scenario>& scenarios);
+
+} // namespace olgui::sweep

@@ -1,0 +1,174 @@
+#include "sweep/sweep_command.hpp"
+
+#include "report/report.hpp"
+#include "sweep/runner.hpp"
+#include "sweep/slurm.hpp"
+#include "sweep/summary.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace olgui::sweep {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* summary_name = "summary.csv";
+
+std::function<double()> stopwatch() {
+    const auto start = std::chrono::steady_clock::now();
+    return [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+}
+
+int fail(std::ostream& err, const std::string& message, int status) {
+    err << "olgui: " << message << '\n' << std::flush;
+    return status;
+}
+
+int write_slurm(const CommandLine& cl, const Plan& plan, const std::string& olgui,
+                std::ostream& err) {
+    SlurmJob job;
+    job.olgui = olgui;
+    job.sweep_file = plan.sweep_file;
+    job.out = plan.out;
+    job.tasks = plan.scenarios.size();
+    job.limit = cl.sweep.array_limit;
+    job.threads = cl.threads > 0 ? cl.threads : 1;
+    job.iterations = cl.iterations;
+    job.force = cl.sweep.force;
+    const fs::path script = plan.out / slurm_script_name;
+    replace_file(script.string(), slurm_script(job));
+    if (!cl.sweep.submit) {
+        if (!cl.quiet)
+            err << "olgui: wrote " << script.string() << " for " << job.tasks
+                << " scenarios; submit it from its folder with sbatch " << slurm_script_name
+                << ", then collect the summary with --collect\n";
+        return 0;
+    }
+    const std::string sbatch = find_on_path("sbatch", std::getenv("PATH"));
+    if (sbatch.empty())
+        return fail(err, "sbatch is not on the PATH; submit " + script.string() + " by hand", 1);
+    std::string problem;
+    const int status = submit(sbatch, plan.out, problem);
+    if (status < 0) return fail(err, problem, 1);
+    if (status != 0) return fail(err, "sbatch ended with status " + std::to_string(status), 1);
+    return 0;
+}
+
+int run_task(const CommandLine& cl, const Plan& plan, const std::string& olgui, std::ostream& err) {
+    const std::size_t task = static_cast<std::size_t>(cl.sweep.task);
+    if (task > plan.scenarios.size())
+        throw InputError("there is no scenario " + std::to_string(task) + ": the sweep has " +
+                         std::to_string(plan.scenarios.size()));
+    const Scenario& s = plan.scenarios[task - 1];
+    write_inputs(s, plan.profile);
+    if (!cl.sweep.force && is_finished(s)) return 0;
+    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.iterations};
+    const Status status = run_one(s, setup);
+    if (status.exit_status == 0) return 0;
+    return fail(err,
+                "scenario " + s.name + " failed with status " + std::to_string(status.exit_status) +
+                    (status.message.empty() ? "" : ": " + status.message),
+                1);
+}
+
+} // namespace
+
+Plan make_plan(const CommandLine& cl) {
+    if (!cl.dir.empty()) {
+        std::error_code ec;
+        fs::current_path(cl.dir, ec);
+        if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
+    }
+    Plan plan;
+    plan.sweep_file = fs::absolute(cl.sweep.file);
+    plan.out = fs::absolute(cl.sweep.out);
+    plan.sweep = read_sweep_file(cl.sweep.file);
+    const std::string base = read_input_file(plan.sweep.base / files::parameters);
+    plan.profile = read_input_file(plan.sweep.base / files::profile);
+
+    const std::size_t count = plan.sweep.scenarios.size();
+    plan.scenarios.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Scenario s;
+        s.index = i + 1;
+        s.name = scenario_name(s.index, count);
+        s.dir = plan.out / s.name;
+        s.parameters = override_parameters(base, plan.sweep.keys, plan.sweep.scenarios[i]);
+        s.fingerprint = fingerprint(s.parameters, plan.profile, cl.iterations);
+        plan.scenarios.push_back(std::move(s));
+    }
+    return plan;
+}
+
+void write_all_inputs(const Plan& plan) {
+    for (const Scenario& s : plan.scenarios) write_inputs(s, plan.profile);
+}
+
+std::vector<const Scenario*> unfinished(const Plan& plan, bool force) {
+    std::vector<const Scenario*> todo;
+    for (const Scenario& s : plan.scenarios)
+        if (force || !is_finished(s)) todo.push_back(&s);
+    return todo;
+}
+
+std::string to_run_text(std::size_t todo, std::size_t count) {
+    if (todo == 0) return "all " + std::to_string(count) + " scenarios finished before";
+    return std::to_string(todo) + " of " + std::to_string(count) + " scenarios to run";
+}
+
+int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet) {
+    const Summary summary = build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios);
+    const fs::path file = plan.out / summary_name;
+    replace_file(file.string(), summary.text);
+    const SummaryCounts& c = summary.counts;
+    std::string text = std::to_string(plan.scenarios.size()) +
+                       " scenarios: " + std::to_string(c.finished) + " finished, " +
+                       std::to_string(c.failed) + " failed";
+    if (c.missing > 0) text += ", " + std::to_string(c.missing) + " without results";
+    progress.finish();
+    if (!quiet)
+        err << "olgui sweep: " << text << "; summary in " << file.string() << '\n' << std::flush;
+    return c.failed == 0 && c.missing == 0 ? 0 : 1;
+}
+
+int run_sweep(const CommandLine& cl, const std::string& olgui, std::ostream& err,
+              bool err_is_terminal) {
+    try {
+        const Plan plan = make_plan(cl);
+        if (cl.sweep.collect) {
+            Progress quiet(err, false, true, plan.scenarios.size(), stopwatch());
+            return write_summary(plan, quiet, err, cl.quiet);
+        }
+        {
+            std::error_code ec;
+            fs::create_directories(plan.out, ec);
+            if (ec) throw InputError("cannot create " + plan.out.string() + ": " + ec.message());
+        }
+        if (cl.sweep.task > 0) return run_task(cl, plan, olgui, err);
+        write_all_inputs(plan);
+        if (cl.sweep.slurm) return write_slurm(cl, plan, olgui, err);
+
+        const std::vector<const Scenario*> todo = unfinished(plan, cl.sweep.force);
+        const PoolSize size = plan_pool(available_cores(), todo.size(), cl.sweep.jobs, cl.threads);
+        Progress progress(err, err_is_terminal, cl.quiet, plan.scenarios.size(), stopwatch());
+        progress.finished_before(plan.scenarios.size() - todo.size());
+        if (!cl.quiet)
+            progress.note("olgui sweep: " + to_run_text(todo.size(), plan.scenarios.size()) +
+                          (todo.empty() ? ""
+                                        : ", " + std::to_string(size.jobs) + " at once with " +
+                                              std::to_string(size.threads) + " threads each"));
+        run_pool(todo, {olgui, size.threads, cl.iterations}, size.jobs, progress);
+        return write_summary(plan, progress, err, cl.quiet);
+    } catch (const InputError& e) {
+        return fail(err, e.what(), 2);
+    } catch (const std::exception& e) {
+        return fail(err, e.what(), 1);
+    }
+}
+
+} // namespace olgui::sweep

@@ -1,0 +1,47 @@
+// Carries out olgui sweep: reads the sweep file, writes the scenarios'
+// folders, runs them (or writes the Slurm job, or runs one task) and
+// writes the summary. The MPI program shares the steps.
+#pragma once
+
+#include "driver/cli.hpp"
+#include "sweep/progress.hpp"
+#include "sweep/scenario_dir.hpp"
+#include "sweep/sweep_file.hpp"
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace olgui::sweep {
+
+struct Plan {
+    Sweep sweep;
+    std::filesystem::path sweep_file; // absolute
+    std::filesystem::path out;        // absolute
+    std::string profile;              // the text of germanprod.txt
+    std::vector<Scenario> scenarios;
+};
+
+// Changes to -C, reads the sweep file and the base inputs and lays out the
+// scenarios, writing nothing. Throws InputError.
+Plan make_plan(const CommandLine& cl);
+
+// Writes the inputs of every scenario. Throws InputError.
+void write_all_inputs(const Plan& plan);
+
+// The scenarios to run: all with force, else those not finished.
+std::vector<const Scenario*> unfinished(const Plan& plan, bool force);
+
+// "2 of 6 scenarios to run", or that all finished before.
+std::string to_run_text(std::size_t todo, std::size_t count);
+
+// Writes OUT/summary.csv and, unless quiet, a closing line; returns the
+// exit status: 0 when every scenario finished, 1 otherwise.
+int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet);
+
+// olgui's sweep command; olgui is the program binary the runs use.
+int run_sweep(const CommandLine& cl, const std::string& olgui, std::ostream& err,
+              bool err_is_terminal);
+
+} // namespace olgui::sweep

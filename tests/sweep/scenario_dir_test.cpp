@@ -1,0 +1,138 @@
+#include "sweep/scenario_dir.hpp"
+
+#include "end_to_end.hpp"
+#include "toolbox/param_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace olgui::sweep {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+
+TEST(ScenarioParameters, ReplaceTheLineTheReaderFindsAndKeepTheRest) {
+    const struct {
+        const char* base;
+        std::vector<std::string> keys, values;
+        const char* expected;
+    } cases[] = {
+        {"b=0.99\ntheta=0.6 replacement rate\nvarb=0.4\n",
+         {"theta"},
+         {"0.5"},
+         "b=0.99\ntheta=0.5\nvarb=0.4\n"},
+        // Only the first line of a key counts; a later one stays, as the reader ignores it.
+        {"nk=100\nnk=200\n", {"nk"}, {"30"}, "nk=30\nnk=200\n"},
+        // "s" is not "scen", a blank before the key or the "=" hides the line, and keys are
+        // case-sensitive: those lines stay and the key is appended.
+        {"scen=1\n s=1\ns =1\nS=1\n", {"s"}, {"2.0"}, "scen=1\n s=1\ns =1\nS=1\ns=2.0\n"},
+        {"b=0.99", {"theta", "varb"}, {"0.5", "0.3"}, "b=0.99\ntheta=0.5\nvarb=0.3\n"},
+        {"", {"theta"}, {"0.5"}, "theta=0.5\n"},
+        {"b=0.99\r\ntheta=0.6\r\nur=0.1",
+         {"theta", "ur"},
+         {"0.5", "0.2"},
+         "b=0.99\r\ntheta=0.5\r\nur=0.2"},
+        {"theta=0.6\nvarb=0.4\n", {}, {}, "theta=0.6\nvarb=0.4\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(override_parameters(c.base, c.keys, c.values), c.expected);
+    }
+}
+
+TEST(ScenarioParameters, TheReaderGetsTheOverriddenValues) {
+    testing::ScratchDir dir;
+    const std::string file = (dir.path() / "Parameter.txt").string();
+    std::ofstream(file) << override_parameters("s=1.0 sigma\nscen=1\ntheta=0.6, comment\n",
+                                               {"theta", "scen", "s", "nk"},
+                                               {"2.5d-1", "3", "2", "40"});
+    std::ostringstream notices;
+    double theta = 0, s = 0;
+    int32_t scen = 0, nk = 0;
+    GETD("theta", file, theta, notices);
+    GETD("s", file, s, notices);
+    GETI("scen", file, scen, notices);
+    GETI("nk", file, nk, notices);
+    EXPECT_EQ(theta, 0.25);
+    EXPECT_EQ(s, 2.0);
+    EXPECT_EQ(scen, 3);
+    EXPECT_EQ(nk, 40);
+    EXPECT_EQ(notices.str(), "");
+}
+
+TEST(ScenarioNames, SortInTheOrderOfTheScenarios) {
+    EXPECT_EQ(scenario_name(1, 6), "0001");
+    EXPECT_EQ(scenario_name(42, 9999), "0042");
+    EXPECT_EQ(scenario_name(7, 10000), "00007");
+    EXPECT_EQ(scenario_name(123456, 123456), "123456");
+}
+
+TEST(ScenarioFingerprint, ChangesWithEveryInput) {
+    const std::string f = fingerprint("theta=0.5\n", "1 2 3", 20);
+    EXPECT_EQ(f.size(), 16u);
+    EXPECT_EQ(f, fingerprint("theta=0.5\n", "1 2 3", 20));
+    EXPECT_NE(f, fingerprint("theta=0.6\n", "1 2 3", 20));
+    EXPECT_NE(f, fingerprint("theta=0.5\n", "1 2 4", 20));
+    EXPECT_NE(f, fingerprint("theta=0.5\n", "1 2 3", 3));
+    // The parts are kept apart: moving text from one file to the other changes it.
+    EXPECT_NE(fingerprint("ab", "c", 20), fingerprint("a", "bc", 20));
+}
+
+// A scenario folder as a finished run leaves it.
+struct FinishedScenario : ::testing::Test {
+    testing::ScratchDir root;
+    Scenario s;
+    void SetUp() override {
+        s.index = 1;
+        s.name = "0001";
+        s.dir = root.path() / "out" / s.name;
+        s.parameters = "theta=0.5\n";
+        s.fingerprint = fingerprint(s.parameters, "profile", 3);
+        write_inputs(s, "profile");
+        write_results(3, 3);
+        write_status(s.dir, {s.fingerprint, 0, ""});
+    }
+    void write_results(int iteration, int iterations) {
+        std::ofstream(s.dir / files::results)
+            << "{\"iteration\": " << iteration << ", \"iterations\": " << iterations << "}";
+    }
+};
+
+TEST_F(FinishedScenario, InputsAreWrittenAndLeftAloneWhenUnchanged) {
+    EXPECT_EQ(read_file(s.dir / files::parameters), "theta=0.5\n");
+    EXPECT_EQ(read_file(s.dir / files::profile), "profile");
+    const auto written = fs::last_write_time(s.dir / files::parameters);
+    write_inputs(s, "profile");
+    EXPECT_EQ(fs::last_write_time(s.dir / files::parameters), written);
+    s.parameters = "theta=0.6\n";
+    write_inputs(s, "profile");
+    EXPECT_EQ(read_file(s.dir / files::parameters), "theta=0.6\n");
+}
+
+TEST_F(FinishedScenario, IsFinishedOnlyWithItsInputsStatusAndLastIteration) {
+    EXPECT_TRUE(is_finished(s));
+    Status read;
+    ASSERT_TRUE(read_status(s.dir, read));
+    EXPECT_EQ(read.fingerprint, s.fingerprint);
+    EXPECT_EQ(read.exit_status, 0);
+
+    Scenario changed = s;
+    changed.fingerprint = fingerprint("theta=0.6\n", "profile", 3);
+    EXPECT_FALSE(is_finished(changed));
+
+    write_results(2, 3); // stopped after iteration 2
+    EXPECT_FALSE(is_finished(s));
+    write_results(3, 3);
+    write_status(s.dir, {s.fingerprint, 1, "run stopped"});
+    EXPECT_FALSE(is_finished(s));
+    std::ofstream(s.dir / files::status) << "{\"fingerprint\": ";
+    EXPECT_FALSE(is_finished(s));
+    fs::remove(s.dir / files::status);
+    EXPECT_FALSE(is_finished(s));
+}
+
+} // namespace
+} // namespace olgui::sweep

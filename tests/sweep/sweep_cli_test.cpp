@@ -1,0 +1,132 @@
+#include "driver/cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
+
+namespace olgui {
+namespace {
+
+auto fields(const CommandLine& c) {
+    const SweepOptions& s = c.sweep;
+    return std::tie(c.command, c.dir, c.threads, c.quiet, c.iterations, s.file, s.out, s.jobs,
+                    s.force, s.slurm, s.array_limit, s.submit, s.collect, s.task);
+}
+
+CommandLine sweep_of(std::function<void(CommandLine&)> change) {
+    CommandLine c;
+    c.command = Command::sweep;
+    c.sweep.file = "my sweep.txt";
+    c.sweep.out = "out dir";
+    change(c);
+    return c;
+}
+
+TEST(SweepCommandLine, EachOptionSetsItsOwnField) {
+    const std::vector<std::string> head = {"sweep", "my sweep.txt", "-o", "out dir"};
+    const struct {
+        std::vector<std::string> args;
+        CommandLine expected;
+    } cases[] = {
+        {{}, sweep_of([](CommandLine&) {})},
+        {{"-j", "3"}, sweep_of([](CommandLine& c) { c.sweep.jobs = 3; })},
+        {{"--jobs=2", "--threads", "4"}, sweep_of([](CommandLine& c) {
+             c.sweep.jobs = 2;
+             c.threads = 4;
+         })},
+        {{"--iterations", "3", "--quiet", "--force"}, sweep_of([](CommandLine& c) {
+             c.iterations = 3;
+             c.quiet = true;
+             c.sweep.force = true;
+         })},
+        {{"--slurm", "--array-limit", "10", "--submit"}, sweep_of([](CommandLine& c) {
+             c.sweep.slurm = true;
+             c.sweep.array_limit = 10;
+             c.sweep.submit = true;
+         })},
+        {{"--collect"}, sweep_of([](CommandLine& c) { c.sweep.collect = true; })},
+        {{"--task", "2"}, sweep_of([](CommandLine& c) { c.sweep.task = 2; })},
+        {{"-C", "/"}, sweep_of([](CommandLine& c) { c.dir = "/"; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = head;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ParsedCommandLine p = parse_command_line(args);
+        ASSERT_FALSE(p.exit_status) << p.error;
+        EXPECT_EQ(fields(p.command_line), fields(c.expected));
+    }
+    // The options may come before the file too.
+    const ParsedCommandLine p =
+        parse_command_line({"sweep", "--out=out dir", "-j", "2", "my sweep.txt"});
+    ASSERT_FALSE(p.exit_status) << p.error;
+    EXPECT_EQ(fields(p.command_line), fields(sweep_of([](CommandLine& c) { c.sweep.jobs = 2; })));
+}
+
+TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
+    const struct {
+        std::vector<std::string> args;
+        std::string names;
+    } cases[] = {
+        {{"sweep"}, "FILE"},
+        {{"sweep", "s.txt"}, "--out"},
+        {{"sweep", "s.txt", "-o"}, "-o"},
+        {{"sweep", "s.txt", "-o", "out", "-j", "0"}, "--jobs"},
+        {{"sweep", "s.txt", "-o", "out", "--task", ""}, "--task"},
+        {{"sweep", "s.txt", "-o", "out", "--task", "0"}, "--task"},
+        {{"sweep", "s.txt", "-o", "out", "--json", "r.json"}, "--json"},
+        {{"sweep", "s.txt", "-o", "out", "--progress"}, "--progress"},
+        {{"sweep", "s.txt", "-o", "out", "--submit"}, "--slurm"},
+        {{"sweep", "s.txt", "-o", "out", "--array-limit", "4"}, "--slurm"},
+        {{"sweep", "s.txt", "-o", "out", "--slurm", "--collect"}, "--collect"},
+        {{"sweep", "s.txt", "-o", "out", "--slurm", "-j", "2"}, "--slurm"},
+        {{"sweep", "s.txt", "-o", "out", "--task", "2", "--collect"}, "--task"},
+        {{"sweep", "a.txt", "b.txt", "-o", "out"}, "b.txt"},
+        {{"--threads", "2", "sweep", "s.txt", "-o", "out"}, "after the word sweep"},
+        {{"--json", "r.json", "sweep", "s.txt", "-o", "out"}, "after the word sweep"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ParsedCommandLine p = parse_command_line(c.args);
+        EXPECT_EQ(p.exit_status, 2);
+        EXPECT_EQ(p.error.find('\n'), std::string::npos);
+        EXPECT_EQ(p.error.rfind("olgui: ", 0), 0u) << p.error;
+        EXPECT_NE(p.error.find(c.names), std::string::npos) << p.error;
+        EXPECT_NE(p.error.find("(see olgui sweep --help)"), std::string::npos) << p.error;
+    }
+}
+
+TEST(SweepCommandLine, HelpListsTheSweepOptions) {
+    const ParsedCommandLine top = parse_command_line({"--help"});
+    EXPECT_NE(top.output.find("sweep"), std::string::npos) << top.output;
+    const ParsedCommandLine p = parse_command_line({"sweep", "--help"});
+    EXPECT_EQ(p.exit_status, 0);
+    for (const char* option :
+         {"FILE", "--out", "--jobs", "--threads", "--iterations", "--quiet", "--force", "--slurm",
+          "--array-limit", "--submit", "--collect", "--task", "Exit status"})
+        EXPECT_NE(p.output.find(option), std::string::npos) << option << "\n" << p.output;
+    EXPECT_EQ(p.output.find("--json"), std::string::npos) << p.output;
+}
+
+TEST(SweepCommandLine, TheMpiProgramTakesTheSharedOptionsOnly) {
+    const ParsedCommandLine p = parse_mpi_sweep_command_line(
+        {"s.txt", "-o", "out", "--threads", "2", "--iterations", "3", "--force", "--quiet"});
+    ASSERT_FALSE(p.exit_status) << p.error;
+    EXPECT_EQ(fields(p.command_line), fields(sweep_of([](CommandLine& c) {
+                  c.sweep.file = "s.txt";
+                  c.sweep.out = "out";
+                  c.threads = 2;
+                  c.iterations = 3;
+                  c.sweep.force = true;
+                  c.quiet = true;
+              })));
+    for (const char* option : {"-j", "--slurm", "--collect", "--task"}) {
+        const ParsedCommandLine bad = parse_mpi_sweep_command_line({"s.txt", "-o", "out", option});
+        EXPECT_EQ(bad.exit_status, 2) << option;
+        EXPECT_NE(bad.error.find("(see olgui-sweep-mpi --help)"), std::string::npos) << bad.error;
+    }
+}
+
+} // namespace
+} // namespace olgui

@@ -1,0 +1,167 @@
+// olgui sweep on one machine: the scenario folders, the summary, failures,
+// resuming and the table form.
+#include "sweep/sweep_case.hpp"
+
+#include <cstdlib>
+
+namespace olgui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string lists =
+    std::string("base = ") + base_name + "\ntheta = 0.5, 0.6\nvarb = 0.3, 0.4  # pensions\n";
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+using SweepLocal = SweepCase;
+
+TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
+    const fs::path out = root.path() / "out";
+    const RunResult r = sweep(write("sweep.txt", lists), out, {"-j", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const auto rows = csv_cells(read_file(out / "summary.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    const std::vector<std::string> header = {"index",   "theta", "varb",      "status", "r",
+                                             "w",       "knew",  "kbar",      "nnew",   "wmin",
+                                             "tau",     "ginik", "ginieff",   "giniy",  "urate",
+                                             "welfare", "gexp",  "kq_change", "message"};
+    EXPECT_EQ(rows[0], header);
+    const char* order[4][2] = {{"0.5", "0.3"}, {"0.5", "0.4"}, {"0.6", "0.3"}, {"0.6", "0.4"}};
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto& row = rows[i];
+        ASSERT_EQ(row.size(), header.size());
+        const std::string name = "000" + std::to_string(i);
+        EXPECT_EQ(row[0], std::to_string(i));
+        EXPECT_EQ(row[1], order[i - 1][0]);
+        EXPECT_EQ(row[2], order[i - 1][1]);
+        EXPECT_EQ(row[3], "0");
+        EXPECT_EQ(row.back(), "");
+
+        const fs::path alone = run_alone(
+            "alone " + name, {{"theta=0.6", "theta=" + row[1]}, {"varb=0.4", "varb=" + row[2]}});
+        EXPECT_EQ(read_file(out / name / "Parameter.txt"), read_file(alone / "Parameter.txt"));
+        const json doc = stable_results(alone / "results.json");
+        EXPECT_EQ(stable_results(out / name / "results.json"), doc);
+        for (std::size_t k = 4; k + 2 < header.size(); ++k)
+            EXPECT_EQ(std::strtod(row[k].c_str(), nullptr), doc["results"][header[k]].get<double>())
+                << header[k];
+        const auto& knew = doc["convergence"]["knew"];
+        EXPECT_EQ(std::strtod(row[17].c_str(), nullptr),
+                  knew[2].get<double>() - knew[1].get<double>());
+        // The report too, but for its date and run-time lines.
+        const auto report = split_lines(read_file(out / name / "fa1a.txt"));
+        const auto expected = split_lines(read_file(alone / "fa1a.txt"));
+        ASSERT_EQ(report.size(), expected.size());
+        EXPECT_TRUE(std::equal(report.begin() + 2, report.end(), expected.begin() + 2));
+    }
+    EXPECT_FALSE(fs::exists(root.path() / "pwned"));
+    EXPECT_FALSE(fs::exists(root.path() / "pwned2"));
+    EXPECT_TRUE(contains(r.err, "4 scenarios: 4 finished, 0 failed")) << r.err;
+}
+
+TEST_F(SweepLocal, AScenarioWithABadValueFailsAlone) {
+    const fs::path out = root.path() / "out";
+    const RunResult r = sweep(
+        write("sweep.txt", "base = " + std::string(base_name) + "\nnk = 30, 1\nvarb = 0.3, 0.4\n"),
+        out);
+    EXPECT_EQ(r.status, 1);
+    const auto rows = csv_cells(read_file(out / "summary.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(rows[i][3], "0");
+        EXPECT_NE(rows[i][4], "");
+        EXPECT_EQ(rows[i].back(), "");
+    }
+    for (int i : {3, 4}) {
+        const std::string name = "000" + std::to_string(i);
+        EXPECT_EQ(rows[i][1], "1");
+        EXPECT_EQ(rows[i][3], "2");
+        EXPECT_EQ(rows[i][4], "");
+        EXPECT_TRUE(contains(rows[i].back(), "nk = 1")) << rows[i].back();
+        EXPECT_TRUE(contains(r.err, "scenario " + name + " failed with status 2: ")) << r.err;
+        EXPECT_FALSE(fs::exists(out / name / "results.json"));
+    }
+    EXPECT_TRUE(contains(r.err, "4 scenarios: 2 finished, 2 failed")) << r.err;
+}
+
+TEST_F(SweepLocal, ARerunRunsOnlyWhatIsNotFinishedForTheSameInputs) {
+    const fs::path out = root.path() / "out", file = write("sweep.txt", lists);
+    ASSERT_EQ(sweep(file, out).status, 0);
+    const std::string summary = read_file(out / "summary.csv");
+    auto written = [&](const char* name) {
+        return fs::last_write_time(out / name / "results.json");
+    };
+    const auto first = written("0001"), second = written("0002"), fourth = written("0004");
+
+    fs::remove_all(out / "0003");
+    fs::remove(out / "0002" / "status.json"); // as a run stopped before its end leaves it
+    RunResult r = sweep(file, out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "2 of 4 scenarios to run")) << r.err;
+    EXPECT_EQ(written("0001"), first);
+    EXPECT_NE(written("0002"), second);
+    EXPECT_EQ(written("0004"), fourth);
+    EXPECT_EQ(read_file(out / "summary.csv"), summary);
+
+    // Changed inputs: the scenarios of the new theta value run, the others stay.
+    write("sweep.txt",
+          "base = " + std::string(base_name) + "\ntheta = 0.55, 0.6\nvarb = 0.3, 0.4\n");
+    r = sweep(file, out);
+    EXPECT_TRUE(contains(r.err, "2 of 4 scenarios to run")) << r.err;
+    EXPECT_EQ(written("0004"), fourth);
+    EXPECT_NE(read_file(out / "summary.csv"), summary);
+
+    iterations = "2"; // another result than after three
+    r = sweep(file, out);
+    EXPECT_TRUE(contains(r.err, "4 of 4 scenarios to run")) << r.err;
+    r = sweep(file, out);
+    EXPECT_TRUE(contains(r.err, "all 4 scenarios finished before")) << r.err;
+    r = sweep(file, out, {"--force"});
+    EXPECT_TRUE(contains(r.err, "4 of 4 scenarios to run")) << r.err;
+}
+
+TEST_F(SweepLocal, TheTableFormGivesTheSameSummaryAsTheLists) {
+    ASSERT_EQ(sweep(write("lists.txt", lists), root.path() / "lists").status, 0);
+    write("rows.csv", "theta,varb\n0.5,0.3\n0.5,0.4\n0.6,0.3\n0.6,0.4\n");
+    const RunResult r =
+        sweep(write("table.txt", "base = " + std::string(base_name) + "\ntable = rows.csv\n"),
+              root.path() / "table");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read_file(root.path() / "table" / "summary.csv"),
+              read_file(root.path() / "lists" / "summary.csv"));
+}
+
+TEST_F(SweepLocal, FaultsOfTheSweepEndItBeforeAnythingRuns) {
+    const std::string b = "base = " + std::string(base_name) + "\n";
+    write("bad.csv", "theta,varb\n0.5,0.3\n0.5\n");
+    const struct {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {b + "theta = 0.5\nsigma = 2\n", "sweep.txt:3: unknown key \"sigma\""},
+        {b + "theta =\n", "sweep.txt:2: theta has no values"},
+        {b + "theta = 0.5, 0.6x\n", "sweep.txt:2: theta: 0.6x is not a number"},
+        {b + "table = bad.csv\n", "bad.csv:3: 1 values for 2 keys"},
+        {b + "table = none.csv\n", "none.csv: file not found"},
+        {"base = nowhere\ntheta = 0.5\n", "nowhere/Parameter.txt: file not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const fs::path out = root.path() / "out";
+        const RunResult r = sweep(write("sweep.txt", c.text), out);
+        EXPECT_EQ(r.status, 2);
+        ASSERT_EQ(split_lines(r.err).size(), 1u) << r.err;
+        EXPECT_EQ(r.err.rfind("olgui: ", 0), 0u) << r.err;
+        EXPECT_TRUE(contains(r.err, c.message)) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+} // namespace
+} // namespace olgui::testing
