@@ -252,7 +252,11 @@ void print_block(ModelState& m, Console& console, int32_t it) {
 
 void solve_worker_age(ModelState& m, int32_t it) {
     constexpr int32_t ne = ModelState::ne;
-    const int threads = m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
+    // With hours fixed there are no root searches, and an age takes less
+    // time than waking a team of threads.
+    const bool searches = !(m.scen == 3 || m.scen == 4);
+    const int threads =
+        !searches ? 1 : m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
     // An employed household's problem does not depend on the effective
     // labour it supplied before (only the benefit of the unemployed does),
     // and its starting hours are its own from the same column: its results
