@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         {"no-fast-counts", &s.fast_counts},     {"no-reuse", &s.fixpmn.reuse_value},
         {"no-halving", &s.fixpmn.fast_halving}, {"no-cycles", &s.fixpmn.skip_cycles},
         {"no-flat", &s.fixpmn.skip_flat},       {"all-retirees", &s.retirees_once},
-        {"all-workers", &s.workers_once},
+        {"all-workers", &s.workers_once},       {"all-cells", &s.skip_empty_cells},
     };
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];

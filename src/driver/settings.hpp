@@ -9,10 +9,11 @@
 namespace olgui {
 
 struct Settings {
-    int32_t threads = 0;       // 0: as many as the machine offers
-    bool fast_counts = true;   // grid positions from the spacing, not by scanning
-    bool retirees_once = true; // solve one retiree column per age and copy it
-    bool workers_once = true;  // solve one column per employed state and copy it
+    int32_t threads = 0;          // 0: as many as the machine offers
+    bool fast_counts = true;      // grid positions from the spacing, not by scanning
+    bool retirees_once = true;    // solve one retiree column per age and copy it
+    bool workers_once = true;     // solve one column per employed state and copy it
+    bool skip_empty_cells = true; // pass over cells that add nothing to the distribution
     FixpmnSettings fixpmn;
 };
 

@@ -8,6 +8,7 @@ namespace olgui {
 
 void compute_distribution(ModelState& m, Console& console) {
     constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
+    const bool skip_empty = m.settings.skip_empty_cells;
     m.dist.fill(0);
     reset_statistics(m);
     m.dist(1, 1, 1, 1) = m.ur / nages;
@@ -21,6 +22,7 @@ void compute_distribution(ModelState& m, Console& console) {
         for (int32_t ia = 1; ia <= m.nk; ++ia)
             for (int32_t il = 1; il <= m.nl; ++il)
                 for (int32_t ie = 1; ie <= ne; ++ie) {
+                    if (skip_empty && adds_nothing(m, ia, il, ie, it)) continue;
                     const double mass = m.dist(ia, il, ie, it);
                     cell_statistics(m, ia, il, ie, it);
                     const int32_t ja = m.kopt(ia, il, ie, it);
@@ -50,7 +52,9 @@ void compute_distribution(ModelState& m, Console& console) {
     console.line(console_line("distribution in period: ", nages));
     for (int32_t ia = 1; ia <= m.nk; ++ia)
         for (int32_t il = 1; il <= m.nl; ++il)
-            for (int32_t ie = 1; ie <= ne; ++ie) cell_statistics(m, ia, il, ie, nages);
+            for (int32_t ie = 1; ie <= ne; ++ie)
+                if (!(skip_empty && adds_nothing(m, ia, il, ie, nages)))
+                    cell_statistics(m, ia, il, ie, nages);
 }
 
 } // namespace olgui

@@ -2,6 +2,8 @@
 
 #include "equilibrium/placement.hpp"
 
+#include <cmath>
+
 namespace olgui {
 
 void reset_statistics(ModelState& m) {
@@ -15,6 +17,18 @@ void reset_statistics(ModelState& m) {
 void newborn_welfare(ModelState& m) {
     for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
         m.welfare = m.welfare + m.v(1, 1, ie, 1) * m.dist(1, 1, ie, 1);
+}
+
+bool adds_nothing(const ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it) {
+    if (m.dist(ia, il, ie, it) != 0) return false;
+    // Everything a cell adds anywhere is its mass times some value: exactly
+    // zero when that value is finite, as no sum ever holds a negative zero.
+    const double n = m.lopt(ia, il, ie, it);
+    const double z = m.copt(ia, il, ie, it);
+    if (it > ModelState::nw) return std::isfinite(z);
+    const double y = ie == 1 ? (1 - m.tau) * m.theta * m.w * double(m.xgrid(il)) + m.wmin
+                             : (1 - m.tau) * m.w * double(m.ef(it)) * double(m.prod(ie)) * n;
+    return std::isfinite(n) && std::isfinite(z) && std::isfinite(y);
 }
 
 void cell_statistics(ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it) {
