@@ -17,13 +17,16 @@ struct GridShare {
 };
 
 // x on xgrid: at or below the first point all mass goes to point 1; at or
-// above xmax, or between the last stored point and xmax, to point nl.
+// above xmax, or between the last stored point and xmax, to point nl. An
+// undefined x (NaN) counts no grid point and goes to point 1, so that a
+// degenerate run never reads or writes outside the grid.
 inline GridShare place_on_xgrid(const ModelState& m, double x) {
     if (x <= m.xmin) return {1, 0, true};
     if (x >= m.xmax) return {m.nl, 0, true};
     const auto grid = m.xgrid.view();
     const int32_t c = m.settings.fast_counts ? count_not_above(grid, x, m.xmin, 1 / m.xstep)
                                              : count_not_above_scan(grid, x);
+    if (c < 1) return {1, 0, true};
     if (c >= m.nl) return {m.nl, 0, true};
     const int32_t u = c + 1;
     return {u, (x - double(m.xgrid(u - 1))) / m.xstep, false};
@@ -36,6 +39,7 @@ inline GridShare place_on_ygrid(const ModelState& m, double y) {
     const auto grid = m.ygrid.view();
     const int32_t c = m.settings.fast_counts ? count_not_above(grid, y, m.ymin, 1 / m.ystep)
                                              : count_not_above_scan(grid, y);
+    if (c < 1) return {1, 0, true};
     if (c >= m.nk) return {m.nk, 0, true};
     const int32_t u = c + 1;
     return {u, (y - m.ygrid(u - 1)) / m.ystep, false};

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace olgui {
 namespace {
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 struct Expected {
     std::string what;
@@ -58,6 +62,10 @@ TEST_P(Placement, EffectiveLabourOnXgrid) {
         {"just below xmax", std::nextafter(m.xmax, 0.0), 3, x3 < m.xmax, 1.0},
         {"at xmax", m.xmax, 3, true, 0},
         {"above xmax", 2 * m.xmax, 3, true, 0},
+        {"infinite", inf, 3, true, 0},
+        {"minus infinity", -inf, 1, true, 0},
+        // Only a degenerate run has one; it must stay on the grid.
+        {"undefined", nan, 1, true, 0},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.what);
@@ -76,6 +84,9 @@ TEST_P(Placement, IncomeOnYgrid) {
         {"just below the last point", std::nextafter(top, 0.0), m.nk, false, 1.0},
         {"on the last point", top, m.nk, true, 0},
         {"above the last point", top + 1, m.nk, true, 0},
+        {"infinite", inf, m.nk, true, 0},
+        {"minus infinity", -inf, 1, true, 0},
+        {"undefined", nan, 1, true, 0},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.what);
