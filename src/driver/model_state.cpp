@@ -1,6 +1,22 @@
 #include "driver/model_state.hpp"
 
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <sys/sysinfo.h>
+
 namespace olgui {
+
+namespace {
+
+// The machine's RAM and swap together; infinite when it cannot be told.
+double memory_of_machine() {
+    struct sysinfo info {};
+    if (sysinfo(&info) != 0) return std::numeric_limits<double>::infinity();
+    return (double(info.totalram) + double(info.totalswap)) * double(info.mem_unit);
+}
+
+} // namespace
 
 double ModelState::bytes_needed(int32_t nk, int32_t nl) {
     const double cells = double(nk > 0 ? nk : 0) * double(nl > 0 ? nl : 0) * ne * nages;
@@ -11,6 +27,11 @@ double ModelState::bytes_needed(int32_t nk, int32_t nl) {
 }
 
 void ModelState::allocate() {
+    // Arrays that can never fit are refused before the first one is filled:
+    // filling them one by one would take all memory, and get the run killed,
+    // before the last allocation failed.
+    const double need = bytes_needed(nk, nl);
+    if (need > double(PTRDIFF_MAX) || need > memory_of_machine()) throw std::bad_alloc();
     kgrid.resize({nk});
     xgrid.resize({nl});
     ygrid.resize({nk});

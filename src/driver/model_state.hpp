@@ -82,7 +82,8 @@ struct ModelState {
     // that no grid size can overflow the figure.
     static double bytes_needed(int32_t nk, int32_t nl);
 
-    // Sizes all arrays at once; throws std::bad_alloc when memory is short.
+    // Sizes all arrays at once; throws std::bad_alloc when memory is short,
+    // before touching any memory when they need more than the machine has.
     void allocate();
 };
 

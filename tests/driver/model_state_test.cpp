@@ -1,0 +1,48 @@
+#include "driver/model_state.hpp"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace olgui {
+namespace {
+
+// 300 cells of 32 bytes per pair of grid points, plus the grids and their
+// accumulators: 44 bytes per asset point and 28 per effective-labour point.
+TEST(ModelState, MemoryFigureOfAnyGridSize) {
+    EXPECT_EQ(ModelState::bytes_needed(30, 4), 30.0 * 4 * 9600 + 30 * 44 + 4 * 28);
+    EXPECT_EQ(ModelState::bytes_needed(-1, 4), 4 * 28);
+    // Far beyond 32 and 64 bits, yet the true figure.
+    for (const double n : {2000000000.0, 2147483647.0}) {
+        const double bytes = ModelState::bytes_needed(int32_t(n), int32_t(n));
+        EXPECT_NEAR(bytes / (n * n * 9600), 1.0, 1e-9) << n;
+    }
+}
+
+TEST(ModelState, SizesEveryArray) {
+    ModelState m;
+    m.nk = 30;
+    m.nl = 4;
+    m.allocate();
+    EXPECT_EQ(m.v.size(), 30 * 4 * 5 * 60);
+    EXPECT_EQ(m.dist.size(), m.v.size());
+    EXPECT_EQ(m.ygrid.size(), 30);
+    EXPECT_EQ(m.gx.size(), 4);
+    EXPECT_EQ(m.kq.size(), m.nq);
+}
+
+// Grids that no machine holds are refused before a single array is filled.
+TEST(ModelState, RefusesHopelessGridsBeforeTouchingMemory) {
+    for (const auto& [nk, nl] : {std::pair{2000000000, 2000000000}, std::pair{2147483647, 2}}) {
+        SCOPED_TRACE(std::to_string(nk) + " x " + std::to_string(nl));
+        ModelState m;
+        m.nk = nk;
+        m.nl = nl;
+        EXPECT_THROW(m.allocate(), std::bad_alloc);
+        EXPECT_EQ(m.kgrid.size(), 0);
+        EXPECT_EQ(m.ygrid.size(), 0);
+    }
+}
+
+} // namespace
+} // namespace olgui
