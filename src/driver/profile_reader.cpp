@@ -15,13 +15,6 @@ bool is_separator(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
 }
 
-// Keeps a message about a long stretch of garbage on one readable line.
-std::string shown(std::string_view token) {
-    constexpr std::size_t limit = 40;
-    if (token.size() <= limit) return std::string(token);
-    return std::string(token.substr(0, limit)) + "...";
-}
-
 std::string count_text(int n) {
     return std::to_string(n) + (n == 1 ? " number" : " numbers");
 }
@@ -46,7 +39,9 @@ std::array<float, profile_length> parse_profile(std::string_view contents,
         const std::optional<float> v = to_float(token);
         if (!v)
             throw InputError(file + ": value " + std::to_string(count + 1) +
-                             " is not a number: \"" + shown(token) + "\"");
+                             (is_real_literal(token) ? " is out of the single-precision range: "
+                                                     : " is not a number: ") +
+                             quoted(token));
         values[static_cast<std::size_t>(count)] = *v;
     }
     return values;

@@ -2,8 +2,10 @@
 // with the message on standard error and exit status 2.
 #pragma once
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace olgui {
 
@@ -11,5 +13,26 @@ class InputError : public std::runtime_error {
   public:
     explicit InputError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// Text from an input file as a message quotes it: at most 40 characters, and
+// every byte that is not printable ASCII as \xHH, so that garbage neither
+// breaks the message's line nor drives the terminal.
+inline std::string quoted(std::string_view text) {
+    constexpr std::size_t limit = 40;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+    }
+    out += '"';
+    if (text.size() > limit) out += "...";
+    return out;
+}
 
 } // namespace olgui

@@ -98,10 +98,11 @@ Item next_item(std::string_view text, std::string_view& item) {
     throw InputError(file + ": " + std::string(trim_right(key)) + " has no value");
 }
 
+// `fault` says what is wrong with the item: "is not a number", say.
 [[noreturn]] void throw_bad_value(std::string_view key, const std::string& file,
-                                  std::string_view item, const char* expected) {
-    throw InputError(file + ": the value of " + std::string(trim_right(key)) + " is not " +
-                     expected + ": \"" + std::string(item) + "\"");
+                                  std::string_view item, const char* fault) {
+    throw InputError(file + ": the value of " + std::string(trim_right(key)) + " " + fault + ": " +
+                     quoted(item));
 }
 
 // The text item of GETC: quoted, with a doubled quote standing for one, or
@@ -118,9 +119,8 @@ std::optional<std::string> text_item(std::string_view key, const std::string& fi
     if (first == '\'' || first == '"') {
         for (std::size_t j = i + 1;; ++j) {
             if (j >= text.size())
-                throw InputError(
-                    file + ": the value of " + std::string(trim_right(key)) +
-                    " has no closing quote: " + std::string(trim_right(text.substr(i))));
+                throw InputError(file + ": the value of " + std::string(trim_right(key)) +
+                                 " has no closing quote: " + quoted(trim_right(text.substr(i))));
             if (text[j] != first) {
                 item += text[j];
             } else if (j + 1 < text.size() && text[j + 1] == first) {
@@ -150,7 +150,10 @@ void GETD(std::string_view key, const std::string& file, double& var, std::ostre
     if (kind == Item::null) return;
     if (kind == Item::empty) throw_no_value(key, file);
     const std::optional<double> v = to_double(item);
-    if (!v) throw_bad_value(key, file, item, "a number");
+    if (!v)
+        throw_bad_value(key, file, item,
+                        is_real_literal(item) ? "is out of the range of a double"
+                                              : "is not a number");
     var = *v;
 }
 
@@ -167,7 +170,10 @@ void GETI(std::string_view key, const std::string& file, int32_t& var, std::ostr
     if (kind == Item::null) return;
     if (kind == Item::empty) throw_no_value(key, file);
     const std::optional<int32_t> v = to_int32(item);
-    if (!v) throw_bad_value(key, file, item, "a 32-bit integer");
+    if (!v)
+        throw_bad_value(key, file, item,
+                        is_integer_literal(item) ? "is out of the range of a 32-bit integer"
+                                                 : "is not a 32-bit integer");
     var = *v;
 }
 

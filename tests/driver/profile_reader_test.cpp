@@ -56,7 +56,7 @@ TEST(ProfileReader, RoundsEachNumberStraightToFloat) {
 TEST(ProfileReader, MalformedContents) {
     struct Case {
         std::string contents;
-        const char* expected; // part of the message
+        std::string expected; // part of the message
     };
     const std::vector<Case> cases = {
         {"", "0 numbers found"},
@@ -64,6 +64,12 @@ TEST(ProfileReader, MalformedContents) {
         {"3*1.0 " + numbers(39, " "), "value 1 is not a number: \"3*1.0\""},
         {numbers(4, " ") + " 0.99; " + numbers(35, " "), "value 5 is not a number: \"0.99;\""},
         {numbers(10, " ") + " abc", "value 11 is not a number: \"abc\""},
+        {numbers(2, " ") + " 1e39 " + numbers(37, " "),
+         "value 3 is out of the single-precision range: \"1e39\""},
+        {std::string("\x01\x7f\xfe\0 ", 5) + numbers(39, " "),
+         "value 1 is not a number: \"\\x01\\x7f\\xfe\\x00\""},
+        {std::string(50, '9') + "x",
+         "value 1 is not a number: \"" + std::string(40, '9') + "\"..."},
         {numbers(20, " ") + " / " + numbers(20, " "), "slash ends the list after 20 numbers"},
         {numbers(9, " ") + " 1.0/ " + numbers(30, " "), "slash ends the list after 10 numbers"},
     };

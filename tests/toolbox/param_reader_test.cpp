@@ -111,17 +111,33 @@ TEST_F(ParamReader, CommaOrSlashFirstLeavesTheVariable) {
 TEST_F(ParamReader, BadValuesThrowNamingKeyFileAndText) {
     struct Case {
         std::string contents;
-        char routine; // 'D', 'I' or 'C'
-        std::string shown;
+        char routine;         // 'D', 'I' or 'C'
+        std::string expected; // the end of the message
     };
+    const std::string bad_integer = "is not a 32-bit integer: ";
+    const std::string bad_real = "is not a number: ";
     const std::vector<Case> cases = {
-        {"x=150.5\n", 'I', "150.5"}, {"x=1e3\n", 'I', "1e3"},
-        {"x=2*5\n", 'I', "2*5"},     {"x=3000000000\n", 'I', "3000000000"},
-        {"x=0.99;\n", 'D', "0.99;"}, {"x=5abc\n", 'D', "5abc"},
-        {"x=1e\n", 'D', "1e"},       {"x=.\n", 'D', "."},
-        {"x=1e999\n", 'D', "1e999"}, {"x=\n", 'D', ""},
-        {"x=   \r\n", 'I', ""},      {"x=\n", 'C', ""},
-        {"x='open\n", 'C', "'open"},
+        {"x=150.5\n", 'I', bad_integer + "\"150.5\""},
+        {"x=1e3\n", 'I', bad_integer + "\"1e3\""},
+        {"x=2*5\n", 'I', bad_integer + "\"2*5\""},
+        {"x=3000000000\n", 'I', "is out of the range of a 32-bit integer: \"3000000000\""},
+        {"x=-2147483649\n", 'I', "is out of the range of a 32-bit integer: \"-2147483649\""},
+        {"x=0.99;\n", 'D', bad_real + "\"0.99;\""},
+        {"x=5abc\n", 'D', bad_real + "\"5abc\""},
+        {"x=1e\n", 'D', bad_real + "\"1e\""},
+        {"x=.\n", 'D', bad_real + "\".\""},
+        {"x=nan\n", 'D', bad_real + "\"nan\""},
+        {"x=0x10\n", 'D', bad_real + "\"0x10\""},
+        {"x=1e999\n", 'D', "is out of the range of a double: \"1e999\""},
+        {"x=\n", 'D', "x has no value"},
+        {"x=   \r\n", 'I', "x has no value"},
+        {"x=\n", 'C', "x has no value"},
+        {"x='open\n", 'C', "has no closing quote: \"'open\""},
+        // Control characters and bytes outside ASCII are spelt out.
+        {std::string("x=\x01\x1b[31m\xff\0z\n", 11), 'D',
+         bad_real + "\"\\x01\\x1b[31m\\xff\\x00z\""},
+        {"x=" + std::string(100, '7') + "z\n", 'D',
+         bad_real + "\"" + std::string(40, '7') + "\"..."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.contents);
@@ -136,9 +152,9 @@ TEST_F(ParamReader, BadValuesThrowNamingKeyFileAndText) {
             ADD_FAILURE() << "no error";
         } catch (const InputError& e) {
             const std::string message = e.what();
-            EXPECT_NE(message.find(path_), std::string::npos) << message;
+            EXPECT_EQ(message.rfind(path_ + ": ", 0), 0u) << message;
             EXPECT_NE(message.find(" x "), std::string::npos) << message;
-            EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+            EXPECT_TRUE(message.ends_with(c.expected)) << message;
             EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         }
     }
