@@ -4,6 +4,7 @@
 #include "toolbox/utilities.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 namespace olgui {
 
@@ -13,8 +14,12 @@ void set_profile(ModelState& m, const std::array<float, 40>& raw, const std::str
         m.ef(i) = raw[i - 1];
         sum = sum + m.ef(i);
     }
-    if (!(sum > 0) || !std::isfinite(sum))
-        throw InputError(file + ": the 40 efficiency values must sum to a positive number");
+    if (!(sum > 0) || !std::isfinite(sum)) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", double(sum));
+        throw InputError(file + ": the 40 efficiency values sum to " + shown +
+                         "; they must sum to a positive number");
+    }
     m.avgprod = double(sum) / 40.0;
     for (int32_t i = 1; i <= ModelState::nw; ++i)
         m.ef(i) = static_cast<float>(double(m.ef(i)) / m.avgprod);

@@ -58,12 +58,26 @@ TEST(Calibration, EqualProfileGivesUnitEfficiencies) {
 }
 
 TEST(Calibration, ProfileThatDoesNotSumToAPositiveNumberIsRejected) {
-    ModelState m = sized(3, 2, 1.0, 1.0);
-    std::array<float, 40> raw;
-    raw.fill(0.0f);
-    EXPECT_THROW(set_profile(m, raw, "germanprod.txt"), InputError);
-    raw.fill(-1.0f);
-    EXPECT_THROW(set_profile(m, raw, "germanprod.txt"), InputError);
+    struct Case {
+        float first, others;
+        const char* shown; // the sum as the message gives it
+    };
+    for (const Case& c :
+         {Case{0, 0, "0"}, Case{-1, -1, "-40"}, Case{3e38f, 3e38f, "inf"}, Case{39, -1, "0"}}) {
+        SCOPED_TRACE(c.shown);
+        ModelState m = sized(3, 2, 1.0, 1.0);
+        std::array<float, 40> raw;
+        raw.fill(c.others);
+        raw[0] = c.first;
+        try {
+            set_profile(m, raw, "germanprod.txt");
+            ADD_FAILURE() << "no error";
+        } catch (const InputError& e) {
+            EXPECT_EQ(std::string(e.what()), "germanprod.txt: the 40 efficiency values sum to " +
+                                                 std::string(c.shown) +
+                                                 "; they must sum to a positive number");
+        }
+    }
 }
 
 TEST(Calibration, TransitionRowsAreKeptUnnormalised) {
