@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,15 @@ std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+int report_iteration(const std::string& text, int nk) {
+    const std::vector<std::string> lines = split_lines(text);
+    if (text.empty() || text.back() != '\n' || lines.size() != std::size_t(504 + nk)) return -1;
+    // Line 15 is "q" and seven blanks, then the iteration in four places.
+    const std::string& q = lines[14];
+    if (q.size() != 12 || q.rfind("q       ", 0) != 0) return -1;
+    return std::atoi(q.c_str() + 8);
+}
+
 void copy_case(const std::string& name, const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(fs::path(OLGUI_TEST_DATA) / name))
         fs::copy_file(entry.path(), dir / entry.path().filename(),
@@ -50,14 +60,14 @@ void copy_case(const std::string& name, const fs::path& dir) {
 }
 
 RunResult run_olgui(const fs::path& dir, const std::vector<std::string>& args,
-                    const std::vector<std::string>& env) {
+                    const std::vector<std::string>& env, std::uint64_t address_space) {
     std::vector<std::string> argv = {OLGUI_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run_program(dir, argv, env);
+    return run_program(dir, argv, env, address_space);
 }
 
 RunResult run_program(const fs::path& dir, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env) {
+                      const std::vector<std::string>& env, std::uint64_t address_space) {
     const fs::path out_file = dir / ".stdout", err_file = dir / ".stderr";
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -70,6 +80,10 @@ RunResult run_program(const fs::path& dir, const std::vector<std::string>& args,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (address_space != 0) {
+            const rlimit limit{address_space, address_space};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -1,6 +1,7 @@
 // Running the program binary in a scratch directory, for end-to-end tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,19 +29,24 @@ struct RunResult {
 };
 
 // Runs the program in `dir` with `args` and the environment `env` added
-// ("NAME=value"); standard input is empty.
+// ("NAME=value"); standard input is empty. A non-zero `address_space`
+// limits the program's virtual memory to that many bytes.
 RunResult run_olgui(const std::filesystem::path& dir, const std::vector<std::string>& args = {},
-                    const std::vector<std::string>& env = {});
+                    const std::vector<std::string>& env = {}, std::uint64_t address_space = 0);
 
 // The same for any program: argv[0] is the program, found on the PATH
 // when it holds no slash.
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& argv,
-                      const std::vector<std::string>& env = {});
+                      const std::vector<std::string>& env = {}, std::uint64_t address_space = 0);
 
 // Copies the files of a case under tests/data into `dir`.
 void copy_case(const std::string& name, const std::filesystem::path& dir);
 
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> split_lines(const std::string& text);
+
+// The iteration whose report `text` is, when it is a complete report for
+// an asset grid of `nk` points (504 + nk whole lines); otherwise -1.
+int report_iteration(const std::string& text, int nk);
 
 } // namespace olgui::testing
