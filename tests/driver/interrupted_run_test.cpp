@@ -1,0 +1,100 @@
+// A run stopped by a signal, at points of its solving phases and of the
+// writing of its reports, leaves either no fa1a.txt or the complete report
+// of the last iteration that finished; a new run in the same directory then
+// goes through.
+#include "end_to_end.hpp"
+#include "traced_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+
+namespace olgui {
+namespace {
+
+using namespace olgui::testing;
+namespace fs = std::filesystem;
+
+struct Case {
+    const char* name;
+    StopAt at;
+    // Only the scenario-1 case has root searches, run by a team of threads;
+    // it is too slow to run once more afterwards.
+    const char* data = "scen3";
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptedRun : public ::testing::TestWithParam<Case> {};
+
+// Lines 1 and 2 of the report hold the date and the run time.
+std::vector<std::string> report_body(const std::string& text) {
+    auto lines = split_lines(text);
+    lines.erase(lines.begin(), lines.begin() + std::min<std::size_t>(2, lines.size()));
+    return lines;
+}
+
+TEST_P(InterruptedRun, LeavesTheLastCompleteReport) {
+    const Case& c = GetParam();
+    constexpr int nk = 30; // of the scenario-3 case
+    ScratchDir dir;
+    copy_case(c.data, dir.path());
+    const bool run_again = std::string(c.data) == "scen3";
+    const std::string expected = read_file(dir.path() / "fa1a.expected");
+    const fs::path report = dir.path() / "fa1a.txt";
+
+    const TracedRun r = run_olgui_until(dir.path(), {"OMP_NUM_THREADS=2"}, c.at);
+    ASSERT_TRUE(r.stopped) << "the point was never reached";
+    EXPECT_TRUE(r.killed);
+
+    if (r.renames == 0) {
+        EXPECT_FALSE(fs::exists(report));
+    } else {
+        const std::string text = read_file(report);
+        EXPECT_EQ(report_iteration(text, nk), r.renames);
+        if (r.renames == 20) {
+            EXPECT_EQ(report_body(text), report_body(expected));
+        }
+    }
+    // Besides, at most the temporary file of the report being written.
+    int others = 0;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::string name = e.path().filename().string();
+        if (name == "fa1a.txt" || name.ends_with(".expected") || name.ends_with(".txt")) continue;
+        EXPECT_EQ(name.rfind(".fa1a.txt.", 0), 0u) << name;
+        ++others;
+    }
+    EXPECT_LE(others, 1);
+
+    if (run_again) {
+        const RunResult again = run_olgui(dir.path(), {}, {"OMP_NUM_THREADS=2"});
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(report_body(read_file(report)), report_body(expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, InterruptedRun,
+    ::testing::Values(
+        // Solving: the workers' phase of the first iteration starts its
+        // threads; later, blocks of progress lines go out.
+        Case{"first_iteration_solving", {SyscallPoint::thread_started, 1, SIGKILL}, "small"},
+        Case{"solving_later", {SyscallPoint::console_written, 1, SIGKILL}},
+        Case{"solving_terminated", {SyscallPoint::console_written, 3, SIGTERM}},
+        Case{"solving_interrupted", {SyscallPoint::console_written, 5, SIGINT}},
+        // Writing the reports of iterations 1, 2, 3, 7, 12 and 20.
+        Case{"first_report_created", {SyscallPoint::report_created, 1, SIGKILL}},
+        Case{"second_report_writing", {SyscallPoint::report_writing, 2, SIGKILL}},
+        Case{"third_report_closing", {SyscallPoint::report_closing, 3, SIGTERM}},
+        Case{"seventh_report_renaming", {SyscallPoint::report_renaming, 7, SIGKILL}},
+        Case{"seventh_report_renaming_terminated", {SyscallPoint::report_renaming, 7, SIGTERM}},
+        Case{"twelfth_report_renamed", {SyscallPoint::report_renamed, 12, SIGKILL}},
+        Case{"last_report_renaming", {SyscallPoint::report_renaming, 20, SIGKILL}},
+        Case{"last_report_renamed", {SyscallPoint::report_renamed, 20, SIGKILL}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace olgui
