@@ -1,8 +1,13 @@
 # The commands of the README: `make run`, `make sweep` and `make test`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+ASAN_BUILD   ?= build-asan
 
-.PHONY: all deps build run sweep test bench clean
+# A sanitizer report ends the process that made it, and so fails its test.
+SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
+
+.PHONY: all deps build run sweep test asan bench clean
 
 all: build
 
@@ -35,5 +40,13 @@ bench: build
 	$(BUILD)/olgui_micro --benchmark_min_time=0.2
 	bench/run
 
+# The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, with
+# every array index checked. Left out: the "small" case, slow even without
+# them, and the sweep under mpirun, as Open MPI never frees its own memory.
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DOLGUI_SANITIZE=ON >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_tests -- --no-print-directory
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E 'small_threads|SweepEngines.Mpirun'
+
 clean:
-	rm -rf $(BUILD) run
+	rm -rf $(BUILD) $(ASAN_BUILD) run
