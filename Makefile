@@ -1,13 +1,16 @@
-# The commands of the README: `make run`, `make sweep` and `make test`.
+# The commands of the README: `make run`, `make sweep`, `make test`, `make asan`
+# and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ASAN_BUILD   ?= build-asan
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 30
 
 # A sanitizer report ends the process that made it, and so fails its test.
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run sweep test asan bench clean
+.PHONY: all deps build run sweep test asan fuzz bench clean
 
 all: build
 
@@ -48,5 +51,14 @@ asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_tests -- --no-print-directory
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E 'small_threads|SweepEngines.Mpirun'
 
+# The libFuzzer harnesses of the input readers, FUZZ_SECONDS each.
+fuzz:
+	@scripts/install-deps clang
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
+	    -DOLGUI_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_param_reader fuzz_profile_reader \
+	    -- --no-print-directory
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) run
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) run
