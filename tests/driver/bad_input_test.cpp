@@ -142,20 +142,21 @@ struct Case {
     // fa1a.txt: 0 when the run leaves none (or leaves an earlier one as it
     // was), else the iteration of the complete report it holds.
     int report = 0;
-    bool same_results = false;       // the report of the scenario-3 case
-    std::uint64_t address_space = 0; // bytes, 0 for no limit
+    bool same_results = false;          // the report of the scenario-3 case
+    std::uint64_t address_space = 0;    // bytes, 0 for no limit
+    std::vector<std::string> args = {}; // of the command line
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
 
-// The top level of a directory: regular files with their contents, and
-// other entries by name only.
+// Everything under a directory: regular files with their contents, other
+// entries by name only.
 std::map<std::string, std::optional<std::string>> snapshot(const fs::path& dir) {
     std::map<std::string, std::optional<std::string>> entries;
-    for (const auto& e : fs::directory_iterator(dir))
-        entries[e.path().filename().string()] =
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        entries[fs::relative(e.path(), dir).string()] =
             e.is_regular_file() ? std::optional(read_file(e.path())) : std::nullopt;
     return entries;
 }
@@ -184,7 +185,7 @@ TEST_P(InputFiles, EndAsExpected) {
     c.prepare(dir.path());
     auto before = snapshot(dir.path());
 
-    const RunResult r = run_olgui(dir.path(), {}, {"OMP_NUM_THREADS=2"}, c.address_space);
+    const RunResult r = run_olgui(dir.path(), c.args, {"OMP_NUM_THREADS=2"}, c.address_space);
 
     EXPECT_EQ(r.status, c.status) << r.err;
     const std::vector<std::string> err = split_lines(r.err);
@@ -238,6 +239,16 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              all_missing(),
              {"Parameter.txt: nk = -1 is too small; a grid needs at least 2 points"}},
+        // Pointed at a folder without the input files.
+        Case{"wrong_folder",
+             directory("elsewhere"),
+             2,
+             all_missing(),
+             {"Parameter.txt: nk = -1 is too small; a grid needs at least 2 points"},
+             0,
+             false,
+             0,
+             {"-C", "elsewhere"}},
         Case{"binary",
              file("Parameter.txt", all_bytes(40)),
              2,
