@@ -82,6 +82,8 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         return fail(e.what(), 1);
     } catch (const ReportError& e) {
         return fail(e.what(), 1);
+    } catch (const std::exception& e) {
+        return fail(std::string("run stopped: ") + e.what(), 1);
     }
     console.flush();
     if (status) status->finish();

@@ -29,6 +29,7 @@ XPlace place_x(const ModelState& m, double x, bool fast) {
     int32_t u =
         1 + (fast ? count_not_above(grid, x, m.xmin, 1 / m.xstep) : count_not_above_scan(grid, x));
     if (u > m.nl) u = m.nl;
+    if (u < 2) u = 2; // only an undefined x lies above no point
     return {false, u, (x - double(m.xgrid(u - 1))) / m.xstep};
 }
 
@@ -234,6 +235,7 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
         single = false;
         u = 1 + count(m.xgrid.view(), x, m.xmin, inv_xstep_, fast_, unsure);
         if (u > m.nl) u = m.nl;
+        if (u < 2) u = 2; // only an undefined x lies above no point
         om = (x - double(m.xgrid(u - 1))) / m.xstep;
     }
     if (unsure) return R;

@@ -39,6 +39,7 @@ inline void place_next(const ModelState& m, double xn, int32_t& u, double& om) {
         u = 1 + (m.settings.fast_counts ? count_not_above(grid, xn, m.xmin, 1 / m.xstep)
                                         : count_not_above_scan(grid, xn));
         if (u > m.nl) u = m.nl;
+        if (u < 2) u = 2; // only an undefined x lies above no point
     }
     om = (xn - double(m.xgrid(u - 1))) / m.xstep;
 }
@@ -255,8 +256,9 @@ void solve_worker_age(ModelState& m, int32_t it) {
     // With hours fixed there are no root searches, and an age takes less
     // time than waking a team of threads.
     const bool searches = !(m.scen == 3 || m.scen == 4);
-    const int threads =
-        !searches ? 1 : m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
+    const int threads = !searches                ? 1
+                        : m.settings.threads > 0 ? m.settings.threads
+                                                 : omp_get_max_threads();
     // An employed household's problem does not depend on the effective
     // labour it supplied before (only the benefit of the unemployed does),
     // and its starting hours are its own from the same column: its results

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 namespace olgui {
@@ -150,6 +151,46 @@ TEST(Distribution, OneProgressLinePerAge) {
         want += line;
     }
     EXPECT_EQ(out.text(), want);
+}
+
+// Passing over cells without mass may change nothing, down to the bits of
+// every sum; a cell without mass but with undefined hours still adds its
+// undefined products, as it would if it were visited.
+TEST(Distribution, EmptyCellsArePassedOverOnlyWhereTheyAddNothing) {
+    ModelState probe = small_model(6, 3);
+    fill_policies(probe);
+    distribute(probe);
+    // An employed working-age cell that no household reaches.
+    std::array<int32_t, 4> empty{};
+    for (int32_t it = 2; it < nw && empty[0] == 0; ++it)
+        for (int32_t ia = 1; ia <= probe.nk && empty[0] == 0; ++ia)
+            for (int32_t il = 1; il <= probe.nl && empty[0] == 0; ++il)
+                if (probe.dist(ia, il, 3, it) == 0) empty = {ia, il, 3, it};
+    ASSERT_NE(empty[0], 0);
+    const auto [ia, il, ie, it] = empty;
+    for (const bool undefined_hours : {false, true}) {
+        ModelState visited = small_model(6, 3);
+        fill_policies(visited);
+        if (undefined_hours) visited.lopt(ia, il, ie, it) = std::nan("");
+        ModelState skipped = visited;
+        visited.settings.skip_empty_cells = false;
+        skipped.settings.skip_empty_cells = true;
+        distribute(visited);
+        distribute(skipped);
+        ASSERT_EQ(visited.dist(ia, il, ie, it), 0.0);
+        for (std::ptrdiff_t i = 0; i < visited.dist.size(); ++i)
+            ASSERT_TRUE(testing::same_bits(visited.dist.data()[i], skipped.dist.data()[i])) << i;
+        for (int32_t t = 1; t <= nages; ++t) {
+            EXPECT_TRUE(testing::same_bits(visited.cage(t), skipped.cage(t)));
+            EXPECT_TRUE(testing::same_bits(visited.kage(t), skipped.kage(t)));
+        }
+        for (int32_t i = 1; i <= visited.nk; ++i)
+            EXPECT_TRUE(testing::same_bits(visited.gy(i), skipped.gy(i)));
+        for (int32_t j = 1; j <= visited.nl; ++j)
+            EXPECT_TRUE(testing::same_bits(visited.gx(j), skipped.gx(j)));
+        EXPECT_TRUE(testing::same_bits(visited.sdl, skipped.sdl));
+        EXPECT_EQ(std::isnan(skipped.sdl), undefined_hours);
+    }
 }
 
 } // namespace
