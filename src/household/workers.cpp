@@ -270,9 +270,10 @@ void solve_worker_age(ModelState& m, int32_t it) {
     const int32_t employed = static_cast<int32_t>(columns.size());
     for (int32_t il = 1; il <= m.nl; ++il) columns.emplace_back(il, 1);
     // The employed columns carry nearly all the work; with more threads
-    // than columns they are cut into stretches, a few per thread.
-    const int32_t stretches =
-        threads <= 1 ? 1 : std::clamp(3 * threads / employed, 1, std::max(1, m.nk / 4));
+    // than columns they are cut into stretches, about a dozen for each
+    // thread: a single cell can take many times longer than its neighbours
+    // (a root search run to its limit), and short stretches even that out.
+    const int32_t stretches = threads <= 1 ? 1 : std::clamp(12 * threads / employed, 1, m.nk);
 
     std::vector<ColumnWork> work;
     work.reserve(columns.size());
