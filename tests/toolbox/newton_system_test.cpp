@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <iomanip>
 #include <limits>
 #include <ostream>
-#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
