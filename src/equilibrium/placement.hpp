@@ -23,9 +23,8 @@ struct GridShare {
 inline GridShare place_on_xgrid(const ModelState& m, double x) {
     if (x <= m.xmin) return {1, 0, true};
     if (x >= m.xmax) return {m.nl, 0, true};
-    const auto grid = m.xgrid.view();
-    const int32_t c = m.settings.fast_counts ? count_not_above(grid, x, m.xmin, 1 / m.xstep)
-                                             : count_not_above_scan(grid, x);
+    const int32_t c =
+        GridCounter<float>(m.xgrid.view(), m.xmin, m.xstep, m.settings.fast_counts)(x);
     if (c < 1) return {1, 0, true};
     if (c >= m.nl) return {m.nl, 0, true};
     const int32_t u = c + 1;
@@ -36,9 +35,8 @@ inline GridShare place_on_xgrid(const ModelState& m, double x) {
 inline GridShare place_on_ygrid(const ModelState& m, double y) {
     if (y <= m.ygrid(1)) return {1, 0, true};
     if (y >= m.ygrid(m.nk)) return {m.nk, 0, true};
-    const auto grid = m.ygrid.view();
-    const int32_t c = m.settings.fast_counts ? count_not_above(grid, y, m.ymin, 1 / m.ystep)
-                                             : count_not_above_scan(grid, y);
+    const int32_t c =
+        GridCounter<double>(m.ygrid.view(), m.ymin, m.ystep, m.settings.fast_counts)(y);
     if (c < 1) return {1, 0, true};
     if (c >= m.nk) return {m.nk, 0, true};
     const int32_t u = c + 1;

@@ -22,12 +22,10 @@ struct XPlace {
     double om;
 };
 
-XPlace place_x(const ModelState& m, double x, bool fast) {
+XPlace place_x(const ModelState& m, double x) {
     if (x <= m.xmin) return {true, 1, 0};
     if (x >= m.xmax) return {true, m.nl, 0};
-    const auto grid = m.xgrid.view();
-    int32_t u =
-        1 + (fast ? count_not_above(grid, x, m.xmin, 1 / m.xstep) : count_not_above_scan(grid, x));
+    int32_t u = 1 + count_not_above_scan(m.xgrid.view(), x);
     if (u > m.nl) u = m.nl;
     if (u < 2) u = 2; // only an undefined x lies above no point
     return {false, u, (x - double(m.xgrid(u - 1))) / m.xstep};
@@ -35,10 +33,8 @@ XPlace place_x(const ModelState& m, double x, bool fast) {
 
 // Upper point uk of assets khat on kgrid (2..nk) and its share omk, which
 // extrapolates beyond the last point.
-void place_k(const ModelState& m, double khat, bool fast, int32_t& uk, double& omk) {
-    const auto grid = m.kgrid.view();
-    uk = 1 + (fast ? count_not_above(grid, khat, m.kmin, 1 / m.kstep)
-                   : count_not_above_scan(grid, khat));
+void place_k(const ModelState& m, double khat, int32_t& uk, double& omk) {
+    uk = 1 + count_not_above_scan(m.kgrid.view(), khat);
     if (uk < 2) uk = 2;
     if (uk > m.nk) uk = m.nk;
     omk = (khat - double(m.kgrid(uk - 1))) / m.kstep;
@@ -66,11 +62,11 @@ inline void first_spell_age(const ModelState& m, const XPlace& xp, int32_t ja, i
 
 // Consumption and next assets of the unemployed at a later age a, from
 // assets khat interpolated on both grids.
-inline void later_spell_age(const ModelState& m, const XPlace& xp, int32_t a, bool fast,
-                            double& chat, double& khat) {
+inline void later_spell_age(const ModelState& m, const XPlace& xp, int32_t a, double& chat,
+                            double& khat) {
     int32_t uk;
     double omk;
-    place_k(m, khat, fast, uk, omk);
+    place_k(m, khat, uk, omk);
     if (xp.single) {
         const int32_t p = xp.p;
         chat = omk * double(m.copt(uk, p, 1, a)) + (1 - omk) * double(m.copt(uk - 1, p, 1, a));
@@ -97,14 +93,14 @@ double FOC(const ModelState& m, const Cell& cell, double l) {
     double R = UL(m, l) - (1 - m.tau) * UC(m, c0) * m.w * prod * ef;
     const double x = prod * ef * l;
     if (it < m.nw) {
-        const XPlace xp = place_x(m, x, false);
+        const XPlace xp = place_x(m, x);
         double chat, khat;
         first_spell_age(m, xp, ja, it + 1, chat, khat);
         R = R -
             (1 - m.tau) * UC(m, chat) * double(m.trans(ie, 1)) * m.b * m.theta * m.w * prod * ef;
         for (int32_t a = it + 2; a <= m.nw; ++a) {
-            const XPlace xa = place_x(m, x, false);
-            later_spell_age(m, xa, a, false, chat, khat);
+            const XPlace xa = place_x(m, x);
+            later_spell_age(m, xa, a, chat, khat);
             const float p = integer_power(m.trans(1, 1), a - it - 1) * m.trans(ie, 1);
             R = R - (1 - m.tau) * UC(m, chat) * integer_power(m.b, a - it) * double(p) * m.theta *
                         m.w * prod * ef;
@@ -127,7 +123,8 @@ FocAgeTerms::FocAgeTerms(const ModelState& m, int32_t it_, int32_t ie_) : it(it_
 HoursCondition::HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell,
                                bool fast_counts)
     : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.r) * cell.k + m.gtr), kn_(cell.kn),
-      inv_xstep_(1 / m.xstep), inv_kstep_(1 / m.kstep), fast_(fast_counts) {}
+      xcount_(m.xgrid.view(), m.xmin, m.xstep, fast_counts),
+      kcount_(m.kgrid.view(), m.kmin, m.kstep, fast_counts) {}
 
 namespace {
 
@@ -199,15 +196,12 @@ inline bool at_least(Range a, double b, bool& unsure) {
     return false;
 }
 
-template <class T>
-inline int32_t count(View<const T, 1> grid, double x, double start, double step, bool fast, bool&) {
-    return fast ? count_not_above(grid, x, start, step) : count_not_above_scan(grid, x);
+template <class T> inline int32_t count(const GridCounter<T>& counter, double x, bool&) {
+    return counter(x);
 }
-template <class T>
-inline int32_t count(View<const T, 1> grid, Range x, double start, double step, bool fast,
-                     bool& unsure) {
-    const int32_t c = count(grid, x.lo, start, step, fast, unsure);
-    if (count(grid, x.hi, start, step, fast, unsure) != c) unsure = true;
+template <class T> inline int32_t count(const GridCounter<T>& counter, Range x, bool& unsure) {
+    const int32_t c = counter(x.lo);
+    if (counter(x.hi) != c) unsure = true;
     return c;
 }
 
@@ -233,7 +227,7 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
         u = m.nl;
     } else {
         single = false;
-        u = 1 + count(m.xgrid.view(), x, m.xmin, inv_xstep_, fast_, unsure);
+        u = 1 + count(xcount_, x, unsure);
         if (u > m.nl) u = m.nl;
         if (u < 2) u = 2; // only an undefined x lies above no point
         om = (x - double(m.xgrid(u - 1))) / m.xstep;
@@ -266,7 +260,7 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
         cd += next_age;
         ku += next_age;
         kd += next_age;
-        int32_t uk = 1 + count(m.kgrid.view(), khat, m.kmin, inv_kstep_, fast_, unsure);
+        int32_t uk = 1 + count(kcount_, khat, unsure);
         if (uk < 2) uk = 2;
         if (uk > nk) uk = nk;
         if (unsure) return R;

@@ -5,6 +5,7 @@
 
 #include "driver/model_state.hpp"
 #include "household/cell.hpp"
+#include "toolbox/grid_count.hpp"
 
 #include <array>
 #include <cstdint>
@@ -52,8 +53,7 @@ class HoursCondition {
     int32_t ja_;
     double base_; // (1 + r) * k + gtr
     double kn_;
-    double inv_xstep_, inv_kstep_; // for first guesses of grid positions only
-    bool fast_;
+    GridCounter<float> xcount_, kcount_;
 };
 
 } // namespace olgui

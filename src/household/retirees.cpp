@@ -1,11 +1,11 @@
 #include "household/retirees.hpp"
 
+#include "household/columns.hpp"
 #include "household/preferences.hpp"
 #include "household/progress.hpp"
 #include "toolbox/console_line.hpp"
 
 #include <cmath>
-#include <cstring>
 
 namespace olgui {
 
@@ -32,14 +32,6 @@ void solve_column(ModelState& m, int32_t il, int32_t ie, int32_t it) {
             if (ja > 1) jstart = ja - 1;
         }
     }
-}
-
-// Copies the (nk) column (1, 1) of age it to every other (il, ie).
-template <class T> void spread_column(Array<T, 4>& a, int32_t nk, int32_t nl, int32_t it) {
-    const T* src = &a(1, 1, 1, it);
-    for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-        for (int32_t il = 1; il <= nl; ++il)
-            if (il != 1 || ie != 1) std::memcpy(&a(1, il, ie, it), src, sizeof(T) * nk);
 }
 
 void print_block(ModelState& m, Console& console, int32_t it) {
@@ -74,9 +66,13 @@ void solve_retirees(ModelState& m, Console& console) {
         if (m.settings.retirees_once) {
             // Identical for every (il, ie): solve one column, copy it.
             solve_column(m, 1, 1, it);
-            spread_column(m.v, m.nk, m.nl, it);
-            spread_column(m.copt, m.nk, m.nl, it);
-            spread_column(m.kopt, m.nk, m.nl, it);
+            for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
+                for (int32_t il = 1; il <= m.nl; ++il) {
+                    if (il == 1 && ie == 1) continue;
+                    copy_column(m.v, 1, 1, il, ie, it);
+                    copy_column(m.copt, 1, 1, il, ie, it);
+                    copy_column(m.kopt, 1, 1, il, ie, it);
+                }
         } else {
             for (int32_t il = 1; il <= m.nl; ++il)
                 for (int32_t ie = 1; ie <= ModelState::ne; ++ie) solve_column(m, il, ie, it);

@@ -1,6 +1,7 @@
 #include "household/workers.hpp"
 
 #include "household/cell.hpp"
+#include "household/columns.hpp"
 #include "household/foc.hpp"
 #include "household/preferences.hpp"
 #include "household/progress.hpp"
@@ -29,15 +30,14 @@ struct Task {
 
 // Upper point u and share om of next-age effective labour xn on xgrid; the
 // two-point form is kept at both ends.
-inline void place_next(const ModelState& m, double xn, int32_t& u, double& om) {
+inline void place_next(const ModelState& m, const GridCounter<float>& count, double xn, int32_t& u,
+                       double& om) {
     if (xn <= m.xmin)
         u = 2;
     else if (xn >= m.xmax)
         u = m.nl;
     else {
-        const auto grid = m.xgrid.view();
-        u = 1 + (m.settings.fast_counts ? count_not_above(grid, xn, m.xmin, 1 / m.xstep)
-                                        : count_not_above_scan(grid, xn));
+        u = 1 + count(xn);
         if (u > m.nl) u = m.nl;
         if (u < 2) u = 2; // only an undefined x lies above no point
     }
@@ -60,13 +60,13 @@ struct Column {
     int32_t il, ie, it;
     bool employed;
     bool fixed_hours;
-    double prod, ef;
-    FocAgeTerms terms;
+    FocAgeTerms terms; // of employed columns
+    GridCounter<float> xcount;
 
     Column(const ModelState& m, int32_t il_, int32_t ie_, int32_t it_)
         : il(il_), ie(ie_), it(it_), employed(ie_ > 1), fixed_hours(m.scen == 3 || m.scen == 4),
-          prod(m.prod(ie_)), ef(m.ef(it_)),
-          terms(employed && !fixed_hours ? FocAgeTerms(m, it_, ie_) : FocAgeTerms()) {}
+          terms(employed ? FocAgeTerms(m, it_, ie_) : FocAgeTerms()),
+          xcount(m.xgrid.view(), m.xmin, m.xstep, m.settings.fast_counts) {}
 };
 
 // Searches the next-period assets of cell ia from jstart upwards. Reads the
@@ -75,7 +75,6 @@ struct Column {
 CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32_t ia,
                        int32_t jstart) {
     const int32_t il = col.il, ie = col.ie, it = col.it;
-    const double prod = col.prod, ef = col.ef;
     Cell& cell = task.cell;
     cell.il = il;
     cell.ie = ie;
@@ -98,7 +97,7 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
         } else if (col.fixed_hours) {
             l = m.labor0;
         } else {
-            double lneed = (kn - (1 + m.r) * k - m.gtr) / ((1 - m.tau) * m.w * prod * ef);
+            double lneed = (kn - (1 + m.r) * k - m.gtr) / col.terms.pay;
             if (lneed < m.lmin) lneed = m.lmin;
             if (lneed >= m.lmax) {
                 l = m.lmin;
@@ -130,13 +129,14 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
                 kn;
             xn = m.xgrid(il);
         } else {
-            c = (1 + m.r) * k + m.gtr + (1 - m.tau) * m.w * prod * ef * l - kn;
-            xn = prod * ef * l;
+            // pay is (1 - tau) * w * prod(ie) * ef(it), pe is prod(ie) * ef(it)
+            c = (1 + m.r) * k + m.gtr + col.terms.pay * l - kn;
+            xn = col.terms.pe * l;
         }
         if (c <= m.cmin) break;
         int32_t u;
         double om;
-        place_next(m, xn, u, om);
+        place_next(m, col.xcount, xn, u, om);
         double val = UTILITY(m, c, l);
         for (int32_t je = 1; je <= ModelState::ne; ++je) {
             const double t = m.trans(ie, je);
@@ -224,13 +224,12 @@ void settle_column(ModelState& m, Task& task, ColumnWork& work) {
 
 // Copies the column (il = 1, ie) of age it to every other il.
 void spread_over_il(ModelState& m, int32_t ie, int32_t it) {
-    for (int32_t il = 2; il <= m.nl; ++il)
-        for (int32_t ia = 1; ia <= m.nk; ++ia) {
-            m.v(ia, il, ie, it) = m.v(ia, 1, ie, it);
-            m.copt(ia, il, ie, it) = m.copt(ia, 1, ie, it);
-            m.kopt(ia, il, ie, it) = m.kopt(ia, 1, ie, it);
-            m.lopt(ia, il, ie, it) = m.lopt(ia, 1, ie, it);
-        }
+    for (int32_t il = 2; il <= m.nl; ++il) {
+        copy_column(m.v, 1, ie, il, ie, it);
+        copy_column(m.copt, 1, ie, il, ie, it);
+        copy_column(m.kopt, 1, ie, il, ie, it);
+        copy_column(m.lopt, 1, ie, il, ie, it);
+    }
 }
 
 void print_block(ModelState& m, Console& console, int32_t it) {

@@ -152,10 +152,7 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
     // waits until the iterate has come much closer.
     double flat_gap = std::numeric_limits<double>::infinity();
     int32_t flat_checks = 0;
-    if (record) {
-        path->x[0] = xc;
-        path->period = 0;
-    }
+    if (record) path->x[0] = xc;
     auto finish = [&](int32_t period) {
         if (record) {
             path->steps = counter - 1;

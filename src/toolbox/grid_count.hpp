@@ -39,4 +39,23 @@ int32_t count_not_above(View<const T, 1> grid, double x, double start, double in
     return c;
 }
 
+// Counts on one grid, by either method: the first guess from the spacing
+// is set up once.
+template <class T> class GridCounter {
+  public:
+    GridCounter() = default;
+    GridCounter(View<const T, 1> grid, double start, double step, bool fast)
+        : grid_(grid), start_(start), inv_step_(1 / step), fast_(fast) {}
+
+    int32_t operator()(double x) const {
+        return fast_ ? count_not_above(grid_, x, start_, inv_step_)
+                     : count_not_above_scan(grid_, x);
+    }
+
+  private:
+    View<const T, 1> grid_;
+    double start_ = 0, inv_step_ = 0;
+    bool fast_ = false;
+};
+
 } // namespace olgui

@@ -136,45 +136,39 @@ std::optional<std::string> text_item(std::string_view key, const std::string& fi
     return std::string(text.substr(i, end - i));
 }
 
-} // namespace
-
-void GETD(std::string_view key, const std::string& file, double& var, std::ostream& notices) {
+// GETD and GETI: a number item, converted by `convert`; `literal` tells a
+// number out of range from text that is not a number at all.
+template <class T, class Convert, class Literal>
+void read_number(std::string_view key, const std::string& file, T& var, std::ostream& notices,
+                 const std::string& missing, Convert convert, Literal literal,
+                 const char* out_of_range, const char* not_a_number) {
     const Lookup found = find_value(key, file);
     if (found.result == Search::unreadable) return notice(notices, "File not found");
     if (found.result == Search::missing) {
-        var = -1.0;
-        return report_missing(notices, missing_message(key, file));
+        var = T(-1);
+        return report_missing(notices, missing);
     }
     std::string_view item;
     const Item kind = next_item(found.value, item);
     if (kind == Item::null) return;
     if (kind == Item::empty) throw_no_value(key, file);
-    const std::optional<double> v = to_double(item);
-    if (!v)
-        throw_bad_value(key, file, item,
-                        is_real_literal(item) ? "is out of the range of a double"
-                                              : "is not a number");
+    const std::optional<T> v = convert(item);
+    if (!v) throw_bad_value(key, file, item, literal(item) ? out_of_range : not_a_number);
     var = *v;
 }
 
+} // namespace
+
+void GETD(std::string_view key, const std::string& file, double& var, std::ostream& notices) {
+    read_number(key, file, var, notices, missing_message(key, file), to_double, is_real_literal,
+                "is out of the range of a double", "is not a number");
+}
+
 void GETI(std::string_view key, const std::string& file, int32_t& var, std::ostream& notices) {
-    const Lookup found = find_value(key, file);
-    if (found.result == Search::unreadable) return notice(notices, "File not found");
-    if (found.result == Search::missing) {
-        var = -1;
-        return report_missing(notices,
-                              "Variable " + std::string(key) + " not found in File " + file + " !");
-    }
-    std::string_view item;
-    const Item kind = next_item(found.value, item);
-    if (kind == Item::null) return;
-    if (kind == Item::empty) throw_no_value(key, file);
-    const std::optional<int32_t> v = to_int32(item);
-    if (!v)
-        throw_bad_value(key, file, item,
-                        is_integer_literal(item) ? "is out of the range of a 32-bit integer"
-                                                 : "is not a 32-bit integer");
-    var = *v;
+    read_number(key, file, var, notices,
+                "Variable " + std::string(key) + " not found in File " + file + " !", to_int32,
+                is_integer_literal, "is out of the range of a 32-bit integer",
+                "is not a 32-bit integer");
 }
 
 void GETC(std::string_view key, const std::string& file, std::string& var, std::ostream& notices) {

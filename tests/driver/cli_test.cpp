@@ -1,4 +1,5 @@
 #include "driver/cli.hpp"
+#include "usage_error.hpp"
 
 #include "end_to_end.hpp"
 
@@ -87,12 +88,7 @@ TEST(CommandLine, UsageErrorsAreOneLineAndStatus2) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const ParsedCommandLine p = parse_command_line(c.args);
-        EXPECT_EQ(p.exit_status, 2);
-        EXPECT_EQ(p.error.find('\n'), std::string::npos);
-        EXPECT_EQ(p.error.rfind("olgui: ", 0), 0u) << p.error;
-        EXPECT_NE(p.error.find(c.names), std::string::npos) << p.error;
-        EXPECT_EQ(p.output, "");
+        testing::expect_usage_error(parse_command_line(c.args), c.names);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "driver/cli.hpp"
+#include "usage_error.hpp"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,7 @@ TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const ParsedCommandLine p = parse_command_line(c.args);
-        EXPECT_EQ(p.exit_status, 2);
-        EXPECT_EQ(p.error.find('\n'), std::string::npos);
-        EXPECT_EQ(p.error.rfind("olgui: ", 0), 0u) << p.error;
-        EXPECT_NE(p.error.find(c.names), std::string::npos) << p.error;
+        testing::expect_usage_error(p, c.names);
         EXPECT_NE(p.error.find("(see olgui sweep --help)"), std::string::npos) << p.error;
     }
 }
