@@ -42,19 +42,41 @@ int main(int argc, char** argv) {
         }
     }
     std::filesystem::current_path(argv[1]);
-    Console console(nullptr);
+    // Wall time by phase: a stage notice closes the time since the one before.
+    using clock = std::chrono::steady_clock;
+    // Households notice the end of an age, the distribution the start of
+    // one, so the time before an iteration's first retiree notice is the
+    // previous iteration's distribution, aggregates and report.
+    double phase_seconds[3] = {0, 0, 0};
+    auto last = clock::now();
+    Phase previous = Phase::distribution;
+    Console console(nullptr, [&](Phase phase, int32_t, int32_t) {
+        const auto now = clock::now();
+        const Phase closed = phase == Phase::retirees && previous == Phase::distribution
+                                 ? Phase::distribution
+                                 : phase;
+        phase_seconds[static_cast<int>(closed)] += std::chrono::duration<double>(now - last).count();
+        last = now;
+        previous = phase;
+    });
     ModelState m;
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = clock::now();
     try {
         run(m, options, console, std::cerr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    const double secs =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const auto end = clock::now();
+    const double secs = std::chrono::duration<double>(end - t0).count();
+    phase_seconds[2] += std::chrono::duration<double>(end - last).count();
     const WorkCounters& c = m.counters;
     std::printf("seconds %.3f\n", secs);
+    std::printf("retirees_seconds %.3f\n", phase_seconds[0]);
+    std::printf("workers_seconds %.3f\n", phase_seconds[1]);
+    // from the first distribution notice to the next iteration's first
+    // retiree notice: the distribution, the aggregates and the report
+    std::printf("distribution_report_seconds %.3f\n", phase_seconds[2]);
     const std::pair<const char*, int64_t> figures[] = {
         {"foc_evaluations", c.foc_evaluations},
         {"root_searches", c.root_searches},
