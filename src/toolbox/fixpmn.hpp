@@ -46,6 +46,14 @@ concept FlatAware = requires(const F& f, double a, double b, double& v) {
     { f.constant_on(a, b, v) } -> std::same_as<bool>;
 };
 
+// A function whose evaluations at several points can be shared out among
+// threads, and that knows whether there is anyone to share them with.
+template <class F>
+concept Shareable = requires(const F& f, const double* x, double* v, int32_t n) {
+    { f.share_work() } -> std::same_as<bool>;
+    f.evaluate_together(x, v, n);
+};
+
 namespace fixpmn_detail {
 
 inline constexpr double tolerance = double(0.001f);
@@ -103,20 +111,52 @@ template <class F> class Memo {
   public:
     Memo(F& f, bool on, int32_t& count) : f_(f), on_(on), count_(count) {}
     double operator()(double a) {
-        const uint64_t key = std::bit_cast<uint64_t>(a);
-        if (on_)
-            for (int32_t i = 0; i < size_; ++i)
-                if (keys_[i] == key) return values_[i];
-        const double v = f_(a);
-        ++count_;
-        keys_[next_] = key;
-        values_[next_] = v;
-        next_ = (next_ + 1) % slots;
-        if (size_ < slots) ++size_;
+        double v;
+        if (known(a, v)) return v;
+        v = f_(a);
+        store(a, v);
         return v;
     }
 
+    // Evaluates at once those of the points not known yet, when f can share
+    // the work out; otherwise each waits until it is asked for.
+    void prefetch(const std::array<double, 3>& points) {
+        if constexpr (Shareable<F>) {
+            if (!on_ || !f_.share_work()) return;
+            std::array<double, 3> todo, values;
+            int32_t n = 0;
+            for (const double a : points) {
+                double v;
+                bool twice = false;
+                for (int32_t i = 0; i < n; ++i) twice = twice || todo[i] == a;
+                if (!twice && !known(a, v)) todo[n++] = a;
+            }
+            if (n < 2) return;
+            f_.evaluate_together(todo.data(), values.data(), n);
+            for (int32_t i = 0; i < n; ++i) store(todo[i], values[i]);
+        }
+    }
+
   private:
+    bool known(double a, double& v) const {
+        const uint64_t key = std::bit_cast<uint64_t>(a);
+        if (on_)
+            for (int32_t i = 0; i < size_; ++i)
+                if (keys_[i] == key) {
+                    v = values_[i];
+                    return true;
+                }
+        return false;
+    }
+
+    void store(double a, double v) {
+        ++count_;
+        keys_[next_] = std::bit_cast<uint64_t>(a);
+        values_[next_] = v;
+        next_ = (next_ + 1) % slots;
+        if (size_ < slots) ++size_;
+    }
+
     static constexpr int32_t slots = 4;
     F& f_;
     bool on_;
@@ -192,6 +232,7 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
 
     x = xc;
     while (crit > tolerance && counter < limit) {
+        fm.prefetch({xc + h, xc - h, xc});
         const double d = (fm(xc + h) - fm(xc - h)) / (2 * h);
         const double fc = fm(xc);
         const double delta = -fc / d;
@@ -247,6 +288,9 @@ void FIXPMN(double x0, const std::array<double, 2>& bnd, F&& f, double& x,
             }
         }
         x = halve_into(xc, delta, bnd, settings.fast_halving);
+        // With help at hand, the next step's points are worked out along
+        // with this one's, in case the search goes on.
+        fm.prefetch({x, x + h, x - h});
         crit = std::abs(fm(x));
         if (accept(x)) return;
     }

@@ -103,6 +103,37 @@ TEST_P(FixpmnNoRoot, RunsAllStepsQuietlyAndKeepsTheLastIterate) {
     }
 }
 
+// A function that always has someone to share its evaluations with; here
+// they are done in turn, in an order of their own.
+struct Sharing {
+    Fn f;
+    mutable int64_t batches = 0;
+    double operator()(double x) const { return f(x); }
+    bool share_work() const { return true; }
+    void evaluate_together(const double* x, double* v, int32_t n) const {
+        ++batches;
+        for (int32_t i = n - 1; i >= 0; --i) v[i] = f(x[i]);
+    }
+};
+
+TEST_P(FixpmnNoRoot, SharingEvaluationsOutLeavesEveryIterate) {
+    const NoRoot& c = GetParam();
+    for (const FixpmnSettings& s : all_shortcut_combinations()) {
+        SCOPED_TRACE(::testing::Message() << "reuse " << s.reuse_value << ", halving "
+                                          << s.fast_halving << ", skip " << s.skip_cycles);
+        FixpmnPath alone, shared;
+        double x_alone = 0, x_shared = 0;
+        FIXPMN(c.x0, {c.lo, c.hi}, c.f, x_alone, s, &alone);
+        const Sharing f{c.f};
+        FIXPMN(c.x0, {c.lo, c.hi}, f, x_shared, s, &shared);
+        EXPECT_EQ(x_shared, x_alone);
+        ASSERT_EQ(shared.steps, alone.steps);
+        for (int32_t i = 0; i <= alone.steps; ++i) ASSERT_EQ(shared.x[i], alone.x[i]) << i;
+        // Only a search that remembers values can use values worked out ahead.
+        EXPECT_EQ(f.batches > 0, s.reuse_value);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Functions, FixpmnNoRoot,
     ::testing::Values(NoRoot{"parabola", [](double x) { return x * x + 1; }, 0.5, -2, 2, 0},
