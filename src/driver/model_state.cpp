@@ -22,7 +22,8 @@ double ModelState::bytes_needed(int32_t nk, int32_t nl) {
     const double cells = double(nk > 0 ? nk : 0) * double(nl > 0 ? nl : 0) * ne * nages;
     const double household = cells * (3 * sizeof(double) + sizeof(float) + sizeof(int32_t));
     const double others = double(nk > 0 ? nk : 0) * (sizeof(float) + 5 * sizeof(double)) +
-                          double(nl > 0 ? nl : 0) * (sizeof(float) + 3 * sizeof(double));
+                          double(nl > 0 ? nl : 0) * (sizeof(float) + 3 * sizeof(double)) +
+                          double(nk > 0 ? nk : 0) * ne * nw * sizeof(int32_t);
     return household + others;
 }
 
@@ -44,6 +45,7 @@ void ModelState::allocate() {
     kopt.resize({nk, nl, ne, nages});
     lopt.resize({nk, nl, ne, nages});
     dist.resize({nk, nl, ne, nages});
+    search_cost.resize({nk, ne, nw});
 
     gk.resize({nk});
     gx.resize({nl});

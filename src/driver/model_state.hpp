@@ -77,6 +77,10 @@ struct ModelState {
 
     Settings settings;
     WorkCounters counters;
+    // What the search of each employed cell cost in the last iteration, in
+    // evaluations and candidates, (nk, ne, nw): the costliest are started
+    // first, so that they do not hold up an age at its end.
+    Array<int32_t, 3> search_cost;
 
     // Bytes the arrays of a run with these grid sizes need; a double, so
     // that no grid size can overflow the figure.

@@ -3,6 +3,7 @@
 #include "household/cell.hpp"
 #include "household/columns.hpp"
 #include "household/foc.hpp"
+#include "household/help_desk.hpp"
 #include "household/preferences.hpp"
 #include "household/progress.hpp"
 #include "toolbox/console_line.hpp"
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <omp.h>
 #include <utility>
 #include <vector>
@@ -26,6 +29,13 @@ struct Task {
     Cell cell;
     FixpmnPath path;
     WorkCounters counters;
+    HelpDesk* desk = nullptr; // of the age, when it runs on several threads
+    int32_t owner = 0;        // the thread, on that desk
+    // The condition of the search under way, on cache lines of its own:
+    // helpers read it while this task writes to the rest.
+    struct alignas(64) Isolated {
+        std::optional<HoursCondition> f;
+    } condition;
 };
 
 // Upper point u and share om of next-age effective labour xn on xgrid; the
@@ -53,6 +63,7 @@ struct CellOutcome {
     int32_t ja = 0;
     double l = 0;
     int32_t jstart = 0; // where the next cell's search begins
+    int32_t cost = 0;   // evaluations of the hours condition, and candidates
 };
 
 // The parts of a column's work that are the same for all its cells.
@@ -84,9 +95,11 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
     const double k = cell.k;
     CellOutcome out;
     out.jstart = jstart;
+    const int64_t evaluations_before = task.counters.foc_evaluations;
     double best = m.neginf;
     double lcell = m.lopt(ia, il, ie, it);
     for (int32_t ja = jstart; ja <= m.nk; ++ja) {
+        ++out.cost;
         cell.ja = ja;
         cell.kn = m.kgrid(ja);
         const double kn = cell.kn;
@@ -109,9 +122,11 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
                         it == ModelState::nw ? (lneed + m.lmax) / 2 : m.lopt(ia, il, ie, it + 1);
                 else
                     lguess = lcell;
-                const HoursCondition foc(m, col.terms, cell, m.settings.fast_counts);
+                const HoursCondition& foc =
+                    task.condition.f.emplace(m, col.terms, cell, m.settings.fast_counts);
+                const SharedCondition shared{foc, task.desk, task.owner};
                 ++task.counters.root_searches;
-                FIXPMN(lguess, {lneed, m.lmax}, foc, l, m.settings.fixpmn, &task.path);
+                FIXPMN(lguess, {lneed, m.lmax}, shared, l, m.settings.fixpmn, &task.path);
                 task.counters.foc_evaluations += task.path.evaluations;
                 task.counters.flat_checks += task.path.flat_checks;
                 task.counters.steps_taken += task.path.steps;
@@ -154,11 +169,13 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
         if (ja > 1) out.jstart = ja - 1;
         if (last_candidate) break;
     }
+    out.cost += static_cast<int32_t>(task.counters.foc_evaluations - evaluations_before);
     return out;
 }
 
 void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out) {
     const int32_t il = col.il, ie = col.ie, it = col.it;
+    if (col.employed && il == 1) m.search_cost(ia, ie, it) = out.cost;
     if (!out.recorded) {
         m.v(ia, il, ie, it) = m.neginf; // the rest keeps what it held
         return;
@@ -172,21 +189,40 @@ void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out
 // The cells of a column are searched in order, each from where the choice
 // of the one before leaves off. To share a column among threads it is cut
 // into stretches, and each stretch is searched at once from a guess of
-// where its first search begins. The guesses are then checked in order:
-// where one was wrong, cells are searched again from the right start until
-// the chain of starts meets the guessed one; from there on the results
-// stand. The outcome is that of one search after the other.
+// where its first search begins. The guesses are checked in order, as soon
+// as the stretches before are: where one was wrong, cells are searched
+// again from the right start until the chain of starts meets the guessed
+// one; from there on the results stand. The outcome is that of one search
+// after the other.
 struct ColumnWork {
     Column col;
     int32_t stretches;
     std::vector<CellOutcome> out; // of cell ia at ia - 1
     std::vector<int32_t> start;   // where the search of cell ia began
+    std::unique_ptr<std::atomic<bool>[]> searched; // by stretch
+    std::atomic<bool> checking{false}; // held by the one thread checking
+    int32_t checked = 0;               // stretches checked so far
+    int32_t chain_start = 1;           // the true start of the first unchecked cell
 
     ColumnWork(const ModelState& m, int32_t il, int32_t ie, int32_t it, int32_t stretches_)
-        : col(m, il, ie, it), stretches(stretches_), out(m.nk), start(m.nk) {}
+        : col(m, il, ie, it), stretches(stretches_), out(m.nk), start(m.nk),
+          searched(new std::atomic<bool>[std::size_t(stretches_)]) {
+        for (int32_t s = 0; s < stretches; ++s) searched[s] = false;
+    }
 
     int32_t first_cell(int32_t stretch, int32_t nk) const {
         return 1 + static_cast<int32_t>(int64_t(nk) * stretch / stretches);
+    }
+
+    // What searching the stretch is likely to cost: what it cost in the
+    // last iteration or, in the first, at the next age.
+    int64_t expected_cost(const ModelState& m, int32_t stretch) const {
+        const int32_t first = first_cell(stretch, m.nk), end = first_cell(stretch + 1, m.nk);
+        if (!col.employed) return end - first;
+        const int32_t age = m.q > 1 || col.it == ModelState::nw ? col.it : col.it + 1;
+        int64_t cost = 0;
+        for (int32_t ia = first; ia < end; ++ia) cost += m.search_cost(ia, col.ie, age);
+        return cost;
     }
 };
 
@@ -209,9 +245,10 @@ void search_stretch(const ModelState& m, Task& task, ColumnWork& work, int32_t s
     }
 }
 
-void settle_column(ModelState& m, Task& task, ColumnWork& work) {
-    int32_t jstart = 1;
-    for (int32_t ia = 1; ia <= m.nk; ++ia) {
+void check_stretch(const ModelState& m, Task& task, ColumnWork& work, int32_t stretch) {
+    int32_t jstart = work.chain_start;
+    const int32_t end = work.first_cell(stretch + 1, m.nk);
+    for (int32_t ia = work.first_cell(stretch, m.nk); ia < end; ++ia) {
         if (work.start[ia - 1] != jstart) {
             work.start[ia - 1] = jstart;
             work.out[ia - 1] = solve_cell(m, task, work.col, ia, jstart);
@@ -219,7 +256,24 @@ void settle_column(ModelState& m, Task& task, ColumnWork& work) {
         }
         jstart = work.out[ia - 1].jstart;
     }
-    for (int32_t ia = 1; ia <= m.nk; ++ia) commit(m, work.col, ia, work.out[ia - 1]);
+    work.chain_start = jstart;
+}
+
+// Called once stretch `stretch` is searched: checks every stretch whose
+// predecessors are checked, unless another thread is at it, and commits
+// the column once all are. A stretch searched while another thread checks
+// is seen by that thread, or by this one after it lets go.
+void settle(ModelState& m, Task& task, ColumnWork& work, int32_t stretch) {
+    work.searched[stretch].store(true, std::memory_order_seq_cst);
+    while (!work.checking.exchange(true, std::memory_order_seq_cst)) {
+        while (work.checked < work.stretches && work.searched[work.checked].load())
+            check_stretch(m, task, work, work.checked++);
+        const bool all = work.checked == work.stretches;
+        if (all)
+            for (int32_t ia = 1; ia <= m.nk; ++ia) commit(m, work.col, ia, work.out[ia - 1]);
+        work.checking.store(false, std::memory_order_seq_cst);
+        if (all || !work.searched[work.checked].load(std::memory_order_seq_cst)) return;
+    }
 }
 
 // Copies the column (il = 1, ie) of age it to every other il.
@@ -274,31 +328,44 @@ void solve_worker_age(ModelState& m, int32_t it) {
     // (a root search run to its limit), and short stretches even that out.
     const int32_t stretches = threads <= 1 ? 1 : std::clamp(12 * threads / employed, 1, m.nk);
 
-    std::vector<ColumnWork> work;
-    work.reserve(columns.size());
+    std::deque<ColumnWork> work;
     std::vector<std::pair<int32_t, int32_t>> pieces; // (column, stretch)
     for (std::size_t c = 0; c < columns.size(); ++c) {
         const int32_t n = static_cast<int32_t>(c) < employed ? stretches : 1;
         work.emplace_back(m, columns[c].first, columns[c].second, it, n);
         for (int32_t s = 0; s < n; ++s) pieces.emplace_back(static_cast<int32_t>(c), s);
     }
+    // The costliest first: what is left at the end of an age is then short.
+    // Before there are costs, the employed columns lead.
+    std::vector<int64_t> cost(pieces.size());
+    for (std::size_t p = 0; p < pieces.size(); ++p)
+        cost[p] = work[pieces[p].first].expected_cost(m, pieces[p].second);
+    std::vector<int32_t> order(pieces.size());
+    for (std::size_t p = 0; p < order.size(); ++p) order[p] = static_cast<int32_t>(p);
+    if (m.q > 1 || it < ModelState::nw)
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int32_t a, int32_t b) { return cost[a] > cost[b]; });
     const int32_t npieces = static_cast<int32_t>(pieces.size());
-    // Stretches not yet searched, by column: whoever searches a column's
-    // last stretch settles the column.
-    std::vector<std::atomic<int32_t>> pending(work.size());
-    for (std::size_t c = 0; c < work.size(); ++c) pending[c] = work[c].stretches;
-        // The columns of one age read only older ages and their own cells, so
-        // they are independent of each other.
+    std::atomic<int32_t> remaining{npieces}; // stretches not yet searched and settled
+    HelpDesk desk(threads);
+    // The columns of one age read only older ages and their own cells, so
+    // they are independent of each other.
 #pragma omp parallel num_threads(threads) if (threads != 1)
     {
         auto task = std::make_unique<Task>();
+        if (threads > 1) {
+            task->desk = &desk;
+            task->owner = omp_get_thread_num();
+        }
 #pragma omp for schedule(dynamic, 1) nowait
-        for (int32_t p = 0; p < npieces; ++p) {
+        for (int32_t i = 0; i < npieces; ++i) {
+            const int32_t p = order[i];
             const int32_t c = pieces[p].first;
             search_stretch(m, *task, work[c], pieces[p].second);
-            if (pending[c].fetch_sub(1, std::memory_order_acq_rel) == 1)
-                settle_column(m, *task, work[c]);
+            settle(m, *task, work[c], pieces[p].second);
+            remaining.fetch_sub(1, std::memory_order_release);
         }
+        if (threads > 1) desk.help_until_done(remaining, omp_get_thread_num());
 #pragma omp critical
         m.counters.add(task->counters);
     }

@@ -10,7 +10,7 @@ namespace {
 // 300 cells of 32 bytes per pair of grid points, plus the grids and their
 // accumulators: 44 bytes per asset point and 28 per effective-labour point.
 TEST(ModelState, MemoryFigureOfAnyGridSize) {
-    EXPECT_EQ(ModelState::bytes_needed(30, 4), 30.0 * 4 * 9600 + 30 * 44 + 4 * 28);
+    EXPECT_EQ(ModelState::bytes_needed(30, 4), 30.0 * 4 * 9600 + 30 * (44 + 5 * 40 * 4) + 4 * 28);
     EXPECT_EQ(ModelState::bytes_needed(-1, 4), 4 * 28);
     // Far beyond 32 and 64 bits, yet the true figure.
     for (const double n : {2000000000.0, 2147483647.0}) {

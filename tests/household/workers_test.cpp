@@ -57,6 +57,37 @@ TEST(Workers, EmployedWorkExactlyTheFixedHoursInScenarios3And4) {
     }
 }
 
+// Columns shared among threads are cut into stretches searched from
+// guessed starts, checked in whatever order the stretches finish, with
+// idle threads evaluating for busy ones: none of it may change a bit.
+// Two iterations, as the second orders the work by the first one's costs,
+// with another interest rate, so that many of its guessed starts are wrong.
+TEST(Workers, SameResultsOnAnyNumberOfThreads) {
+    auto solve = [](int32_t threads) {
+        ModelState m = small_model(30, 4);
+        m.settings.threads = threads;
+        Console quiet(nullptr);
+        for (int32_t q = 1; q <= 2; ++q) {
+            m.q = q;
+            m.r = q == 1 ? 0.02 : 0.035;
+            solve_retirees(m, quiet);
+            solve_workers(m, quiet);
+        }
+        return m;
+    };
+    const ModelState one = solve(1);
+    for (const int32_t threads : {2, 5, 8}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        const ModelState m = solve(threads);
+        for (int64_t i = 0; i < one.v.size(); ++i) {
+            ASSERT_TRUE(testing::same_bits(m.v.data()[i], one.v.data()[i])) << i;
+            ASSERT_TRUE(testing::same_bits(m.lopt.data()[i], one.lopt.data()[i])) << i;
+            ASSERT_EQ(m.kopt.data()[i], one.kopt.data()[i]) << i;
+            ASSERT_EQ(m.copt.data()[i], one.copt.data()[i]) << i;
+        }
+    }
+}
+
 // With alp = 0 the capital output coefficients are plain quotients: the
 // retirees' knew / nnew = 6 and the workers' knew / nbar = 3.
 class ProgressBlocks : public ::testing::Test {

@@ -1,0 +1,88 @@
+#include "household/help_desk.hpp"
+
+namespace olgui {
+
+namespace {
+
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
+
+void HelpDesk::evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v,
+                        int32_t n) {
+    Job* mine = &jobs_[std::size_t(owner) * per_owner];
+    bool mine_to_do[1 + per_owner] = {true, true, true};
+    for (int32_t i = 1; i < n; ++i) {
+        Job& job = mine[i - 1];
+        if (job.helper.load(std::memory_order_relaxed) < 0) continue;
+        job.f = &f;
+        job.x = x[i];
+        job.state.store(offered, std::memory_order_release);
+        mine_to_do[i] = false;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        if (mine_to_do[i]) v[i] = f(x[i]);
+    for (int32_t i = 1; i < n; ++i) {
+        if (mine_to_do[i]) continue;
+        Job& job = mine[i - 1];
+        // Taken back if its helper has gone, or not yet got round to it.
+        int32_t expected = offered;
+        if (job.state.compare_exchange_strong(expected, free, std::memory_order_acquire)) {
+            v[i] = f(x[i]);
+            continue;
+        }
+        while (job.state.load(std::memory_order_acquire) != done) spin_pause();
+        v[i] = job.value;
+        job.state.store(free, std::memory_order_relaxed);
+    }
+}
+
+bool HelpDesk::attach(std::size_t job, int32_t helper) {
+    int32_t none = -1;
+    return jobs_[job].helper.load(std::memory_order_relaxed) == -1 &&
+           jobs_[job].helper.compare_exchange_strong(none, helper, std::memory_order_acquire);
+}
+
+// Serves one job's owner until the work is done or the owner has offered
+// nothing for a while.
+void HelpDesk::serve(Job& job, const std::atomic<int32_t>& remaining) {
+    constexpr int32_t patience = 2000; // pauses, some tens of microseconds
+    int32_t quiet = 0;
+    while (quiet < patience && remaining.load(std::memory_order_acquire) > 0) {
+        if (job.state.load(std::memory_order_relaxed) != offered) {
+            ++quiet;
+            spin_pause();
+            continue;
+        }
+        quiet = 0;
+        int32_t expected = offered;
+        if (!job.state.compare_exchange_strong(expected, taken, std::memory_order_acquire))
+            continue;
+        job.value = (*job.f)(job.x);
+        job.state.store(done, std::memory_order_release);
+    }
+    job.helper.store(-1, std::memory_order_release);
+}
+
+void HelpDesk::help_until_done(const std::atomic<int32_t>& remaining, int32_t helper) {
+    owners_[helper].resting.store(true, std::memory_order_relaxed);
+    // Each helper keeps to one job and watches it alone, so an offer costs
+    // its owner a single hand-over; one that stays unused is given up.
+    std::size_t at = std::size_t(helper) * per_owner;
+    while (remaining.load(std::memory_order_acquire) > 0) {
+        at = at + 1 == jobs_.size() ? 0 : at + 1;
+        if (owners_[at / per_owner].resting.load(std::memory_order_relaxed) || !attach(at, helper)) {
+            spin_pause();
+            continue;
+        }
+        serve(jobs_[at], remaining);
+    }
+}
+
+} // namespace olgui

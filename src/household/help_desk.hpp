@@ -1,0 +1,73 @@
+// Lets threads that have run out of cells to search take evaluations of
+// the hours condition off those still searching. Towards the end of an age
+// a few cells with long root searches are often all that is left; with
+// help, each step of such a search evaluates its points at the same time.
+#pragma once
+
+#include "household/foc.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace olgui {
+
+class HelpDesk {
+  public:
+    explicit HelpDesk(int32_t threads)
+        : jobs_(std::size_t(threads) * per_owner), owners_(std::size_t(threads)) {}
+
+    // Whether anyone is waiting for the owner's offers.
+    bool has_helper(int32_t owner) const {
+        for (int32_t i = 0; i < per_owner; ++i)
+            if (jobs_[std::size_t(owner) * per_owner + i].helper.load(std::memory_order_relaxed) >=
+                0)
+                return true;
+        return false;
+    }
+
+    // f at x[0 .. n-1] into v, n at most 1 + per_owner: the owner offers
+    // what its helpers can take, and evaluates the rest.
+    void evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v, int32_t n);
+
+    // Once a thread has no more cells to search: helps anyone, until
+    // `remaining` falls to 0.
+    void help_until_done(const std::atomic<int32_t>& remaining, int32_t helper);
+
+  private:
+    static constexpr int32_t per_owner = 2;
+    enum : int32_t { free, offered, taken, done };
+    struct alignas(64) Job {
+        std::atomic<int32_t> state{free};
+        std::atomic<int32_t> helper{-1}; // the one watching this job
+        const HoursCondition* f = nullptr;
+        double x = 0;
+        double value = 0;
+    };
+    struct alignas(64) Owner {
+        std::atomic<bool> resting{false}; // has no more cells to search
+    };
+    bool attach(std::size_t job, int32_t helper);
+    void serve(Job& job, const std::atomic<int32_t>& remaining);
+
+    std::vector<Job> jobs_;
+    std::vector<Owner> owners_;
+};
+
+// The hours condition of one search, with the desk of its age.
+struct SharedCondition {
+    const HoursCondition& f;
+    HelpDesk* desk; // none when the age runs on one thread
+    int32_t owner;
+
+    double operator()(double l) const { return f(l); }
+    bool constant_on(double lo, double hi, double& value) const {
+        return f.constant_on(lo, hi, value);
+    }
+    bool share_work() const { return desk != nullptr && desk->has_helper(owner); }
+    void evaluate_together(const double* x, double* v, int32_t n) const {
+        desk->evaluate(owner, f, x, v, n);
+    }
+};
+
+} // namespace olgui
