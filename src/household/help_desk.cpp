@@ -1,18 +1,16 @@
 #include "household/help_desk.hpp"
 
+#include "toolbox/spin.hpp"
+
 namespace olgui {
 
-namespace {
-
-inline void spin_pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
+void HelpDesk::reset() {
+    for (Job& job : jobs_) {
+        job.state.store(free, std::memory_order_relaxed);
+        job.helper.store(-1, std::memory_order_relaxed);
+    }
+    for (Owner& owner : owners_) owner.resting.store(false, std::memory_order_relaxed);
 }
-
-} // namespace
 
 void HelpDesk::evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v,
                         int32_t n) {
@@ -37,7 +35,8 @@ void HelpDesk::evaluate(int32_t owner, const HoursCondition& f, const double* x,
             v[i] = f(x[i]);
             continue;
         }
-        while (job.state.load(std::memory_order_acquire) != done) spin_pause();
+        uint32_t turns = 0;
+        while (job.state.load(std::memory_order_acquire) != done) spin_turn(turns);
         v[i] = job.value;
         job.state.store(free, std::memory_order_relaxed);
     }
@@ -54,10 +53,11 @@ bool HelpDesk::attach(std::size_t job, int32_t helper) {
 void HelpDesk::serve(Job& job, const std::atomic<int32_t>& remaining) {
     constexpr int32_t patience = 2000; // pauses, some tens of microseconds
     int32_t quiet = 0;
+    uint32_t turns = 0;
     while (quiet < patience && remaining.load(std::memory_order_acquire) > 0) {
         if (job.state.load(std::memory_order_relaxed) != offered) {
             ++quiet;
-            spin_pause();
+            spin_turn(turns);
             continue;
         }
         quiet = 0;
@@ -75,10 +75,11 @@ void HelpDesk::help_until_done(const std::atomic<int32_t>& remaining, int32_t he
     // Each helper keeps to one job and watches it alone, so an offer costs
     // its owner a single hand-over; one that stays unused is given up.
     std::size_t at = std::size_t(helper) * per_owner;
+    uint32_t turns = 0;
     while (remaining.load(std::memory_order_acquire) > 0) {
         at = at + 1 == jobs_.size() ? 0 : at + 1;
         if (owners_[at / per_owner].resting.load(std::memory_order_relaxed) || !attach(at, helper)) {
-            spin_pause();
+            spin_turn(turns);
             continue;
         }
         serve(jobs_[at], remaining);

@@ -17,6 +17,10 @@ class HelpDesk {
     explicit HelpDesk(int32_t threads)
         : jobs_(std::size_t(threads) * per_owner), owners_(std::size_t(threads)) {}
 
+    // Ready for another age: nobody offering, helping or resting. Not while
+    // the team is at work.
+    void reset();
+
     // Whether anyone is waiting for the owner's offers.
     bool has_helper(int32_t owner) const {
         for (int32_t i = 0; i < per_owner; ++i)

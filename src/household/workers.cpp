@@ -9,6 +9,7 @@
 #include "toolbox/console_line.hpp"
 #include "toolbox/fixpmn.hpp"
 #include "toolbox/grid_count.hpp"
+#include "toolbox/spin.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -304,80 +305,143 @@ void print_block(ModelState& m, Console& console, int32_t it) {
 
 } // namespace
 
-void solve_worker_age(ModelState& m, int32_t it) {
-    constexpr int32_t ne = ModelState::ne;
-    // With hours fixed there are no root searches, and an age takes less
-    // time than waking a team of threads.
-    const bool searches = !(m.scen == 3 || m.scen == 4);
-    const int threads = !searches                ? 1
-                        : m.settings.threads > 0 ? m.settings.threads
-                                                 : omp_get_max_threads();
-    // An employed household's problem does not depend on the effective
-    // labour it supplied before (only the benefit of the unemployed does),
-    // and its starting hours are its own from the same column: its results
-    // are identical for every il, so one il is solved and copied.
-    const bool once = m.settings.workers_once;
-    std::vector<std::pair<int32_t, int32_t>> columns; // (il, ie)
-    for (int32_t ie = ne; ie >= 2; --ie)
-        for (int32_t il = 1; il <= (once ? 1 : m.nl); ++il) columns.emplace_back(il, ie);
-    const int32_t employed = static_cast<int32_t>(columns.size());
-    for (int32_t il = 1; il <= m.nl; ++il) columns.emplace_back(il, 1);
-    // The employed columns carry nearly all the work; with more threads
-    // than columns they are cut into stretches, about a dozen for each
-    // thread: a single cell can take many times longer than its neighbours
-    // (a root search run to its limit), and short stretches even that out.
-    const int32_t stretches = threads <= 1 ? 1 : std::clamp(12 * threads / employed, 1, m.nk);
+namespace {
 
+// The columns of one age, cut into stretches, as one thread sets them up
+// for the team.
+struct AgeWork {
     std::deque<ColumnWork> work;
     std::vector<std::pair<int32_t, int32_t>> pieces; // (column, stretch)
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        const int32_t n = static_cast<int32_t>(c) < employed ? stretches : 1;
-        work.emplace_back(m, columns[c].first, columns[c].second, it, n);
-        for (int32_t s = 0; s < n; ++s) pieces.emplace_back(static_cast<int32_t>(c), s);
-    }
-    // The costliest first: what is left at the end of an age is then short.
-    // Before there are costs, the employed columns lead.
-    std::vector<int64_t> cost(pieces.size());
-    for (std::size_t p = 0; p < pieces.size(); ++p)
-        cost[p] = work[pieces[p].first].expected_cost(m, pieces[p].second);
-    std::vector<int32_t> order(pieces.size());
-    for (std::size_t p = 0; p < order.size(); ++p) order[p] = static_cast<int32_t>(p);
-    if (m.q > 1 || it < ModelState::nw)
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int32_t a, int32_t b) { return cost[a] > cost[b]; });
-    const int32_t npieces = static_cast<int32_t>(pieces.size());
-    std::atomic<int32_t> remaining{npieces}; // stretches not yet searched and settled
-    HelpDesk desk(threads);
-    // The columns of one age read only older ages and their own cells, so
-    // they are independent of each other.
-#pragma omp parallel num_threads(threads) if (threads != 1)
-    {
-        auto task = std::make_unique<Task>();
-        if (threads > 1) {
-            task->desk = &desk;
-            task->owner = omp_get_thread_num();
+    std::vector<int32_t> order;                      // in which the pieces are taken
+    std::atomic<int32_t> next{0};                    // the next piece to take
+    std::atomic<int32_t> remaining{0};               // pieces not yet searched and checked
+    HelpDesk desk;
+
+    explicit AgeWork(int32_t threads) : desk(threads) {}
+
+    void prepare(const ModelState& m, int32_t it, int32_t threads) {
+        constexpr int32_t ne = ModelState::ne;
+        // An employed household's problem does not depend on the effective
+        // labour it supplied before (only the benefit of the unemployed
+        // does), and its starting hours are its own from the same column:
+        // its results are identical for every il, so one il is solved and
+        // copied.
+        const bool once = m.settings.workers_once;
+        std::vector<std::pair<int32_t, int32_t>> columns; // (il, ie)
+        for (int32_t ie = ne; ie >= 2; --ie)
+            for (int32_t il = 1; il <= (once ? 1 : m.nl); ++il) columns.emplace_back(il, ie);
+        const int32_t employed = static_cast<int32_t>(columns.size());
+        for (int32_t il = 1; il <= m.nl; ++il) columns.emplace_back(il, 1);
+        // The employed columns carry nearly all the work; with more threads
+        // than columns they are cut into stretches, about a dozen for each
+        // thread: a single cell can take many times longer than its
+        // neighbours (a root search run to its limit), and short stretches
+        // even that out.
+        const int32_t stretches = threads <= 1 ? 1 : std::clamp(12 * threads / employed, 1, m.nk);
+        work.clear();
+        pieces.clear();
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const int32_t n = static_cast<int32_t>(c) < employed ? stretches : 1;
+            work.emplace_back(m, columns[c].first, columns[c].second, it, n);
+            for (int32_t s = 0; s < n; ++s) pieces.emplace_back(static_cast<int32_t>(c), s);
         }
-#pragma omp for schedule(dynamic, 1) nowait
-        for (int32_t i = 0; i < npieces; ++i) {
-            const int32_t p = order[i];
-            const int32_t c = pieces[p].first;
-            search_stretch(m, *task, work[c], pieces[p].second);
-            settle(m, *task, work[c], pieces[p].second);
+        // The costliest first: what is left at the end of an age is then
+        // short. Before there are costs, the employed columns lead.
+        std::vector<int64_t> cost(pieces.size());
+        for (std::size_t p = 0; p < pieces.size(); ++p)
+            cost[p] = work[pieces[p].first].expected_cost(m, pieces[p].second);
+        order.resize(pieces.size());
+        for (std::size_t p = 0; p < order.size(); ++p) order[p] = static_cast<int32_t>(p);
+        if (m.q > 1 || it < ModelState::nw)
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int32_t a, int32_t b) { return cost[a] > cost[b]; });
+        next.store(0, std::memory_order_relaxed);
+        remaining.store(static_cast<int32_t>(pieces.size()), std::memory_order_relaxed);
+        desk.reset();
+    }
+
+    // One thread's share: pieces while there are any, then help for those
+    // still searching. The columns of one age read only older ages and
+    // their own cells, so they are independent of each other.
+    void take_part(ModelState& m, Task& task, bool team) {
+        const int32_t n = static_cast<int32_t>(order.size());
+        for (int32_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < n;) {
+            const auto [c, stretch] = pieces[order[i]];
+            search_stretch(m, task, work[c], stretch);
+            settle(m, task, work[c], stretch);
             remaining.fetch_sub(1, std::memory_order_release);
         }
-        if (threads > 1) desk.help_until_done(remaining, omp_get_thread_num());
+        if (team) desk.help_until_done(remaining, task.owner);
+    }
+};
+
+// Copies the employed columns solved for il = 1 to the other il.
+void finish_age(ModelState& m, int32_t it) {
+    if (m.settings.workers_once)
+        for (int32_t ie = 2; ie <= ModelState::ne; ++ie) spread_over_il(m, ie, it);
+}
+
+// Ages `from` down to `to`, with a progress block after each if there is a
+// console. One team of threads does all the ages, waiting for each other
+// between them: a team woken for every age would lose more time than the
+// shorter ages take.
+void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
+    // With hours fixed there are no root searches, and an age takes less
+    // time than a team takes to get going.
+    const bool searches = !(m.scen == 3 || m.scen == 4);
+    const int32_t threads = !searches                ? 1
+                            : m.settings.threads > 0 ? m.settings.threads
+                                                     : omp_get_max_threads();
+    if (threads == 1) {
+        AgeWork age(1);
+        Task task;
+        for (int32_t it = from; it >= to; --it) {
+            age.prepare(m, it, 1);
+            age.take_part(m, task, false);
+            finish_age(m, it);
+            if (console != nullptr) print_block(m, *console, it);
+        }
+        m.counters.add(task.counters);
+        return;
+    }
+    std::unique_ptr<AgeWork> age;
+    std::unique_ptr<SpinBarrier> barrier;
+#pragma omp parallel num_threads(threads)
+    {
+#pragma omp single
+        {
+            // The team may be smaller than asked for.
+            const int32_t team = omp_get_num_threads();
+            age = std::make_unique<AgeWork>(team);
+            barrier = std::make_unique<SpinBarrier>(team);
+        }
+        const int32_t team = omp_get_num_threads();
+        auto task = std::make_unique<Task>();
+        task->desk = team > 1 ? &age->desk : nullptr;
+        task->owner = omp_get_thread_num();
+        for (int32_t it = from; it >= to; --it) {
+            if (task->owner == 0) age->prepare(m, it, team);
+            barrier->wait();
+            age->take_part(m, *task, team > 1);
+            barrier->wait();
+            if (task->owner == 0) {
+                finish_age(m, it);
+                if (console != nullptr) print_block(m, *console, it);
+            }
+        }
 #pragma omp critical
         m.counters.add(task->counters);
     }
-    if (once)
-        for (int32_t ie = 2; ie <= ne; ++ie) spread_over_il(m, ie, it);
+}
+
+} // namespace
+
+void solve_worker_age(ModelState& m, int32_t it) {
+    solve_ages(m, it, it, nullptr);
 }
 
 void solve_workers(ModelState& m, Console& console) {
-    for (int32_t it = ModelState::nw; it >= 1; --it) {
-        solve_worker_age(m, it);
-        print_block(m, console, it);
-    }
+    solve_ages(m, ModelState::nw, 1, &console);
 }
 
 } // namespace olgui
