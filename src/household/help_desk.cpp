@@ -4,12 +4,14 @@
 
 namespace olgui {
 
-void HelpDesk::reset() {
+void HelpDesk::reset(int32_t team) {
     for (Job& job : jobs_) {
         job.state.store(free, std::memory_order_relaxed);
         job.helper.store(-1, std::memory_order_relaxed);
     }
-    for (Owner& owner : owners_) owner.resting.store(false, std::memory_order_relaxed);
+    // Places beyond the team have no owner to help.
+    for (std::size_t i = 0; i < owners_.size(); ++i)
+        owners_[i].resting.store(int32_t(i) >= team, std::memory_order_relaxed);
 }
 
 void HelpDesk::evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v,

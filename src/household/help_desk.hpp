@@ -17,9 +17,9 @@ class HelpDesk {
     explicit HelpDesk(int32_t threads)
         : jobs_(std::size_t(threads) * per_owner), owners_(std::size_t(threads)) {}
 
-    // Ready for another age: nobody offering, helping or resting. Not while
-    // the team is at work.
-    void reset();
+    // Ready for another age with a team of `team` threads: nobody offering,
+    // helping or resting. Not while the team is at work.
+    void reset(int32_t team);
 
     // Whether anyone is waiting for the owner's offers.
     bool has_helper(int32_t owner) const {

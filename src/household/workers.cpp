@@ -269,11 +269,14 @@ void settle(ModelState& m, Task& task, ColumnWork& work, int32_t stretch) {
     while (!work.checking.exchange(true, std::memory_order_seq_cst)) {
         while (work.checked < work.stretches && work.searched[work.checked].load())
             check_stretch(m, task, work, work.checked++);
-        const bool all = work.checked == work.stretches;
-        if (all)
+        const int32_t waiting = work.checked; // the first stretch not yet searched
+        if (waiting == work.stretches) {
             for (int32_t ia = 1; ia <= m.nk; ++ia) commit(m, work.col, ia, work.out[ia - 1]);
+            work.checking.store(false, std::memory_order_seq_cst);
+            return;
+        }
         work.checking.store(false, std::memory_order_seq_cst);
-        if (all || !work.searched[work.checked].load(std::memory_order_seq_cst)) return;
+        if (!work.searched[waiting].load(std::memory_order_seq_cst)) return;
     }
 }
 
@@ -357,7 +360,7 @@ struct AgeWork {
                              [&](int32_t a, int32_t b) { return cost[a] > cost[b]; });
         next.store(0, std::memory_order_relaxed);
         remaining.store(static_cast<int32_t>(pieces.size()), std::memory_order_relaxed);
-        desk.reset();
+        desk.reset(threads);
     }
 
     // One thread's share: pieces while there are any, then help for those
@@ -404,34 +407,31 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
         m.counters.add(task.counters);
         return;
     }
-    std::unique_ptr<AgeWork> age;
-    std::unique_ptr<SpinBarrier> barrier;
+    AgeWork age(threads);
+    SpinBarrier barrier(threads);
+    std::vector<std::unique_ptr<Task>> tasks(threads);
 #pragma omp parallel num_threads(threads)
     {
-#pragma omp single
-        {
-            // The team may be smaller than asked for.
-            const int32_t team = omp_get_num_threads();
-            age = std::make_unique<AgeWork>(team);
-            barrier = std::make_unique<SpinBarrier>(team);
-        }
+        // The team may be smaller than asked for.
         const int32_t team = omp_get_num_threads();
-        auto task = std::make_unique<Task>();
-        task->desk = team > 1 ? &age->desk : nullptr;
+        barrier.resize(team);
+        auto& task = tasks[omp_get_thread_num()];
+        task = std::make_unique<Task>();
+        task->desk = team > 1 ? &age.desk : nullptr;
         task->owner = omp_get_thread_num();
         for (int32_t it = from; it >= to; --it) {
-            if (task->owner == 0) age->prepare(m, it, team);
-            barrier->wait();
-            age->take_part(m, *task, team > 1);
-            barrier->wait();
+            if (task->owner == 0) age.prepare(m, it, team);
+            barrier.wait();
+            age.take_part(m, *task, team > 1);
+            barrier.wait();
             if (task->owner == 0) {
                 finish_age(m, it);
                 if (console != nullptr) print_block(m, *console, it);
             }
         }
-#pragma omp critical
-        m.counters.add(task->counters);
     }
+    for (const auto& task : tasks)
+        if (task) m.counters.add(task->counters);
 }
 
 } // namespace
