@@ -7,9 +7,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <string>
 #include <utility>
 
 int main(int argc, char** argv) {
@@ -88,5 +91,10 @@ int main(int argc, char** argv) {
         {"cells_searched_again", c.cells_searched_again},
     };
     for (const auto& [name, value] : figures) std::printf("%s %lld\n", name, (long long)value);
+    // The peak of this program alone: the rusage figure of a child also
+    // counts the pages of the parent it was forked from.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) std::printf("peak_kb %lld\n", std::atoll(line.c_str() + 6));
     return 0;
 }
