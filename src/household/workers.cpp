@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <omp.h>
@@ -306,10 +307,6 @@ void print_block(ModelState& m, Console& console, int32_t it) {
     print_runtime(m, console);
 }
 
-} // namespace
-
-namespace {
-
 // The columns of one age, cut into stretches, as one thread sets them up
 // for the team.
 struct AgeWork {
@@ -410,28 +407,43 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
     AgeWork age(threads);
     SpinBarrier barrier(threads);
     std::vector<std::unique_ptr<Task>> tasks(threads);
+    for (auto& task : tasks) task = std::make_unique<Task>();
+    // What thread 0 does alone may throw (memory, the console); the team
+    // then stops at the next barrier and the exception goes on from here.
+    std::exception_ptr failure;
+    std::atomic<bool> failed{false};
+    auto alone = [&](auto&& step) {
+        if (failed.load(std::memory_order_relaxed)) return;
+        try {
+            step();
+        } catch (...) {
+            failure = std::current_exception();
+            failed.store(true, std::memory_order_relaxed);
+        }
+    };
 #pragma omp parallel num_threads(threads)
     {
         // The team may be smaller than asked for.
         const int32_t team = omp_get_num_threads();
         barrier.resize(team);
-        auto& task = tasks[omp_get_thread_num()];
-        task = std::make_unique<Task>();
-        task->desk = team > 1 ? &age.desk : nullptr;
-        task->owner = omp_get_thread_num();
+        const int32_t me = omp_get_thread_num();
+        tasks[me]->desk = team > 1 ? &age.desk : nullptr;
+        tasks[me]->owner = me;
         for (int32_t it = from; it >= to; --it) {
-            if (task->owner == 0) age.prepare(m, it, team);
+            if (me == 0) alone([&] { age.prepare(m, it, team); });
             barrier.wait();
-            age.take_part(m, *task, team > 1);
+            if (failed.load(std::memory_order_relaxed)) break;
+            age.take_part(m, *tasks[me], team > 1);
             barrier.wait();
-            if (task->owner == 0) {
-                finish_age(m, it);
-                if (console != nullptr) print_block(m, *console, it);
-            }
+            if (me == 0)
+                alone([&] {
+                    finish_age(m, it);
+                    if (console != nullptr) print_block(m, *console, it);
+                });
         }
     }
-    for (const auto& task : tasks)
-        if (task) m.counters.add(task->counters);
+    for (const auto& task : tasks) m.counters.add(task->counters);
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace

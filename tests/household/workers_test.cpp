@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,22 @@ TEST(Workers, SameResultsOnAnyNumberOfThreads) {
             ASSERT_EQ(m.kopt.data()[i], one.kopt.data()[i]) << i;
             ASSERT_EQ(m.copt.data()[i], one.copt.data()[i]) << i;
         }
+    }
+}
+
+// The progress block goes out while the other threads wait; a console that
+// fails there must end the phase with its exception, not the program.
+TEST(Workers, ConsoleFailureOnAnyNumberOfThreadsEndsThePhaseWithIt) {
+    for (const int32_t threads : {1, 4}) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads");
+        ModelState m = small_model(6, 2);
+        m.settings.threads = threads;
+        Console quiet(nullptr);
+        solve_retirees(m, quiet);
+        Console failing(nullptr, [](Phase phase, int32_t, int32_t age) {
+            if (phase == Phase::workers && age == 30) throw std::runtime_error("console gone");
+        });
+        EXPECT_THROW(solve_workers(m, failing), std::runtime_error);
     }
 }
 
