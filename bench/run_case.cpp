@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
         const Phase closed = phase == Phase::retirees && previous == Phase::distribution
                                  ? Phase::distribution
                                  : phase;
-        phase_seconds[static_cast<int>(closed)] += std::chrono::duration<double>(now - last).count();
+        phase_seconds[static_cast<int>(closed)] +=
+            std::chrono::duration<double>(now - last).count();
         last = now;
         previous = phase;
     });
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     // counts the pages of the parent it was forked from.
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) std::printf("peak_kb %lld\n", std::atoll(line.c_str() + 6));
+        if (line.rfind("VmHWM:", 0) == 0)
+            std::printf("peak_kb %lld\n", std::atoll(line.c_str() + 6));
     return 0;
 }

@@ -80,7 +80,8 @@ void HelpDesk::help_until_done(const std::atomic<int32_t>& remaining, int32_t he
     uint32_t turns = 0;
     while (remaining.load(std::memory_order_acquire) > 0) {
         at = at + 1 == jobs_.size() ? 0 : at + 1;
-        if (owners_[at / per_owner].resting.load(std::memory_order_relaxed) || !attach(at, helper)) {
+        if (owners_[at / per_owner].resting.load(std::memory_order_relaxed) ||
+            !attach(at, helper)) {
             spin_turn(turns);
             continue;
         }

@@ -17,8 +17,8 @@
 #include <deque>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <omp.h>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -199,12 +199,12 @@ void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out
 struct ColumnWork {
     Column col;
     int32_t stretches;
-    std::vector<CellOutcome> out; // of cell ia at ia - 1
-    std::vector<int32_t> start;   // where the search of cell ia began
+    std::vector<CellOutcome> out;                  // of cell ia at ia - 1
+    std::vector<int32_t> start;                    // where the search of cell ia began
     std::unique_ptr<std::atomic<bool>[]> searched; // by stretch
-    std::atomic<bool> checking{false}; // held by the one thread checking
-    int32_t checked = 0;               // stretches checked so far
-    int32_t chain_start = 1;           // the true start of the first unchecked cell
+    std::atomic<bool> checking{false};             // held by the one thread checking
+    int32_t checked = 0;                           // stretches checked so far
+    int32_t chain_start = 1;                       // the true start of the first unchecked cell
 
     ColumnWork(const ModelState& m, int32_t il, int32_t ie, int32_t it, int32_t stretches_)
         : col(m, il, ie, it), stretches(stretches_), out(m.nk), start(m.nk),
