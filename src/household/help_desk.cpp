@@ -10,8 +10,10 @@ void HelpDesk::reset(int32_t team) {
         job.helper.store(-1, std::memory_order_relaxed);
     }
     // Places beyond the team have no owner to help.
-    for (std::size_t i = 0; i < owners_.size(); ++i)
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
         owners_[i].resting.store(int32_t(i) >= team, std::memory_order_relaxed);
+        owners_[i].long_search.store(false, std::memory_order_relaxed);
+    }
 }
 
 void HelpDesk::evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v,
@@ -50,13 +52,15 @@ bool HelpDesk::attach(std::size_t job, int32_t helper) {
            jobs_[job].helper.compare_exchange_strong(none, helper, std::memory_order_acquire);
 }
 
-// Serves one job's owner until the work is done or the owner has offered
-// nothing for a while.
-void HelpDesk::serve(Job& job, const std::atomic<int32_t>& remaining) {
+// Serves one job's owner until the work is done, the owner has offered
+// nothing for a while, or `while_on` goes off.
+void HelpDesk::serve(Job& job, const std::atomic<int32_t>& remaining,
+                     const std::atomic<bool>* while_on) {
     constexpr int32_t patience = 2000; // pauses, some tens of microseconds
     int32_t quiet = 0;
     uint32_t turns = 0;
-    while (quiet < patience && remaining.load(std::memory_order_acquire) > 0) {
+    while (quiet < patience && remaining.load(std::memory_order_acquire) > 0 &&
+           (while_on == nullptr || while_on->load(std::memory_order_relaxed))) {
         if (job.state.load(std::memory_order_relaxed) != offered) {
             ++quiet;
             spin_turn(turns);
@@ -70,6 +74,19 @@ void HelpDesk::serve(Job& job, const std::atomic<int32_t>& remaining) {
         job.state.store(done, std::memory_order_release);
     }
     job.helper.store(-1, std::memory_order_release);
+}
+
+bool HelpDesk::help_long_search(const std::atomic<int32_t>& remaining, int32_t helper) {
+    for (std::size_t owner = 0; owner < owners_.size(); ++owner) {
+        const std::atomic<bool>& on = owners_[owner].long_search;
+        if (int32_t(owner) == helper || !on.load(std::memory_order_relaxed)) continue;
+        for (std::size_t j = owner * per_owner; j < (owner + 1) * per_owner; ++j)
+            if (attach(j, helper)) {
+                serve(jobs_[j], remaining, &on);
+                return true;
+            }
+    }
+    return false;
 }
 
 void HelpDesk::help_until_done(const std::atomic<int32_t>& remaining, int32_t helper) {

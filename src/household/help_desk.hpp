@@ -34,6 +34,15 @@ class HelpDesk {
     // what its helpers can take, and evaluates the rest.
     void evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v, int32_t n);
 
+    // The owner's search has run long, or has ended.
+    void mark_long(int32_t owner, bool on) {
+        owners_[owner].long_search.store(on, std::memory_order_relaxed);
+    }
+
+    // Helps with a long search that still has room for a helper, while it
+    // lasts. Whether it helped.
+    bool help_long_search(const std::atomic<int32_t>& remaining, int32_t helper);
+
     // Once a thread has no more cells to search: helps anyone, until
     // `remaining` falls to 0.
     void help_until_done(const std::atomic<int32_t>& remaining, int32_t helper);
@@ -49,10 +58,12 @@ class HelpDesk {
         double value = 0;
     };
     struct alignas(64) Owner {
-        std::atomic<bool> resting{false}; // has no more cells to search
+        std::atomic<bool> resting{false};     // has no more cells to search
+        std::atomic<bool> long_search{false}; // see mark_long
     };
     bool attach(std::size_t job, int32_t helper);
-    void serve(Job& job, const std::atomic<int32_t>& remaining);
+    void serve(Job& job, const std::atomic<int32_t>& remaining,
+               const std::atomic<bool>* while_on = nullptr);
 
     std::vector<Job> jobs_;
     std::vector<Owner> owners_;
@@ -63,12 +74,23 @@ struct SharedCondition {
     const HoursCondition& f;
     HelpDesk* desk; // none when the age runs on one thread
     int32_t owner;
+    // Steps after which a search counts as long, where most end in a few.
+    static constexpr int32_t long_steps = 100;
+    mutable int32_t asked = 0; // twice a step
+
+    ~SharedCondition() {
+        if (asked >= 2 * long_steps) desk->mark_long(owner, false);
+    }
 
     double operator()(double l) const { return f(l); }
     bool constant_on(double lo, double hi, double& value) const {
         return f.constant_on(lo, hi, value);
     }
-    bool share_work() const { return desk != nullptr && desk->has_helper(owner); }
+    bool share_work() const {
+        if (desk == nullptr) return false;
+        if (++asked == 2 * long_steps) desk->mark_long(owner, true);
+        return desk->has_helper(owner);
+    }
     void evaluate_together(const double* x, double* v, int32_t n) const {
         desk->evaluate(owner, f, x, v, n);
     }
