@@ -360,15 +360,15 @@ struct AgeWork {
         desk.reset(threads);
     }
 
-    // One thread's share: pieces while there are any, then help for those
-    // still searching. The columns of one age read only older ages and
-    // their own cells, so they are independent of each other.
-    void take_part(ModelState& m, Task& task, bool team, int32_t threads) {
+    // One thread's share in a team of `team`: pieces while there are any,
+    // then help for those still searching. The columns of one age read
+    // only older ages and their own cells, so they are independent.
+    void take_part(ModelState& m, Task& task, int32_t team) {
         const int32_t n = static_cast<int32_t>(order.size());
         while (true) {
             // Towards the end of the age, a search that has run long is
             // what the age will wait for: helping it comes first.
-            if (team && n - next.load(std::memory_order_relaxed) < 5 * threads)
+            if (team > 1 && n - next.load(std::memory_order_relaxed) < 5 * team)
                 desk.help_long_search(remaining, task.owner);
             const int32_t i = next.fetch_add(1, std::memory_order_relaxed);
             if (i >= n) break;
@@ -377,7 +377,7 @@ struct AgeWork {
             settle(m, task, work[c], stretch);
             remaining.fetch_sub(1, std::memory_order_release);
         }
-        if (team) desk.help_until_done(remaining, task.owner);
+        if (team > 1) desk.help_until_done(remaining, task.owner);
     }
 };
 
@@ -403,7 +403,7 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
         Task task;
         for (int32_t it = from; it >= to; --it) {
             age.prepare(m, it, 1);
-            age.take_part(m, task, false, 1);
+            age.take_part(m, task, 1);
             finish_age(m, it);
             if (console != nullptr) print_block(m, *console, it);
         }
@@ -439,7 +439,7 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
             if (me == 0) alone([&] { age.prepare(m, it, team); });
             barrier.wait();
             if (failed.load(std::memory_order_relaxed)) break;
-            age.take_part(m, *tasks[me], team > 1, team);
+            age.take_part(m, *tasks[me], team);
             barrier.wait();
             if (me == 0)
                 alone([&] {
