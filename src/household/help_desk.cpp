@@ -18,8 +18,10 @@ void HelpDesk::reset(int32_t team) {
 
 void HelpDesk::evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v,
                         int32_t n) {
+    constexpr int32_t most = 3; // the points of a Newton step
+    static_assert(per_owner >= most - 1);
     Job* mine = &jobs_[std::size_t(owner) * per_owner];
-    bool mine_to_do[1 + per_owner] = {true, true, true};
+    bool mine_to_do[most] = {true, true, true};
     for (int32_t i = 1; i < n; ++i) {
         Job& job = mine[i - 1];
         if (job.helper.load(std::memory_order_relaxed) < 0) continue;

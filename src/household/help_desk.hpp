@@ -30,7 +30,7 @@ class HelpDesk {
         return false;
     }
 
-    // f at x[0 .. n-1] into v, n at most 1 + per_owner: the owner offers
+    // f at x[0 .. n-1] into v, n at most 3: the owner offers
     // what its helpers can take, and evaluates the rest.
     void evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v, int32_t n);
 
@@ -74,25 +74,34 @@ struct SharedCondition {
     const HoursCondition& f;
     HelpDesk* desk; // none when the age runs on one thread
     int32_t owner;
-    // Steps after which a search counts as long, where most end in a few.
-    static constexpr int32_t long_steps = 100;
-    mutable int32_t asked = 0; // twice a step
+    // Evaluations after which a search counts as long (about 100 steps),
+    // where most end in a few.
+    static constexpr int32_t long_search = 300;
+    mutable int32_t evaluations = 0;
 
     ~SharedCondition() {
-        if (asked >= 2 * long_steps) desk->mark_long(owner, false);
+        if (desk != nullptr && evaluations >= long_search) desk->mark_long(owner, false);
     }
 
-    double operator()(double l) const { return f(l); }
+    double operator()(double l) const {
+        count(1);
+        return f(l);
+    }
     bool constant_on(double lo, double hi, double& value) const {
         return f.constant_on(lo, hi, value);
     }
-    bool share_work() const {
-        if (desk == nullptr) return false;
-        if (++asked == 2 * long_steps) desk->mark_long(owner, true);
-        return desk->has_helper(owner);
-    }
+    bool share_work() const { return desk != nullptr && desk->has_helper(owner); }
     void evaluate_together(const double* x, double* v, int32_t n) const {
+        count(n);
         desk->evaluate(owner, f, x, v, n);
+    }
+
+  private:
+    void count(int32_t n) const {
+        const bool was_long = evaluations >= long_search;
+        evaluations += n;
+        if (desk != nullptr && !was_long && evaluations >= long_search)
+            desk->mark_long(owner, true);
     }
 };
 

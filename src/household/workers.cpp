@@ -199,18 +199,16 @@ void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out
 struct ColumnWork {
     Column col;
     int32_t stretches;
-    std::vector<CellOutcome> out;                  // of cell ia at ia - 1
-    std::vector<int32_t> start;                    // where the search of cell ia began
-    std::unique_ptr<std::atomic<bool>[]> searched; // by stretch
-    std::atomic<bool> checking{false};             // held by the one thread checking
-    int32_t checked = 0;                           // stretches checked so far
-    int32_t chain_start = 1;                       // the true start of the first unchecked cell
+    std::vector<CellOutcome> out;            // of cell ia at ia - 1
+    std::vector<int32_t> start;              // where the search of cell ia began
+    std::vector<std::atomic<bool>> searched; // by stretch
+    std::atomic<bool> checking{false};       // held by the one thread checking
+    int32_t checked = 0;                     // stretches checked so far
+    int32_t chain_start = 1;                 // the true start of the first unchecked cell
 
     ColumnWork(const ModelState& m, int32_t il, int32_t ie, int32_t it, int32_t stretches_)
         : col(m, il, ie, it), stretches(stretches_), out(m.nk), start(m.nk),
-          searched(new std::atomic<bool>[std::size_t(stretches_)]) {
-        for (int32_t s = 0; s < stretches; ++s) searched[s] = false;
-    }
+          searched(std::size_t(stretches_)) {}
 
     int32_t first_cell(int32_t stretch, int32_t nk) const {
         return 1 + static_cast<int32_t>(int64_t(nk) * stretch / stretches);
@@ -398,18 +396,6 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
     const int32_t threads = !searches                ? 1
                             : m.settings.threads > 0 ? m.settings.threads
                                                      : omp_get_max_threads();
-    if (threads == 1) {
-        AgeWork age(1);
-        Task task;
-        for (int32_t it = from; it >= to; --it) {
-            age.prepare(m, it, 1);
-            age.take_part(m, task, 1);
-            finish_age(m, it);
-            if (console != nullptr) print_block(m, *console, it);
-        }
-        m.counters.add(task.counters);
-        return;
-    }
     AgeWork age(threads);
     SpinBarrier barrier(threads);
     std::vector<std::unique_ptr<Task>> tasks(threads);
@@ -427,7 +413,7 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
             failed.store(true, std::memory_order_relaxed);
         }
     };
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(threads) if (threads > 1)
     {
         // The team may be smaller than asked for.
         const int32_t team = omp_get_num_threads();

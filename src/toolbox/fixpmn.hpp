@@ -122,7 +122,7 @@ template <class F> class Memo {
     // the work out; otherwise each waits until it is asked for.
     void prefetch(const std::array<double, 3>& points) {
         if constexpr (Shareable<F>) {
-            if (!on_ || !f_.share_work()) return;
+            if (!on_) return;
             std::array<double, 3> todo, values;
             int32_t n = 0;
             for (const double a : points) {
@@ -131,7 +131,7 @@ template <class F> class Memo {
                 for (int32_t i = 0; i < n; ++i) twice = twice || todo[i] == a;
                 if (!twice && !known(a, v)) todo[n++] = a;
             }
-            if (n < 2) return;
+            if (n < 2 || !f_.share_work()) return;
             f_.evaluate_together(todo.data(), values.data(), n);
             for (int32_t i = 0; i < n; ++i) store(todo[i], values[i]);
         }
