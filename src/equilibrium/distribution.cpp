@@ -4,6 +4,9 @@
 #include "equilibrium/statistics.hpp"
 #include "toolbox/console_line.hpp"
 
+#include <cstdint>
+#include <vector>
+
 namespace olgui {
 
 void compute_distribution(ModelState& m, Console& console) {
@@ -15,14 +18,30 @@ void compute_distribution(ModelState& m, Console& console) {
     for (int32_t ie = 2; ie <= ne; ++ie) m.dist(1, 1, ie, 1) = (1 - m.ur) / nages / (ne - 1);
     newborn_welfare(m);
 
+    // Most cells add nothing. They are found first, in the order the arrays
+    // are stored in; the visits, in their own order, stride through memory.
+    const int32_t nk = m.nk, nl = m.nl;
+    std::vector<uint8_t> needed(std::size_t(nk) * nl * ne);
+    auto at = [&](int32_t ia, int32_t il, int32_t ie) {
+        return std::size_t(ia - 1) +
+               std::size_t(nk) * (std::size_t(il - 1) + std::size_t(nl) * (ie - 1));
+    };
+    auto find_needed = [&](int32_t it) {
+        for (int32_t ie = 1; ie <= ne; ++ie)
+            for (int32_t il = 1; il <= nl; ++il)
+                for (int32_t ia = 1; ia <= nk; ++ia)
+                    needed[at(ia, il, ie)] = !(skip_empty && adds_nothing(m, ia, il, ie, it));
+    };
+
     // The order of the visits is the order of summation.
     for (int32_t it = 1; it <= nages - 1; ++it) {
         console.stage(Phase::distribution, m.q, it);
         console.line(console_line("distribution in period: ", it));
-        for (int32_t ia = 1; ia <= m.nk; ++ia)
-            for (int32_t il = 1; il <= m.nl; ++il)
+        find_needed(it);
+        for (int32_t ia = 1; ia <= nk; ++ia)
+            for (int32_t il = 1; il <= nl; ++il)
                 for (int32_t ie = 1; ie <= ne; ++ie) {
-                    if (skip_empty && adds_nothing(m, ia, il, ie, it)) continue;
+                    if (!needed[at(ia, il, ie)]) continue;
                     const double mass = m.dist(ia, il, ie, it);
                     cell_statistics(m, ia, il, ie, it);
                     const int32_t ja = m.kopt(ia, il, ie, it);
@@ -50,11 +69,11 @@ void compute_distribution(ModelState& m, Console& console) {
     }
     console.stage(Phase::distribution, m.q, nages);
     console.line(console_line("distribution in period: ", nages));
-    for (int32_t ia = 1; ia <= m.nk; ++ia)
-        for (int32_t il = 1; il <= m.nl; ++il)
+    find_needed(nages);
+    for (int32_t ia = 1; ia <= nk; ++ia)
+        for (int32_t il = 1; il <= nl; ++il)
             for (int32_t ie = 1; ie <= ne; ++ie)
-                if (!(skip_empty && adds_nothing(m, ia, il, ie, nages)))
-                    cell_statistics(m, ia, il, ie, nages);
+                if (needed[at(ia, il, ie)]) cell_statistics(m, ia, il, ie, nages);
 }
 
 } // namespace olgui
