@@ -106,6 +106,7 @@ void HelpDesk::help_until_done(const std::atomic<int32_t>& remaining, int32_t he
         }
         serve(jobs_[at], remaining);
     }
+    owners_[helper].resting.store(false, std::memory_order_relaxed);
 }
 
 } // namespace olgui

@@ -17,8 +17,8 @@ class HelpDesk {
     explicit HelpDesk(int32_t threads)
         : jobs_(std::size_t(threads) * per_owner), owners_(std::size_t(threads)) {}
 
-    // Ready for another age with a team of `team` threads: nobody offering,
-    // helping or resting. Not while the team is at work.
+    // Ready for a team of `team` threads: nobody offering, helping or
+    // resting. Not while the team is at work.
     void reset(int32_t team);
 
     // Whether anyone is waiting for the owner's offers.
@@ -44,7 +44,7 @@ class HelpDesk {
     bool help_long_search(const std::atomic<int32_t>& remaining, int32_t helper);
 
     // Once a thread has no more cells to search: helps anyone, until
-    // `remaining` falls to 0.
+    // `remaining` falls to 0. Meanwhile nobody waits to help it.
     void help_until_done(const std::atomic<int32_t>& remaining, int32_t helper);
 
   private:
