@@ -2,7 +2,7 @@
 // time and work counters as "key value" lines, for bench/run.
 //
 //   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles] [no-halving] [no-flat]
-//                  [all-retirees] [all-workers] [literal]
+//                  [all-retirees] [all-workers] [all-cells] [no-ahead] [literal]
 #include "driver/run.hpp"
 
 #include <chrono>
@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
         {"no-halving", &s.fixpmn.fast_halving}, {"no-cycles", &s.fixpmn.skip_cycles},
         {"no-flat", &s.fixpmn.skip_flat},       {"all-retirees", &s.retirees_once},
         {"all-workers", &s.workers_once},       {"all-cells", &s.skip_empty_cells},
+        {"no-ahead", &s.hours_ahead},
     };
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
         {"steps_taken", c.steps_taken},
         {"flat_checks", c.flat_checks},
         {"cells_searched_again", c.cells_searched_again},
+        {"searches_found_ahead", c.searches_found_ahead},
     };
     for (const auto& [name, value] : figures) std::printf("%s %lld\n", name, (long long)value);
     // The peak of this program alone: the rusage figure of a child also

@@ -14,6 +14,7 @@ struct Settings {
     bool retirees_once = true;    // solve one retiree column per age and copy it
     bool workers_once = true;     // solve one column per employed state and copy it
     bool skip_empty_cells = true; // pass over cells that add nothing to the distribution
+    bool hours_ahead = true; // on several threads, root searches of an age while the one above runs
     FixpmnSettings fixpmn;
 };
 
@@ -27,6 +28,7 @@ struct WorkCounters {
     int64_t steps_taken = 0;
     int64_t cells_searched_again = 0; // after a wrong guess of where to start
     int64_t flat_checks = 0;          // ranges on which the hours condition was tried as constant
+    int64_t searches_found_ahead = 0; // root searches made before their cell came up, and used
 
     void add(const WorkCounters& o) {
         foc_evaluations += o.foc_evaluations;
@@ -37,6 +39,7 @@ struct WorkCounters {
         steps_taken += o.steps_taken;
         flat_checks += o.flat_checks;
         cells_searched_again += o.cells_searched_again;
+        searches_found_ahead += o.searches_found_ahead;
     }
 };
 

@@ -60,9 +60,11 @@ TEST(Workers, EmployedWorkExactlyTheFixedHoursInScenarios3And4) {
 
 // Columns shared among threads are cut into stretches searched from
 // guessed starts, checked in whatever order the stretches finish, with
-// idle threads evaluating for busy ones: none of it may change a bit.
-// Two iterations, as the second orders the work by the first one's costs,
-// with another interest rate, so that many of its guessed starts are wrong.
+// idle threads evaluating for busy ones, and root searches made before
+// their cells come up: none of it may change a bit. Two iterations, as the
+// second orders the work by the first one's costs and searches ahead from
+// its results, with another interest rate, so that many of its guessed
+// starts are wrong.
 TEST(Workers, SameResultsOnAnyNumberOfThreads) {
     auto solve = [](int32_t threads) {
         ModelState m = small_model(30, 4);
@@ -80,6 +82,7 @@ TEST(Workers, SameResultsOnAnyNumberOfThreads) {
     for (const int32_t threads : {2, 5, 8}) {
         SCOPED_TRACE(::testing::Message() << threads << " threads");
         const ModelState m = solve(threads);
+        EXPECT_GT(m.counters.searches_found_ahead, 0);
         for (int64_t i = 0; i < one.v.size(); ++i) {
             ASSERT_TRUE(testing::same_bits(m.v.data()[i], one.v.data()[i])) << i;
             ASSERT_TRUE(testing::same_bits(m.lopt.data()[i], one.lopt.data()[i])) << i;
