@@ -65,16 +65,9 @@ inline double hours_needed(const ModelState& m, const FocAgeTerms& terms, double
     return lneed;
 }
 
-// The hours of task.cell from the optimality condition, with the work
-// counted in the task.
-double search_hours(const ModelState& m, Task& task, const FocAgeTerms& terms, double lguess,
-                    double lneed) {
-    const HoursCondition& foc =
-        task.condition.f.emplace(m, terms, task.cell, m.settings.fast_counts);
-    const SharedCondition shared{foc, task.desk, task.owner};
+// Adds the root search the task has just made to its counters.
+inline void count_search(Task& task) {
     ++task.counters.root_searches;
-    double l;
-    FIXPMN(lguess, {lneed, m.lmax}, shared, l, m.settings.fixpmn, &task.path);
     task.counters.foc_evaluations += task.path.evaluations;
     task.counters.flat_checks += task.path.flat_checks;
     task.counters.steps_taken += task.path.steps;
@@ -83,7 +76,6 @@ double search_hours(const ModelState& m, Task& task, const FocAgeTerms& terms, d
         ++task.counters.searches_at_limit;
         task.counters.evaluations_at_limit += task.path.evaluations;
     }
-    return l;
 }
 
 // The hours an employed cell's root searches found before the cell itself
@@ -189,7 +181,11 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
                     evaluations_ahead += found->evaluations;
                     ++task.counters.searches_found_ahead;
                 } else {
-                    l = search_hours(m, task, col.terms, lguess, lneed);
+                    const HoursCondition& foc =
+                        task.condition.f.emplace(m, col.terms, cell, m.settings.fast_counts);
+                    const SharedCondition shared{foc, task.desk, task.owner};
+                    FIXPMN(lguess, {lneed, m.lmax}, shared, l, m.settings.fixpmn, &task.path);
+                    count_search(task);
                 }
             }
         }
@@ -359,10 +355,13 @@ struct AheadAge {
             cell.kn = m.kgrid(ja);
             const double lneed = hours_needed(m, t, cell.k, cell.kn);
             if (lneed >= m.lmax) break;
-            const int64_t before = task.counters.foc_evaluations;
-            const double l = search_hours(m, task, t, lguess, lneed);
-            h.found[n++] = {lguess, l,
-                            static_cast<int32_t>(task.counters.foc_evaluations - before)};
+            const HoursCondition& foc =
+                task.condition.f.emplace(m, t, cell, m.settings.fast_counts);
+            const SharedCondition shared{foc, task.desk, task.owner};
+            double l;
+            FIXPMN(lguess, {lneed, m.lmax}, shared, l, m.settings.fixpmn, &task.path);
+            count_search(task);
+            h.found[n++] = {lguess, l, task.path.evaluations};
             lguess = l;
         }
         h.count = n;
