@@ -137,7 +137,7 @@ struct Column {
 // model state only: the cell's own hours from earlier iterations serve as
 // the first starting value and are not changed here.
 CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32_t ia,
-                       int32_t jstart, const HoursAhead* ahead = nullptr) {
+                       int32_t jstart, const HoursAhead* ahead) {
     const int32_t il = col.il, ie = col.ie, it = col.it;
     Cell& cell = task.cell;
     cell.il = il;
@@ -282,13 +282,13 @@ struct AheadAge {
     void prepare(const ModelState& m, int32_t age, int32_t team) {
         gate.close();
         const int32_t nk = m.nk;
-        int64_t total = 0, most = 0;
+        int64_t total = 0, costliest = 0;
         for (int32_t ie = 2; ie <= ModelState::ne; ++ie)
             for (int32_t ia = 1; ia <= nk; ++ia) {
                 total += m.search_cost(ia, ie, age);
-                most = std::max<int64_t>(most, m.search_cost(ia, ie, age));
+                costliest = std::max<int64_t>(costliest, m.search_cost(ia, ie, age));
             }
-        const bool worth_it = most * 8 * team >= total;
+        const bool worth_it = costliest * 8 * team >= total;
         order.clear();
         for (int32_t ie = 2; ie <= ModelState::ne; ++ie) {
             if (worth_it) terms[ie] = FocAgeTerms(m, age, ie);
@@ -411,14 +411,15 @@ struct ColumnWork {
             const int32_t state = ahead != nullptr ? ahead->state[c].load(std::memory_order_acquire)
                                                    : HoursAhead::dropped;
             cost += state == HoursAhead::done || state == HoursAhead::running
-                        ? ahead->cells[c].jend - ahead->cells[c].jstart + 1
+                        ? std::max(0, ahead->cells[c].jend - ahead->cells[c].jstart + 1)
                         : m.search_cost(ia, col.ie, age);
         }
         return cost;
     }
 };
 
-// Waits, helping meanwhile, for what is being found ahead for a cell.
+// What a thread needs to wait for a search being found ahead, helping
+// long searches meanwhile.
 struct AheadWait {
     HelpDesk* desk;
     const std::atomic<int32_t>* remaining;
@@ -572,11 +573,11 @@ struct AgeWork {
         // unemployed columns go first when searches of the age below wait
         // for them; otherwise, being short, they are left for the end.
         std::vector<int64_t> piece_cost(pieces.size());
-        for (std::size_t p = 0; p < pieces.size(); ++p)
-            piece_cost[p] = work[pieces[p].first].col.employed
-                                ? work[pieces[p].first].expected_cost(m, pieces[p].second)
-                            : wanted ? std::numeric_limits<int64_t>::max()
-                                     : work[pieces[p].first].expected_cost(m, pieces[p].second);
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            const ColumnWork& w = work[pieces[p].first];
+            piece_cost[p] = wanted && !w.col.employed ? std::numeric_limits<int64_t>::max()
+                                                      : w.expected_cost(m, pieces[p].second);
+        }
         order.resize(pieces.size());
         for (std::size_t p = 0; p < order.size(); ++p) order[p] = static_cast<int32_t>(p);
         if (m.q > 1 || age < ModelState::nw)
@@ -716,10 +717,9 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
                 continue;
             }
             if (took == AgeWork::Took::piece) continue;
-            // Nothing left to take: help with what is still running.
-            if (below == nullptr || can_start) {
-                if (team > 1) age.help_out(it, me);
-            }
+            // Nothing left to take: help with what is still running, unless
+            // the searches of the age below are about to be free to start.
+            if (team > 1 && (below == nullptr || can_start)) age.help_out(it, me);
             spin_turn(turns);
         }
     }
