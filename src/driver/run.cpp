@@ -1,5 +1,6 @@
 #include "driver/run.hpp"
 
+#include "driver/scenario.hpp"
 #include "driver/startup.hpp"
 
 #include <cmath>
@@ -26,7 +27,7 @@ void require_finite(const char* name, double value, int32_t q) {
 
 void set_prices(ModelState& m) {
     constexpr int32_t nw = ModelState::nw, nr = ModelState::nr;
-    if (m.scen == 4 || m.scen == 5) {
+    if (prices_given(m.scen)) {
         m.r = m.r0;
         m.w = m.w0;
     } else {
@@ -34,9 +35,9 @@ void set_prices(ModelState& m) {
         m.w = (1 - m.alp) * std::pow(m.kbar, m.alp) * std::pow(m.nbar, -m.alp);
     }
     m.y = std::pow(m.nbar, 1 - m.alp) * std::pow(m.kbar, m.alp);
-    if (m.scen == 1) m.wmin = (nr + nw) * (1 - m.tau) * m.varw * m.w * m.nbar / nw;
+    if (!spending_given(m.scen)) m.wmin = (nr + nw) * (1 - m.tau) * m.varw * m.w * m.nbar / nw;
     m.pen = (nr + nw) * (1 - m.tau) * m.varb * m.w * m.nbar / nw;
-    m.gtr = m.scen == 1 ? m.vartr * m.y : m.tr0;
+    m.gtr = spending_given(m.scen) ? m.tr0 : m.vartr * m.y;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "driver/calibration.hpp"
 #include "driver/profile_reader.hpp"
+#include "driver/scenario.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/param_reader.hpp"
 #include "toolbox/utilities.hpp"
@@ -35,7 +36,7 @@ void read_parameters(ModelState& m, const std::string& file, std::ostream& notic
     GETI("nl", file, m.nl, notices);
     GETD("lmax", file, m.lmax, notices);
     GETI("scen", file, m.scen, notices);
-    if (m.scen > 1) {
+    if (reads_scenario_keys(m.scen)) {
         GETD("gexpui", file, m.gexpui, notices);
         GETD("r0", file, m.r0, notices);
         GETD("w0", file, m.w0, notices);

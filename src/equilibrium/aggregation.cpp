@@ -1,5 +1,7 @@
 #include "equilibrium/aggregation.hpp"
 
+#include "driver/scenario.hpp"
+
 #include <cmath>
 
 namespace olgui {
@@ -44,7 +46,7 @@ void aggregate(ModelState& m) {
     // benefit rule is given and the spending follows; otherwise the spending
     // is given and the flat part follows.
     double sum = 0;
-    if (m.scen == 1) {
+    if (!spending_given(m.scen)) {
         for (int32_t t = 1; t <= nw; ++t)
             for (int32_t i = 1; i <= m.nk; ++i)
                 for (int32_t j = 1; j <= m.nl; ++j)

@@ -51,8 +51,7 @@ void compute_distribution(ModelState& m, Console& console) {
                             for (int32_t je = 1; je <= ne; ++je)
                                 m.dist(ja, il, je, it + 1) += double(m.trans(ie, je)) * mass;
                         } else {
-                            const double x =
-                                double(m.ef(it)) * double(m.prod(ie)) * m.lopt(ia, il, ie, it);
+                            const double x = effective_labour(m, ie, it, m.lopt(ia, il, ie, it));
                             const GridShare g = place_on_xgrid(m, x);
                             for (int32_t je = 1; je <= ne; ++je) {
                                 const double p = double(m.trans(ie, je)) * mass;

@@ -19,6 +19,17 @@ void newborn_welfare(ModelState& m) {
         m.welfare = m.welfare + m.v(1, 1, ie, 1) * m.dist(1, 1, ie, 1);
 }
 
+namespace {
+
+// The net labour income of a working cell whose hours are n: for the
+// unemployed, the benefit on the effective labour of their last age at work.
+double net_income(const ModelState& m, int32_t il, int32_t ie, int32_t it, double n) {
+    return ie == 1 ? (1 - m.tau) * m.theta * m.w * double(m.xgrid(il)) + m.wmin
+                   : (1 - m.tau) * m.w * double(m.ef(it)) * double(m.prod(ie)) * n;
+}
+
+} // namespace
+
 bool adds_nothing(const ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it) {
     if (m.dist(ia, il, ie, it) != 0) return false;
     // Everything a cell adds anywhere is its mass times some value: exactly
@@ -26,9 +37,7 @@ bool adds_nothing(const ModelState& m, int32_t ia, int32_t il, int32_t ie, int32
     const double n = m.lopt(ia, il, ie, it);
     const double z = m.copt(ia, il, ie, it);
     if (it > ModelState::nw) return std::isfinite(z);
-    const double y = ie == 1 ? (1 - m.tau) * m.theta * m.w * double(m.xgrid(il)) + m.wmin
-                             : (1 - m.tau) * m.w * double(m.ef(it)) * double(m.prod(ie)) * n;
-    return std::isfinite(n) && std::isfinite(z) && std::isfinite(y);
+    return std::isfinite(n) && std::isfinite(z) && std::isfinite(net_income(m, il, ie, it, n));
 }
 
 void cell_statistics(ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it) {
@@ -37,13 +46,12 @@ void cell_statistics(ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t 
     const double z = m.copt(ia, il, ie, it);
     const double k = m.kgrid(ia);
     const bool working = it <= ModelState::nw;
-    const double x = working ? double(m.ef(it)) * double(m.prod(ie)) * n : 0;
+    const double x = working ? effective_labour(m, ie, it, n) : 0;
     if (working) {
         m.mages(it, ie) += mass;
         const double dev = n - m.lbar;
         m.sdl += dev * dev * mass;
-        const double y = ie == 1 ? (1 - m.tau) * m.theta * m.w * double(m.xgrid(il)) + m.wmin
-                                 : (1 - m.tau) * m.w * double(m.ef(it)) * double(m.prod(ie)) * n;
+        const double y = net_income(m, il, ie, it, n);
         spread(place_on_ygrid(m, y), mass, [&](int32_t i, double q) { m.gy(i) += q; });
     }
     m.cage(it) += z * mass;

@@ -5,6 +5,13 @@
 
 namespace olgui {
 
+// The effective labour a working cell of state ie at age it supplies with
+// hours n, where it lands on xgrid at the next age. Formed in this order:
+// the households' prod * ef * l can differ from it in the last bit.
+inline double effective_labour(const ModelState& m, int32_t ie, int32_t it, double n) {
+    return double(m.ef(it)) * double(m.prod(ie)) * n;
+}
+
 // Clears welfare, sdl and the accumulator arrays.
 void reset_statistics(ModelState& m);
 

@@ -1,5 +1,6 @@
 #include "household/workers.hpp"
 
+#include "driver/scenario.hpp"
 #include "household/cell.hpp"
 #include "household/columns.hpp"
 #include "household/foc.hpp"
@@ -128,7 +129,7 @@ struct Column {
     GridCounter<float> xcount;
 
     Column(const ModelState& m, int32_t il_, int32_t ie_, int32_t it_)
-        : il(il_), ie(ie_), it(it_), employed(ie_ > 1), fixed_hours(m.scen == 3 || m.scen == 4),
+        : il(il_), ie(ie_), it(it_), employed(ie_ > 1), fixed_hours(hours_given(m.scen)),
           terms(employed ? FocAgeTerms(m, it_, ie_) : FocAgeTerms()),
           xcount(m.xgrid.view(), m.xmin, m.xstep, m.settings.fast_counts) {}
 };
@@ -642,7 +643,7 @@ void finish_age(ModelState& m, int32_t it) {
 void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
     // With hours fixed there are no root searches, and an age takes less
     // time than a team takes to get going.
-    const bool searches = !(m.scen == 3 || m.scen == 4);
+    const bool searches = !hours_given(m.scen);
     const int32_t threads = !searches                ? 1
                             : m.settings.threads > 0 ? m.settings.threads
                                                      : omp_get_max_threads();

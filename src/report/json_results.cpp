@@ -1,8 +1,9 @@
 #include "report/json_results.hpp"
 
+#include "driver/scenario.hpp"
+#include "report/head_figures.hpp"
 #include "toolbox/replace_file.hpp"
 
-#include <cmath>
 #include <vector>
 
 namespace olgui {
@@ -20,9 +21,9 @@ template <typename T> json series(const Array<T, 1>& a, int32_t n, double factor
 
 // The same conditions as the phases that test the scenario number.
 json scenario(const ModelState& m) {
-    const bool fixed_prices = m.scen == 4 || m.scen == 5;
-    const bool fixed_hours = m.scen == 3 || m.scen == 4;
-    const bool rule = m.scen == 1;
+    const bool fixed_prices = prices_given(m.scen);
+    const bool fixed_hours = hours_given(m.scen);
+    const bool rule = !spending_given(m.scen);
     return {
         {"number", m.scen},
         {"prices", fixed_prices ? "fixed" : "market"},
@@ -39,7 +40,7 @@ json parameters(const ModelState& m) {
               {"varb", m.varb}, {"vartr", m.vartr}, {"ur", m.ur},       {"nk", m.nk},
               {"kmax", m.kmax}, {"nl", m.nl},       {"lmax", m.lmax},   {"scen", m.scen}};
     // The last five keys are read from the file only above scenario 1.
-    if (m.scen > 1) {
+    if (reads_scenario_keys(m.scen)) {
         p["gexpui"] = m.gexpui;
         p["r0"] = m.r0;
         p["w0"] = m.w0;
@@ -51,8 +52,8 @@ json parameters(const ModelState& m) {
 
 // The values of the report's head, computed as the report computes them.
 json results(const ModelState& m) {
-    const double ky = std::pow(m.kbar, 1 - m.alp) / std::pow(m.nbar, 1 - m.alp);
-    const double output = std::pow(m.kbar, m.alp) * std::pow(m.nbar, 1 - m.alp);
+    const double ky = reported_capital_output(m);
+    const double output = reported_output(m);
     return {
         {"r", m.r},
         {"w", m.w},

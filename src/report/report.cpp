@@ -1,10 +1,10 @@
 #include "report/report.hpp"
 
 #include "report/fields.hpp"
+#include "report/head_figures.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/utilities.hpp"
 
-#include <cmath>
 #include <cstdio>
 
 namespace olgui {
@@ -28,8 +28,8 @@ void add(std::string& out, const std::string& line) {
 
 std::string report_text(const ModelState& m, const std::string& date) {
     constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
-    const double ky = std::pow(m.kbar, 1 - m.alp) / std::pow(m.nbar, 1 - m.alp);
-    const double output = std::pow(m.kbar, m.alp) * std::pow(m.nbar, 1 - m.alp);
+    const double ky = reported_capital_output(m);
+    const double output = reported_output(m);
     std::string out;
     out.reserve(static_cast<std::size_t>(60) * (540 + m.nk));
 
