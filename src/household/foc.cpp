@@ -1,7 +1,7 @@
 #include "household/foc.hpp"
 
 #include "household/preferences.hpp"
-#include "toolbox/grid_count.hpp"
+#include "toolbox/grid_split.hpp"
 #include "toolbox/integer_power.hpp"
 
 #include <algorithm>
@@ -13,32 +13,16 @@ namespace olgui {
 
 namespace {
 
-// Position of effective labour x on xgrid: one point, or the upper point u
-// of a two-point split with its share om. Beyond the last stored point the
-// count stops at nl, so om can slightly exceed 1 there.
-struct XPlace {
-    bool single;
-    int32_t p; // the single point, or u
-    double om;
-};
+// Effective labour x on xgrid: at or beyond the bounds xmin and xmax all
+// on the end point; a count capped at nl in between, so that an x between
+// a last point stored below xmax and xmax takes om slightly above 1.
+constexpr GridEnds labour_ends{true, GridEnd::point, GridEnd::split};
 
-XPlace place_x(const ModelState& m, double x) {
-    if (x <= m.xmin) return {true, 1, 0};
-    if (x >= m.xmax) return {true, m.nl, 0};
-    int32_t u = 1 + count_not_above_scan(m.xgrid.view(), x);
-    if (u > m.nl) u = m.nl;
-    if (u < 2) u = 2; // only an undefined x lies above no point
-    return {false, u, (x - double(m.xgrid(u - 1))) / m.xstep};
-}
+// Assets on kgrid: no bounds, the split of the end interval beyond either
+// end (linear extrapolation, om above 1 past the last point).
+constexpr GridEnds asset_ends{false, GridEnd::split, GridEnd::split};
 
-// Upper point uk of assets khat on kgrid (2..nk) and its share omk, which
-// extrapolates beyond the last point.
-void place_k(const ModelState& m, double khat, int32_t& uk, double& omk) {
-    uk = 1 + count_not_above_scan(m.kgrid.view(), khat);
-    if (uk < 2) uk = 2;
-    if (uk > m.nk) uk = m.nk;
-    omk = (khat - double(m.kgrid(uk - 1))) / m.kstep;
-}
+using XPlace = GridSplit<double>;
 
 // kgrid at the asset choice of a cell.
 inline double knext(const ModelState& m, int32_t ia, int32_t il, int32_t it) {
@@ -50,10 +34,10 @@ inline double knext(const ModelState& m, int32_t ia, int32_t il, int32_t it) {
 inline void first_spell_age(const ModelState& m, const XPlace& xp, int32_t ja, int32_t a,
                             double& chat, double& khat) {
     if (xp.single) {
-        chat = double(m.copt(ja, xp.p, 1, a));
-        khat = knext(m, ja, xp.p, a);
+        chat = double(m.copt(ja, xp.hi, 1, a));
+        khat = knext(m, ja, xp.hi, a);
     } else {
-        const int32_t u = xp.p;
+        const int32_t u = xp.hi;
         const double om = xp.om;
         chat = om * double(m.copt(ja, u, 1, a)) + (1 - om) * double(m.copt(ja, u - 1, 1, a));
         khat = om * knext(m, ja, u, a) + (1 - om) * knext(m, ja, u - 1, a);
@@ -62,17 +46,17 @@ inline void first_spell_age(const ModelState& m, const XPlace& xp, int32_t ja, i
 
 // Consumption and next assets of the unemployed at a later age a, from
 // assets khat interpolated on both grids.
-inline void later_spell_age(const ModelState& m, const XPlace& xp, int32_t a, double& chat,
-                            double& khat) {
-    int32_t uk;
-    double omk;
-    place_k(m, khat, uk, omk);
+inline void later_spell_age(const ModelState& m, const GridLine<float>& kline, const XPlace& xp,
+                            int32_t a, double& chat, double& khat) {
+    const XPlace kp = split_on_grid<asset_ends>(kline, khat);
+    const int32_t uk = kp.hi;
+    const double omk = kp.om;
     if (xp.single) {
-        const int32_t p = xp.p;
+        const int32_t p = xp.hi;
         chat = omk * double(m.copt(uk, p, 1, a)) + (1 - omk) * double(m.copt(uk - 1, p, 1, a));
         khat = omk * knext(m, uk, p, a) + (1 - omk) * knext(m, uk - 1, p, a);
     } else {
-        const int32_t u = xp.p;
+        const int32_t u = xp.hi;
         const double om = xp.om;
         chat = (1 - om) * (1 - omk) * double(m.copt(uk - 1, u - 1, 1, a)) +
                om * (1 - omk) * double(m.copt(uk - 1, u, 1, a)) +
@@ -93,14 +77,17 @@ double FOC(const ModelState& m, const Cell& cell, double l) {
     double R = UL(m, l) - (1 - m.tau) * UC(m, c0) * m.w * prod * ef;
     const double x = prod * ef * l;
     if (it < m.nw) {
-        const XPlace xp = place_x(m, x);
+        // Counted by full scans.
+        const GridLine<float> xline(m.xgrid.view(), m.xmin, m.xmax, m.xstep, false);
+        const GridLine<float> kline(m.kgrid.view(), m.kmin, m.kmax, m.kstep, false);
+        const XPlace xp = split_on_grid<labour_ends>(xline, x);
         double chat, khat;
         first_spell_age(m, xp, ja, it + 1, chat, khat);
         R = R -
             (1 - m.tau) * UC(m, chat) * double(m.trans(ie, 1)) * m.b * m.theta * m.w * prod * ef;
         for (int32_t a = it + 2; a <= m.nw; ++a) {
-            const XPlace xa = place_x(m, x);
-            later_spell_age(m, xa, a, chat, khat);
+            const XPlace xa = split_on_grid<labour_ends>(xline, x);
+            later_spell_age(m, kline, xa, a, chat, khat);
             const float p = integer_power(m.trans(1, 1), a - it - 1) * m.trans(ie, 1);
             R = R - (1 - m.tau) * UC(m, chat) * integer_power(m.b, a - it) * double(p) * m.theta *
                         m.w * prod * ef;
@@ -123,8 +110,8 @@ FocAgeTerms::FocAgeTerms(const ModelState& m, int32_t it_, int32_t ie_) : it(it_
 HoursCondition::HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell,
                                bool fast_counts)
     : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.r) * cell.k + m.gtr), kn_(cell.kn),
-      xcount_(m.xgrid.view(), m.xmin, m.xstep, fast_counts),
-      kcount_(m.kgrid.view(), m.kmin, m.kstep, fast_counts) {}
+      xline_(m.xgrid.view(), m.xmin, m.xmax, m.xstep, fast_counts),
+      kline_(m.kgrid.view(), m.kmin, m.kmax, m.kstep, fast_counts) {}
 
 namespace {
 
@@ -176,30 +163,22 @@ inline Range real_power(Range a, double y, bool& unsure) {
     return std::pow(a.lo, y);
 }
 
-inline bool at_most(double a, double b, bool&) {
-    return a <= b;
-}
-inline bool at_most(Range a, double b, bool& unsure) {
+inline bool at_or_below(Range a, double b, bool& unsure) {
     if (a.hi <= b) return true;
     if (a.lo > b) return false;
     unsure = true;
     return false;
 }
 
-inline bool at_least(double a, double b, bool&) {
-    return a >= b;
-}
-inline bool at_least(Range a, double b, bool& unsure) {
+inline bool at_or_above(Range a, double b, bool& unsure) {
     if (a.lo >= b) return true;
     if (a.hi < b) return false;
     unsure = true;
     return false;
 }
 
-template <class T> inline int32_t count(const GridCounter<T>& counter, double x, bool&) {
-    return counter(x);
-}
-template <class T> inline int32_t count(const GridCounter<T>& counter, Range x, bool& unsure) {
+template <class T>
+inline int32_t points_not_above(const GridCounter<T>& counter, Range x, bool& unsure) {
     const int32_t c = counter(x.lo);
     if (counter(x.hi) != c) unsure = true;
     return c;
@@ -209,7 +188,7 @@ template <class T> inline int32_t count(const GridCounter<T>& counter, Range x, 
 
 template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     const ModelState& m = m_;
-    const int32_t it = t_.it, ie = t_.ie, ja = ja_, nk = m.nk;
+    const int32_t it = t_.it, ie = t_.ie, ja = ja_;
     const double prod = m.prod(ie), ef = m.ef(it);
     const N c0 = base_ + t_.pay * l - kn_;
     N R = m.gam0 * real_power(1 - l, -m.gam1, unsure) -
@@ -218,20 +197,10 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
 
     // Where the effective labour supplied now falls on xgrid.
     const N x = t_.pe * l;
-    bool single = true;
-    int32_t u = 1;
-    N om = 0.0;
-    if (at_most(x, m.xmin, unsure)) {
-        u = 1;
-    } else if (at_least(x, m.xmax, unsure)) {
-        u = m.nl;
-    } else {
-        single = false;
-        u = 1 + count(xcount_, x, unsure);
-        if (u > m.nl) u = m.nl;
-        if (u < 2) u = 2; // only an undefined x lies above no point
-        om = (x - double(m.xgrid(u - 1))) / m.xstep;
-    }
+    const GridSplit<N> xp = split_on_grid<labour_ends>(xline_, x, unsure);
+    const bool single = xp.single;
+    const int32_t u = xp.hi;
+    const N om = xp.om;
     if (unsure) return R;
 
     // The state-1 policies at the upper and lower effective-labour points,
@@ -260,11 +229,10 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
         cd += next_age;
         ku += next_age;
         kd += next_age;
-        int32_t uk = 1 + count(kcount_, khat, unsure);
-        if (uk < 2) uk = 2;
-        if (uk > nk) uk = nk;
+        const GridSplit<N> kp = split_on_grid<asset_ends>(kline_, khat, unsure);
         if (unsure) return R;
-        const N omk = (khat - double(kg[uk - 1])) / m.kstep;
+        const int32_t uk = kp.hi;
+        const N omk = kp.om;
         if (single) {
             chat = omk * double(cu[uk]) + (1 - omk) * double(cu[uk - 1]);
             khat = omk * double(kg[ku[uk]]) + (1 - omk) * double(kg[ku[uk - 1]]);

@@ -5,7 +5,7 @@
 
 #include "driver/model_state.hpp"
 #include "household/cell.hpp"
-#include "toolbox/grid_count.hpp"
+#include "toolbox/grid_split.hpp"
 
 #include <array>
 #include <cstdint>
@@ -53,7 +53,7 @@ class HoursCondition {
     int32_t ja_;
     double base_; // (1 + r) * k + gtr
     double kn_;
-    GridCounter<float> xcount_, kcount_;
+    GridLine<float> xline_, kline_;
 };
 
 } // namespace olgui

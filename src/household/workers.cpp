@@ -9,7 +9,7 @@
 #include "household/progress.hpp"
 #include "toolbox/console_line.hpp"
 #include "toolbox/fixpmn.hpp"
-#include "toolbox/grid_count.hpp"
+#include "toolbox/grid_split.hpp"
 #include "toolbox/spin.hpp"
 
 #include <algorithm>
@@ -43,21 +43,12 @@ struct Task {
     } condition;
 };
 
-// Upper point u and share om of next-age effective labour xn on xgrid; the
-// two-point form is kept at both ends.
-inline void place_next(const ModelState& m, const GridCounter<float>& count, double xn, int32_t& u,
-                       double& om) {
-    if (xn <= m.xmin)
-        u = 2;
-    else if (xn >= m.xmax)
-        u = m.nl;
-    else {
-        u = 1 + count(xn);
-        if (u > m.nl) u = m.nl;
-        if (u < 2) u = 2; // only an undefined x lies above no point
-    }
-    om = (xn - double(m.xgrid(u - 1))) / m.xstep;
-}
+// Next-age effective labour xn on xgrid, split between two points even
+// at the ends: at xn = 0 all weight falls on point 1, and beyond the last
+// point om exceeds 1. This is how the programme weighs the values of the
+// next age: the hours condition and the distribution put an x at an end on
+// the end point alone, which here would change the values at the ends.
+constexpr GridEnds next_labour_ends{true, GridEnd::split, GridEnd::split};
 
 // The fewest hours that keep consumption from being negative, at least lmin.
 inline double hours_needed(const ModelState& m, const FocAgeTerms& terms, double k, double kn) {
@@ -126,12 +117,12 @@ struct Column {
     bool employed;
     bool fixed_hours;
     FocAgeTerms terms; // of employed columns
-    GridCounter<float> xcount;
+    GridLine<float> xline;
 
     Column(const ModelState& m, int32_t il_, int32_t ie_, int32_t it_)
         : il(il_), ie(ie_), it(it_), employed(ie_ > 1), fixed_hours(hours_given(m.scen)),
           terms(employed ? FocAgeTerms(m, it_, ie_) : FocAgeTerms()),
-          xcount(m.xgrid.view(), m.xmin, m.xstep, m.settings.fast_counts) {}
+          xline(m.xgrid.view(), m.xmin, m.xmax, m.xstep, m.settings.fast_counts) {}
 };
 
 // Searches the next-period assets of cell ia from jstart upwards. Reads the
@@ -202,9 +193,9 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
             xn = col.terms.pe * l;
         }
         if (c <= m.cmin) break;
-        int32_t u;
-        double om;
-        place_next(m, col.xcount, xn, u, om);
+        const GridSplit<double> next = split_on_grid<next_labour_ends>(col.xline, xn);
+        const int32_t u = next.hi;
+        const double om = next.om;
         double val = UTILITY(m, c, l);
         for (int32_t je = 1; je <= ModelState::ne; ++je) {
             const double t = m.trans(ie, je);
