@@ -82,14 +82,14 @@ void BM_RootSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_RootSearch);
 
-// One working age, young or old, on one thread.
-void BM_WorkerAge(benchmark::State& state) {
+// The workers' programme, all working ages, on one thread.
+void BM_Workers(benchmark::State& state) {
     ModelState m = example_state();
     m.settings.threads = 1;
-    const int32_t it = static_cast<int32_t>(state.range(0));
-    for (auto _ : state) solve_worker_age(m, it);
+    Console quiet(nullptr);
+    for (auto _ : state) solve_workers(m, quiet);
 }
-BENCHMARK(BM_WorkerAge)->Arg(1)->Arg(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Workers)->Unit(benchmark::kMillisecond);
 
 void BM_Distribution(benchmark::State& state) {
     ModelState m = example_state();

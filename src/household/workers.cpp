@@ -721,10 +721,6 @@ void solve_ages(ModelState& m, int32_t from, int32_t to, Console* console) {
 
 } // namespace
 
-void solve_worker_age(ModelState& m, int32_t it) {
-    solve_ages(m, it, it, nullptr);
-}
-
 void solve_workers(ModelState& m, Console& console) {
     solve_ages(m, ModelState::nw, 1, &console);
 }

@@ -10,7 +10,4 @@ namespace olgui {
 // optimality condition, and a progress block after each age.
 void solve_workers(ModelState& m, Console& console);
 
-// One age it of the above, all ages above it being solved; no output.
-void solve_worker_age(ModelState& m, int32_t it);
-
 } // namespace olgui
