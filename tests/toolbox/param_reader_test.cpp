@@ -49,6 +49,7 @@ TEST_F(ParamReader, RealValues) {
         {"first match wins", "b=0.5\nb=0.9\n", "b", 0.5},
         {"integer literal", "kmax=20\n", "kmax", 20.0},
         {"d exponent", "b=2.5d0\n", "b", 2.5},
+        {"upper-case D exponent", "b=-1.25D-2\n", "b", -0.0125},
         {"signed exponent", "b=-.5E+1\n", "b", -5.0},
         {"e exponent", "b=1e-4\n", "b", 1e-4},
         {"trailing point", "b=5.\n", "b", 5.0},

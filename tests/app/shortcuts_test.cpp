@@ -1,0 +1,63 @@
+// The shortcuts of a run (settings that change how, not what, it computes)
+// against the model as defined: the report must not change in one bit,
+// with any of them off or with all of them off.
+#include "app/model_steps.hpp"
+#include "driver/run.hpp"
+#include "model_fixture.hpp"
+#include "report/report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace olgui {
+namespace {
+
+// The report after a few outer iterations of a small model, on three
+// threads, so that columns are shared and, from the second iteration on,
+// searches are made ahead.
+std::string report_with(const std::function<void(Settings&)>& change) {
+    ModelState m = testing::small_model(16, 3);
+    m.settings.threads = 3;
+    change(m.settings);
+    m.q = 0;
+    IterationSteps steps = model_steps();
+    steps.report = [](ModelState&) {};
+    Console quiet(nullptr);
+    for (int32_t q = 1; q <= 4; ++q) iterate(m, steps, quiet);
+    return report_text(m, "");
+}
+
+void all_off(Settings& s) {
+    s.fast_counts = false;
+    s.retirees_once = false;
+    s.workers_once = false;
+    s.skip_empty_cells = false;
+    s.hours_ahead = false;
+    s.fixpmn.reuse_value = false;
+    s.fixpmn.fast_halving = false;
+    s.fixpmn.skip_cycles = false;
+    s.fixpmn.skip_flat = false;
+}
+
+struct Variant {
+    const char* what;
+    std::function<void(Settings&)> change;
+};
+
+TEST(Shortcuts, TheReportIsTheSameWithAndWithoutThem) {
+    const std::string all_on = report_with([](Settings&) {});
+    const std::vector<Variant> variants = {
+        {"every employed column solved, none copied", [](Settings& s) { s.workers_once = false; }},
+        {"all of them off", all_off},
+    };
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.what);
+        EXPECT_EQ(report_with(v.change), all_on);
+    }
+}
+
+} // namespace
+} // namespace olgui
