@@ -1,5 +1,6 @@
 // Micro-benchmarks of the household problem's hot paths and of the
 // distribution, on the state the example reaches after two iterations.
+#include "app/model_steps.hpp"
 #include "driver/run.hpp"
 #include "equilibrium/distribution.hpp"
 #include "household/cell.hpp"
@@ -32,7 +33,7 @@ ModelState& example_state() {
         RunOptions options;
         options.iterations = 2;
         Console quiet(nullptr);
-        run(*state, options, quiet, std::cerr);
+        run(*state, options, model_steps(), quiet, std::cerr);
         fs::current_path(here);
         return state;
     }();

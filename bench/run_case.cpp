@@ -3,6 +3,7 @@
 //
 //   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles] [no-halving] [no-flat]
 //                  [all-retirees] [all-workers] [all-cells] [no-ahead] [literal]
+#include "app/model_steps.hpp"
 #include "driver/run.hpp"
 
 #include <chrono>
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
     ModelState m;
     const auto t0 = clock::now();
     try {
-        run(m, options, console, std::cerr);
+        run(m, options, model_steps(), console, std::cerr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

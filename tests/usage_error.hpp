@@ -1,7 +1,7 @@
 // What every rejected command line must look like.
 #pragma once
 
-#include "driver/cli.hpp"
+#include "app/cli.hpp"
 
 #include <gtest/gtest.h>
 

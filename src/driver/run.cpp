@@ -1,13 +1,6 @@
 #include "driver/run.hpp"
 
 #include "driver/startup.hpp"
-#include "equilibrium/aggregation.hpp"
-#include "equilibrium/distribution.hpp"
-#include "household/retirees.hpp"
-#include "household/workers.hpp"
-#include "report/gini.hpp"
-#include "report/report.hpp"
-#include "toolbox/console_line.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -48,30 +41,31 @@ void set_prices(ModelState& m) {
 
 } // namespace
 
-void iterate(ModelState& m, Console& console) {
+void iterate(ModelState& m, const IterationSteps& steps, Console& console) {
     m.q = m.q + 1;
     require_positive("kbar", m.kbar, m.q);
     require_positive("nbar", m.nbar, m.q);
     set_prices(m);
-    solve_retirees(m, console);
-    solve_workers(m, console);
-    compute_distribution(m, console);
-    aggregate(m);
+    steps.retirees(m, console);
+    steps.workers(m, console);
+    steps.distribution(m, console);
+    steps.aggregation(m);
     const std::pair<const char*, double> checked[] = {
         {"knew", m.knew}, {"nnew", m.nnew}, {"kbar", m.kbar}, {"nbar", m.nbar},
         {"lbar", m.lbar}, {"tau", m.tau},   {"wmin", m.wmin}};
     for (const auto& [name, value] : checked) require_finite(name, value, m.q);
-    inequality_measures(m);
-    write_report(m);
+    steps.inequality(m);
+    steps.report(m);
 }
 
-void run(ModelState& m, const RunOptions& options, Console& console, std::ostream& notices) {
+void run(ModelState& m, const RunOptions& options, const IterationSteps& steps, Console& console,
+         std::ostream& notices) {
     read_parameters(m, options.parameter_file, notices);
     m.nq = options.iterations;
     m.settings = options.settings;
     start_up(m, options.profile_file);
     while (m.q < m.nq) {
-        iterate(m, console);
+        iterate(m, steps, console);
         if (options.after_iteration) options.after_iteration(m);
     }
     console.flush();

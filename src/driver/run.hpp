@@ -25,12 +25,25 @@ struct RunOptions {
     std::function<void(const ModelState&)> after_iteration;
 };
 
+// The steps of one outer iteration after the prices, in the order they
+// run. They live in the layers above; the iteration only sequences them
+// and checks what comes out.
+struct IterationSteps {
+    std::function<void(ModelState&, Console&)> retirees;
+    std::function<void(ModelState&, Console&)> workers;
+    std::function<void(ModelState&, Console&)> distribution;
+    std::function<void(ModelState&)> aggregation;
+    std::function<void(ModelState&)> inequality;
+    std::function<void(ModelState&)> report;
+};
+
 // Reads the inputs of the working directory and runs the outer iterations.
-// Throws InputError on bad input, RunStopped or ReportError when the run
-// cannot go on.
-void run(ModelState& m, const RunOptions& options, Console& console, std::ostream& notices);
+// Throws InputError on bad input, RunStopped, or what a step throws (a
+// report that cannot be written) when the run cannot go on.
+void run(ModelState& m, const RunOptions& options, const IterationSteps& steps, Console& console,
+         std::ostream& notices);
 
 // One outer iteration, from prices to report.
-void iterate(ModelState& m, Console& console);
+void iterate(ModelState& m, const IterationSteps& steps, Console& console);
 
 } // namespace olgui

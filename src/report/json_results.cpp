@@ -1,6 +1,6 @@
 #include "report/json_results.hpp"
 
-#include "report/report.hpp"
+#include "toolbox/replace_file.hpp"
 
 #include <cmath>
 #include <vector>

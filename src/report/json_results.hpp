@@ -21,7 +21,7 @@ nlohmann::ordered_json results_json(const ModelState& m, double seconds);
 std::string results_text(const ModelState& m, double seconds);
 
 // Replaces `path` with the document in one step, as the report is replaced.
-// Throws ReportError naming the file and the reason.
+// Throws FileWriteError naming the file and the reason.
 void write_results(const std::string& path, const ModelState& m, double seconds);
 
 } // namespace olgui

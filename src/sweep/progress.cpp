@@ -1,6 +1,6 @@
 #include "sweep/progress.hpp"
 
-#include "driver/status_line.hpp"
+#include "toolbox/clock.hpp"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #include "sweep/scenario_dir.hpp"
 
-#include "report/report.hpp"
+#include "toolbox/replace_file.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -36,7 +36,7 @@ void write_if_changed(const fs::path& path, const std::string& text) {
     if (old.status == FileStatus::ok && old.text == text) return;
     try {
         replace_file(path.string(), text);
-    } catch (const ReportError& e) {
+    } catch (const FileWriteError& e) {
         throw InputError(e.what());
     }
 }

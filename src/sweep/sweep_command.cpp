@@ -1,6 +1,6 @@
 #include "sweep/sweep_command.hpp"
 
-#include "report/report.hpp"
+#include "toolbox/replace_file.hpp"
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
@@ -29,7 +29,7 @@ int fail(std::ostream& err, const std::string& message, int status) {
     return status;
 }
 
-int write_slurm(const CommandLine& cl, const Plan& plan, const std::string& olgui,
+int write_slurm(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
                 std::ostream& err) {
     SlurmJob job;
     job.olgui = olgui;
@@ -59,7 +59,7 @@ int write_slurm(const CommandLine& cl, const Plan& plan, const std::string& olgu
     return 0;
 }
 
-int run_task(const CommandLine& cl, const Plan& plan, const std::string& olgui, std::ostream& err) {
+int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui, std::ostream& err) {
     const std::size_t task = static_cast<std::size_t>(cl.sweep.task);
     if (task > plan.scenarios.size())
         throw InputError("there is no scenario " + std::to_string(task) + ": the sweep has " +
@@ -78,7 +78,7 @@ int run_task(const CommandLine& cl, const Plan& plan, const std::string& olgui, 
 
 } // namespace
 
-Plan make_plan(const CommandLine& cl) {
+Plan make_plan(const SweepRequest& cl) {
     if (!cl.dir.empty()) {
         std::error_code ec;
         fs::current_path(cl.dir, ec);
@@ -136,7 +136,7 @@ int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool 
     return c.failed == 0 && c.missing == 0 ? 0 : 1;
 }
 
-int run_sweep(const CommandLine& cl, const std::string& olgui, std::ostream& err,
+int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& err,
               bool err_is_terminal) {
     try {
         const Plan plan = make_plan(cl);

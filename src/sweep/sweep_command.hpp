@@ -3,10 +3,10 @@
 // writes the summary. The MPI program shares the steps.
 #pragma once
 
-#include "driver/cli.hpp"
 #include "sweep/progress.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "sweep/sweep_file.hpp"
+#include "sweep/sweep_options.hpp"
 
 #include <filesystem>
 #include <ostream>
@@ -25,7 +25,7 @@ struct Plan {
 
 // Changes to -C, reads the sweep file and the base inputs and lays out the
 // scenarios, writing nothing. Throws InputError.
-Plan make_plan(const CommandLine& cl);
+Plan make_plan(const SweepRequest& cl);
 
 // Writes the inputs of every scenario. Throws InputError.
 void write_all_inputs(const Plan& plan);
@@ -41,7 +41,7 @@ std::string to_run_text(std::size_t todo, std::size_t count);
 int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet);
 
 // olgui's sweep command; olgui is the program binary the runs use.
-int run_sweep(const CommandLine& cl, const std::string& olgui, std::ostream& err,
+int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& err,
               bool err_is_terminal);
 
 } // namespace olgui::sweep

@@ -1,6 +1,7 @@
 #include "toolbox/clock.hpp"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -66,6 +67,13 @@ std::string MYDATE() {
     const std::tm time = local_now().fields;
     return format_date(date.tm_mday, date.tm_mon + 1, date.tm_year + 1900, time.tm_hour,
                        time.tm_min, time.tm_sec);
+}
+
+std::string clock_text(double seconds) {
+    const long long s = seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return buf;
 }
 
 } // namespace olgui

@@ -25,4 +25,7 @@ std::string MYDATE();
 std::string format_date(int32_t day, int32_t month, int32_t year, int32_t hour, int32_t minute,
                         int32_t second);
 
+// h:mm:ss of whole seconds; 0:00:00 for a negative or non-finite time.
+std::string clock_text(double seconds);
+
 } // namespace olgui

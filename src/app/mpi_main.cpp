@@ -3,7 +3,7 @@
 // and writes OUT/summary.csv; it runs none itself unless it is alone. The
 // other ranks run the scenarios as olgui processes, the program beside
 // this one, with their share of their node's cores.
-#include "driver/cli.hpp"
+#include "app/cli.hpp"
 #include "sweep/runner.hpp"
 #include "sweep/sweep_command.hpp"
 
@@ -60,7 +60,7 @@ int thread_share(int rank) {
     return std::clamp(CPU_COUNT(&usable) / workers, 1, std::max(1, CPU_COUNT(&own)));
 }
 
-int lead(const CommandLine& cl, const std::string& olgui, int ranks) {
+int lead(const sweep::SweepRequest& cl, const std::string& olgui, int ranks) {
     auto fail = [](const std::string& message, int status) {
         std::cerr << "olgui: " << message << '\n' << std::flush;
         return status;
@@ -146,7 +146,7 @@ int lead(const CommandLine& cl, const std::string& olgui, int ranks) {
     }
 }
 
-int serve(const CommandLine& cl, const std::string& olgui, int threads) {
+int serve(const sweep::SweepRequest& cl, const std::string& olgui, int threads) {
     int status = 0;
     MPI_Bcast(&status, 1, MPI_INT, 0, MPI_COMM_WORLD);
     if (status != 0) return status;
@@ -200,8 +200,8 @@ int main(int argc, char** argv) {
     const std::string olgui = ((ec ? fs::path(argv[0]) : self).parent_path() / "olgui").string();
 
     const int threads = thread_share(rank);
-    const int status = rank == 0 ? lead(parsed.command_line, olgui, ranks)
-                                 : serve(parsed.command_line, olgui, threads);
+    const int status = rank == 0 ? lead(sweep_request(parsed.command_line), olgui, ranks)
+                                 : serve(sweep_request(parsed.command_line), olgui, threads);
     MPI_Finalize();
     return status;
 }

@@ -1,4 +1,5 @@
-#include "driver/status_line.hpp"
+#include "app/status_line.hpp"
+#include "toolbox/clock.hpp"
 
 #include <gtest/gtest.h>
 

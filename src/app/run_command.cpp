@@ -1,7 +1,8 @@
-#include "driver/run_command.hpp"
+#include "app/run_command.hpp"
 
+#include "app/model_steps.hpp"
+#include "app/status_line.hpp"
 #include "driver/run.hpp"
-#include "driver/status_line.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
 #include "toolbox/input_error.hpp"
@@ -69,7 +70,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty()) check_results_path(cl.json_file);
-        run(m, options, console, err);
+        run(m, options, model_steps(), console, err);
     } catch (const InputError& e) {
         return fail(e.what(), 2);
     } catch (const std::bad_alloc&) {
@@ -80,7 +81,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         return fail(buf, 2);
     } catch (const RunStopped& e) {
         return fail(e.what(), 1);
-    } catch (const ReportError& e) {
+    } catch (const FileWriteError& e) {
         return fail(e.what(), 1);
     } catch (const std::exception& e) {
         return fail(std::string("run stopped: ") + e.what(), 1);

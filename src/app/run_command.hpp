@@ -2,7 +2,7 @@
 // console, status line and results document, and the exit status.
 #pragma once
 
-#include "driver/cli.hpp"
+#include "app/cli.hpp"
 
 #include <cstdio>
 #include <ostream>

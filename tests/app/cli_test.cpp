@@ -1,4 +1,4 @@
-#include "driver/cli.hpp"
+#include "app/cli.hpp"
 #include "usage_error.hpp"
 
 #include "end_to_end.hpp"

@@ -1,4 +1,4 @@
-#include "driver/cli.hpp"
+#include "app/cli.hpp"
 #include "usage_error.hpp"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace olgui {
 namespace {
 
 auto fields(const CommandLine& c) {
-    const SweepOptions& s = c.sweep;
+    const sweep::SweepOptions& s = c.sweep;
     return std::tie(c.command, c.dir, c.threads, c.quiet, c.iterations, s.file, s.out, s.jobs,
                     s.force, s.slurm, s.array_limit, s.submit, s.collect, s.task);
 }

@@ -1,8 +1,8 @@
 // olgui: the stationary equilibrium of an overlapping-generations economy,
 // computed from "Parameter.txt" and "germanprod.txt", with the report in
 // "fa1a.txt"; `olgui --help` lists the options.
-#include "driver/cli.hpp"
-#include "driver/run_command.hpp"
+#include "app/cli.hpp"
+#include "app/run_command.hpp"
 #include "sweep/sweep_command.hpp"
 
 #include <cstdio>
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
         // The runs are this same program; the path goes into Slurm scripts.
         std::error_code ec;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return sweep::run_sweep(cl, ec ? std::string(argv[0]) : self.string(), std::cerr,
-                                isatty(STDERR_FILENO) == 1);
+        return sweep::run_sweep(sweep_request(cl), ec ? std::string(argv[0]) : self.string(),
+                                std::cerr, isatty(STDERR_FILENO) == 1);
     }
     }
     return 2;

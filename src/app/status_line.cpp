@@ -1,4 +1,6 @@
-#include "driver/status_line.hpp"
+#include "app/status_line.hpp"
+
+#include "toolbox/clock.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -34,13 +36,6 @@ std::string iteration_head(int32_t q, int32_t nq) {
 }
 
 } // namespace
-
-std::string clock_text(double seconds) {
-    const long long s = seconds > 0 && std::isfinite(seconds) ? static_cast<long long>(seconds) : 0;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    return buf;
-}
 
 std::string status_text(int32_t q, int32_t nq, Phase phase, int32_t age, double seconds,
                         double knew) {

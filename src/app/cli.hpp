@@ -1,6 +1,8 @@
 // The command line: what the user asked for, parsed without running anything.
 #pragma once
 
+#include "sweep/sweep_options.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,19 +14,6 @@ namespace olgui {
 // own value here and its own options struct below.
 enum class Command { run, sweep };
 
-// olgui sweep FILE -o OUT: the scenarios of a sweep file, run and summarised.
-struct SweepOptions {
-    std::string file;
-    std::string out;
-    int32_t jobs = 0; // runs at once; 0: as many as fit the cores
-    bool force = false;
-    bool slurm = false;
-    int32_t array_limit = 0; // Slurm tasks at once; 0: no limit
-    bool submit = false;
-    bool collect = false;
-    int32_t task = 0; // run only this scenario, as a Slurm task does; 0: all
-};
-
 struct CommandLine {
     Command command = Command::run;
     std::string dir;       // -C: run as if started there; empty stays put
@@ -33,8 +22,11 @@ struct CommandLine {
     bool progress = false; // a status line instead of the progress lines
     int32_t iterations = 20;
     std::string json_file; // empty: no results document
-    SweepOptions sweep;
+    sweep::SweepOptions sweep;
 };
+
+// The sweep that a parsed `olgui sweep` (or olgui-sweep-mpi) asks for.
+sweep::SweepRequest sweep_request(const CommandLine& cl);
 
 struct ParsedCommandLine {
     // Set when the program ends without running: 0 after --help or

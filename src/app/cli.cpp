@@ -1,4 +1,4 @@
-#include "driver/cli.hpp"
+#include "app/cli.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -74,7 +74,7 @@ constexpr const char* sweep_footer =
 // The options of every form of a sweep; `local` adds those of the local
 // pool, Slurm and single tasks.
 void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
-    SweepOptions& sw = cl.sweep;
+    sweep::SweepOptions& sw = cl.sweep;
     app.add_option("FILE", sw.file, "The sweep file")->required();
     app.add_option("-o,--out", sw.out, "The folder of the scenarios and the summary")
         ->type_name("OUT")
@@ -152,6 +152,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                [&] { return std::string(sweep->parsed() ? "olgui sweep" : "olgui"); });
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
     return parsed;
+}
+
+sweep::SweepRequest sweep_request(const CommandLine& cl) {
+    return {cl.sweep, cl.dir, cl.threads, cl.iterations, cl.quiet};
 }
 
 ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& args) {

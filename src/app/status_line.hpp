@@ -19,9 +19,6 @@ std::string status_text(int32_t q, int32_t nq, Phase phase, int32_t age, double 
 // "iteration 3/20 done | 0:01:23 | knew 1.234567"
 std::string iteration_text(int32_t q, int32_t nq, double seconds, double knew);
 
-// h:mm:ss of whole seconds.
-std::string clock_text(double seconds);
-
 class StatusLine {
   public:
     // seconds() gives the time since the start of the run.

@@ -1,0 +1,32 @@
+// What a sweep is asked to do, as the command line gives it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace olgui::sweep {
+
+// olgui sweep FILE -o OUT: the scenarios of a sweep file, run and summarised.
+struct SweepOptions {
+    std::string file;
+    std::string out;
+    int32_t jobs = 0; // runs at once; 0: as many as fit the cores
+    bool force = false;
+    bool slurm = false;
+    int32_t array_limit = 0; // Slurm tasks at once; 0: no limit
+    bool submit = false;
+    bool collect = false;
+    int32_t task = 0; // run only this scenario, as a Slurm task does; 0: all
+};
+
+// A sweep with the options it shares with a single run: where it works,
+// what it passes on to every run, and whether it reports progress.
+struct SweepRequest {
+    SweepOptions sweep;
+    std::string dir;     // -C: work as if started there; empty stays put
+    int32_t threads = 0; // of each run; 0: the cores shared among the runs
+    int32_t iterations = 20;
+    bool quiet = false;
+};
+
+} // namespace olgui::sweep

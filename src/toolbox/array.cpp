@@ -1,1 +1,0 @@
-#include "toolbox/array.hpp"
