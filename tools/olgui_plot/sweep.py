@@ -75,7 +75,10 @@ class Sweep:
         swept = " x ".join(self.swept)
         if self.first is None:
             return f"Sweep of {swept} ({os.path.basename(os.path.normpath(self.out))})"
-        return f"Sweep of {swept}; " + scenario_line(self.first, skip=self.swept)
+        line = scenario_line(self.first, skip=self.swept)
+        if "scen" in self.swept:  # the first scenario's tag would name one of several
+            line = line.split(": ", 1)[1]
+        return f"Sweep of {swept}; " + line
 
 
 def draw_metric(ax, sweep, key, title, label, factor):
