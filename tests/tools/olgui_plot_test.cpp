@@ -2,6 +2,7 @@
 #include "end_to_end.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +80,23 @@ TEST(OlguiPlot, DrawsEveryFigureAsPngAndPdf) {
     SKIP_WITHOUT_PYTHON(status, log);
     ASSERT_EQ(status, 0) << read_file(log);
     expect_figures(out, document_figures);
+}
+
+// Results that record the gap of each iteration and leave the iterations
+// not run as null, as a run stopped at its tolerance does.
+TEST(OlguiPlot, DrawsTheGapWhereTheResultsRecordIt) {
+    ScratchDir dir;
+    const fs::path results = results_of(dir.path());
+    nlohmann::json doc = nlohmann::json::parse(read_file(results));
+    doc["convergence"]["knew"] = {doc["convergence"]["knew"][0], nullptr, nullptr};
+    doc["convergence"]["gap"] = {0.5, 0.0, nullptr};
+    doc["convergence"]["tolerance"] = 1e-6;
+    std::ofstream(results) << doc.dump();
+    const fs::path log = dir.path() / "plot.log";
+    const int status = run_plot(quoted(results), log);
+    SKIP_WITHOUT_PYTHON(status, log);
+    ASSERT_EQ(status, 0) << read_file(log);
+    expect_figures(dir.path() / "figures", {"sheet", "convergence"});
 }
 
 TEST(OlguiPlot, LaysRunsOverEachOther) {
