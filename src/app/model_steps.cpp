@@ -2,6 +2,7 @@
 
 #include "equilibrium/aggregation.hpp"
 #include "equilibrium/distribution.hpp"
+#include "household/consumption_value.hpp"
 #include "household/retirees.hpp"
 #include "household/workers.hpp"
 #include "report/gini.hpp"
