@@ -17,7 +17,10 @@ void reset_statistics(ModelState& m) {
 void newborn_welfare(ModelState& m) {
     for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
         m.welfare = m.welfare + m.v(1, 1, ie, 1) * m.dist(1, 1, ie, 1);
-    // The parts, weighted alike; a newborn cell without mass reaches
+}
+
+void newborn_welfare_parts(ModelState& m) {
+    // Weighted as the welfare is; a newborn cell without mass reaches
     // nothing, so an undefined part there does not count.
     m.welfare_consumption = 0;
     m.welfare_leisure = 0;

@@ -5,8 +5,11 @@
 #include "household/preferences.hpp"
 #include "toolbox/grid_count.hpp"
 
+#include <array>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace olgui {
 
@@ -49,34 +52,48 @@ void place_next(const ModelState& m, const GridCounter<float>& count, double xn,
     om = (xn - double(m.xgrid(u - 1))) / m.xstep;
 }
 
-void retiree_ages(const ModelState& m, const Score& score, Array<double, 3>& next,
-                  Array<double, 3>& cur, const std::function<void(int32_t, const Array<double, 3>&)>& visit) {
-    const int32_t last = ModelState::nages;
-    for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-        for (int32_t il = 1; il <= m.nl; ++il)
-            for (int32_t ia = 1; ia <= m.nk; ++ia) {
-                const double k = m.kgrid(ia);
-                const double c = (1 + m.r) * k + m.pen + m.gtr;
-                cur(ia, il, ie) = score(c, 0);
-            }
-    visit(last, cur);
-    for (int32_t it = last - 1; it >= ModelState::nw + 1; --it) {
-        std::swap(next, cur);
-        for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-            for (int32_t il = 1; il <= m.nl; ++il)
-                for (int32_t ia = 1; ia <= m.nk; ++ia) {
-                    if (m.v(ia, il, ie, it) == m.neginf) {
-                        cur(ia, il, ie) = score.empty();
-                        continue;
-                    }
-                    const double k = m.kgrid(ia);
-                    const int32_t ja = m.kopt(ia, il, ie, it);
-                    const double kn = m.kgrid(ja);
-                    const double c = (1 + m.r) * k + m.pen + m.gtr - kn;
-                    cur(ia, il, ie) = m.b * next(ja, il, ie) + score(c, 0);
-                }
-        visit(it, cur);
+// Whether the solve makes the columns of state ie of an age copies of one.
+bool copied(const ModelState& m, bool retired, int32_t ie) {
+    return retired ? m.settings.retirees_once : ie > 1 && m.settings.workers_once;
+}
+
+// The columns (il, ie) of an age that are computed; the others are copies.
+std::vector<std::pair<int32_t, int32_t>> columns(const ModelState& m, bool retired) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (int32_t ie = 1; ie <= ModelState::ne; ++ie) {
+        if (retired && copied(m, retired, ie) && ie > 1) break;
+        for (int32_t il = 1; il <= (copied(m, retired, ie) ? 1 : m.nl); ++il)
+            out.emplace_back(il, ie);
     }
+    return out;
+}
+
+// Fills the copied columns of a layer from the computed ones.
+void spread(const ModelState& m, bool retired, Array<double, 3>& layer) {
+    const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(m.nk);
+    for (int32_t ie = 1; ie <= ModelState::ne; ++ie) {
+        if (!copied(m, retired, ie)) continue;
+        const int32_t from_ie = retired ? 1 : ie;
+        for (int32_t il = 1; il <= m.nl; ++il)
+            if (il != 1 || ie != from_ie)
+                std::memcpy(&layer(1, il, ie), &layer(1, 1, from_ie), bytes);
+    }
+}
+
+// The value of retiree cell (ia, il, ie) of age it along its recorded
+// choice, next holding age it + 1 (none at the last age).
+double retiree_cell(const ModelState& m, const Score& score, const Array<double, 3>* next,
+                    int32_t ia, int32_t il, int32_t ie, int32_t it) {
+    const double k = m.kgrid(ia);
+    if (next == nullptr) {
+        const double c = (1 + m.r) * k + m.pen + m.gtr;
+        return score(c, 0);
+    }
+    if (m.v(ia, il, ie, it) == m.neginf) return score.empty();
+    const int32_t ja = m.kopt(ia, il, ie, it);
+    const double kn = m.kgrid(ja);
+    const double c = (1 + m.r) * k + m.pen + m.gtr - kn;
+    return m.b * (*next)(ja, il, ie) + score(c, 0);
 }
 
 // The value of worker cell (ia, il, ie) of age it along its recorded
@@ -117,17 +134,24 @@ void walk_policies(const ModelState& m, PolicyUtility what,
     const Score score{m, what};
     Array<double, 3> next({m.nk, m.nl, ModelState::ne});
     Array<double, 3> cur({m.nk, m.nl, ModelState::ne});
-    retiree_ages(m, score, next, cur, visit);
     const GridCounter<float> xcount(m.xgrid.view(), m.xmin, m.xstep, m.settings.fast_counts);
-    for (int32_t it = ModelState::nw; it >= 1; --it) {
-        std::swap(next, cur);
-        for (int32_t ie = 1; ie <= ModelState::ne; ++ie) {
-            const FocAgeTerms terms = ie > 1 ? FocAgeTerms(m, it, ie) : FocAgeTerms();
-            for (int32_t il = 1; il <= m.nl; ++il)
+    std::array<FocAgeTerms, ModelState::ne + 1> terms;
+    for (const bool retired : {true, false}) {
+        const int32_t top = retired ? ModelState::nages : ModelState::nw;
+        const int32_t bottom = retired ? ModelState::nw + 1 : 1;
+        for (int32_t it = top; it >= bottom; --it) {
+            std::swap(next, cur);
+            if (!retired)
+                for (int32_t ie = 2; ie <= ModelState::ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
+            const Array<double, 3>* later = it == ModelState::nages ? nullptr : &next;
+            for (const auto& [il, ie] : columns(m, retired))
                 for (int32_t ia = 1; ia <= m.nk; ++ia)
-                    cur(ia, il, ie) = worker_cell(m, score, terms, xcount, next, ia, il, ie, it);
+                    cur(ia, il, ie) =
+                        retired ? retiree_cell(m, score, later, ia, il, ie, it)
+                                : worker_cell(m, score, terms[ie], xcount, next, ia, il, ie, it);
+            spread(m, retired, cur);
+            visit(it, cur);
         }
-        visit(it, cur);
     }
 }
 
