@@ -80,8 +80,28 @@ double Row::relative() const {
     return base == 0 ? undefined : (reform - base) / std::abs(base);
 }
 
+constexpr const char* utility_keys[] = {"s", "gam0", "gam1", "b"};
+
+bool same_utility(const Economy& base, const Economy& reform) {
+    for (const char* key : utility_keys)
+        if (!(get(base.parameters, key) == get(reform.parameters, key))) return false;
+    return true;
+}
+
+double welfare_gain(const Economy& base, const Economy& reform) {
+    if (!same_utility(base, reform)) return undefined;
+    Baseline b;
+    b.s = get(base.parameters, "s");
+    b.b = get(base.parameters, "b");
+    b.newborn_mass = newborn_mass(get(base.parameters, "ur"), ages, states);
+    b.welfare = get(base.results, "welfare");
+    b.consumption = get(base.results, "welfare_consumption");
+    b.leisure = get(base.results, "welfare_leisure");
+    return consumption_equivalent(b, get(reform.results, "welfare"), ages);
+}
+
 Comparison compare_economies(const Economy& base, const Economy& reform) {
-    for (const char* key : {"s", "gam0", "gam1", "b"}) {
+    for (const char* key : utility_keys) {
         const double a = get(base.parameters, key), b = get(reform.parameters, key);
         if (!(a == b))
             throw InputError(std::string("the utilities differ, so welfare cannot be compared: ") +
@@ -93,14 +113,7 @@ Comparison compare_economies(const Economy& base, const Economy& reform) {
     c.reform = reform.source;
     for (const Head& h : head)
         c.rows.push_back({h.key, h.label, get(base.results, h.key), get(reform.results, h.key)});
-    Baseline b;
-    b.s = get(base.parameters, "s");
-    b.b = get(base.parameters, "b");
-    b.newborn_mass = newborn_mass(get(base.parameters, "ur"), ages, states);
-    b.welfare = get(base.results, "welfare");
-    b.consumption = get(base.results, "welfare_consumption");
-    b.leisure = get(base.results, "welfare_leisure");
-    c.cev = consumption_equivalent(b, get(reform.results, "welfare"), ages);
+    c.cev = welfare_gain(base, reform);
     for (const Economy* e : {&base, &reform})
         if (e->converged == false)
             c.warnings.push_back(e->source + " did not converge: its welfare is not that of an "

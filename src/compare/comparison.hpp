@@ -24,6 +24,13 @@ struct Comparison {
     std::vector<std::string> warnings; // for standard error
 };
 
+// Whether the two economies' welfare can be compared: the same utility.
+bool same_utility(const Economy& base, const Economy& reform);
+
+// The consumption-equivalent variation of newborns in the reform against
+// the base, a fraction; NaN when the utilities differ or it is undefined.
+double welfare_gain(const Economy& base, const Economy& reform);
+
 // Throws InputError when the two economies' utilities are not comparable
 // (s, gam0, gam1 or b differ).
 Comparison compare_economies(const Economy& base, const Economy& reform);

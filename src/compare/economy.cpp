@@ -32,7 +32,8 @@ std::map<std::string, double> numbers(const json& object) {
 Economy read_economy(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path file = fs::is_directory(path, ec) ? fs::path(path) / "results.json" : fs::path(path);
+    const fs::path file =
+        fs::is_directory(path, ec) ? fs::path(path) / "results.json" : fs::path(path);
     const FileText text = read_text_file(file.string());
     if (text.status != FileStatus::ok)
         throw InputError("cannot read " + file.string() + ": " + std::strerror(text.error));
