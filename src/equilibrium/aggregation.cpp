@@ -1,6 +1,7 @@
 #include "equilibrium/aggregation.hpp"
 
 #include "driver/scenario.hpp"
+#include "equilibrium/statistics.hpp"
 
 #include <cmath>
 
@@ -50,14 +51,13 @@ void aggregate(ModelState& m) {
         for (int32_t t = 1; t <= nw; ++t)
             for (int32_t i = 1; i <= m.nk; ++i)
                 for (int32_t j = 1; j <= m.nl; ++j)
-                    sum += ((1 - m.tau) * m.theta * m.w * double(m.xgrid(j)) + m.wmin) *
-                           m.dist(i, j, 1, t);
+                    sum += (earnings_related_benefit(m, j) + m.wmin) * m.dist(i, j, 1, t);
         m.gexpui = sum;
     } else {
         for (int32_t t = 1; t <= nw; ++t)
             for (int32_t i = 1; i <= m.nk; ++i)
                 for (int32_t j = 1; j <= m.nl; ++j)
-                    sum += (1 - m.tau) * m.theta * m.w * double(m.xgrid(j)) * m.dist(i, j, 1, t);
+                    sum += earnings_related_benefit(m, j) * m.dist(i, j, 1, t);
         double uage_sum = 0;
         for (int32_t t = 1; t <= nw; ++t) uage_sum += m.uage(t);
         m.wmin = (m.gexpui - sum) / uage_sum;

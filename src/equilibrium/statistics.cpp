@@ -35,9 +35,9 @@ void newborn_welfare_parts(ModelState& m) {
 namespace {
 
 // The net labour income of a working cell whose hours are n: for the
-// unemployed, the benefit on the effective labour of their last age at work.
+// unemployed, their benefit.
 double net_income(const ModelState& m, int32_t il, int32_t ie, int32_t it, double n) {
-    return ie == 1 ? (1 - m.tau) * m.theta * m.w * double(m.xgrid(il)) + m.wmin
+    return ie == 1 ? earnings_related_benefit(m, il) + m.wmin
                    : (1 - m.tau) * m.w * double(m.ef(it)) * double(m.prod(ie)) * n;
 }
 

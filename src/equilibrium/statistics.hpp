@@ -12,6 +12,13 @@ inline double effective_labour(const ModelState& m, int32_t ie, int32_t it, doub
     return double(m.ef(it)) * double(m.prod(ie)) * n;
 }
 
+// The earnings-related part of the benefit of an unemployed household at
+// effective-labour point il, the effective labour of its last age at work;
+// the flat part wmin comes on top.
+inline double earnings_related_benefit(const ModelState& m, int32_t il) {
+    return (1 - m.tau) * m.theta * m.w * double(m.xgrid(il));
+}
+
 // Clears welfare, sdl and the accumulator arrays.
 void reset_statistics(ModelState& m);
 
