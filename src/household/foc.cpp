@@ -163,6 +163,8 @@ inline Range real_power(Range a, double y, bool& unsure) {
     return std::pow(a.lo, y);
 }
 
+// The tests of a placement on a grid, for ranges; split_on_grid finds
+// them beside its own for doubles.
 inline bool at_or_below(Range a, double b, bool& unsure) {
     if (a.hi <= b) return true;
     if (a.lo > b) return false;
