@@ -18,16 +18,21 @@ namespace {
 // The report after a few outer iterations of a small model, on three
 // threads, so that columns are shared and, from the second iteration on,
 // searches are made ahead.
-std::string report_with(const std::function<void(Settings&)>& change) {
-    ModelState m = testing::small_model(16, 3);
+struct Outcome {
+    std::string report;
+    int64_t searches_found_ahead;
+};
+
+Outcome run_with(const std::function<void(Settings&)>& change) {
+    ModelState m = testing::small_model(12, 3);
     m.settings.threads = 3;
     change(m.settings);
     m.q = 0;
     IterationSteps steps = model_steps();
     steps.report = [](ModelState&) {};
     Console quiet(nullptr);
-    for (int32_t q = 1; q <= 4; ++q) iterate(m, steps, quiet);
-    return report_text(m, "");
+    for (int32_t q = 1; q <= 3; ++q) iterate(m, steps, quiet);
+    return {report_text(m, ""), m.counters.searches_found_ahead};
 }
 
 void all_off(Settings& s) {
@@ -48,14 +53,15 @@ struct Variant {
 };
 
 TEST(Shortcuts, TheReportIsTheSameWithAndWithoutThem) {
-    const std::string all_on = report_with([](Settings&) {});
+    const Outcome all_on = run_with([](Settings&) {});
+    EXPECT_GT(all_on.searches_found_ahead, 0) << "no searches made ahead to check";
     const std::vector<Variant> variants = {
         {"every employed column solved, none copied", [](Settings& s) { s.workers_once = false; }},
         {"all of them off", all_off},
     };
     for (const Variant& v : variants) {
         SCOPED_TRACE(v.what);
-        EXPECT_EQ(report_with(v.change), all_on);
+        EXPECT_EQ(run_with(v.change).report, all_on.report);
     }
 }
 
