@@ -19,13 +19,13 @@ enum class GridEnd {
 };
 
 struct GridEnds {
-    // A value at or below the grid's low bound, or at or above its high
-    // one, tested before the grid is counted; not tested when unset.
+    // Whether a value at or below the grid's low bound, or at or above its
+    // high one, is placed by at_bounds before the grid is counted.
     bool bounds_tested;
     GridEnd at_bounds;
-    // A value counted beyond the stored points: no point is below an
-    // undefined value, and a single-precision last point may lie below the
-    // high bound.
+    // A value whose count is 0 (only an undefined one, when the bounds are
+    // tested) or n (at or above the last point, which in single precision
+    // may lie below the high bound).
     GridEnd beyond_points;
 };
 
