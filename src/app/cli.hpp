@@ -21,7 +21,10 @@ struct CommandLine {
     bool quiet = false;    // no progress lines
     bool progress = false; // a status line instead of the progress lines
     int32_t iterations = 20;
-    std::string json_file; // empty: no results document
+    std::string json_file;         // empty: no results document
+    std::vector<std::string> set;  // --set KEY=VALUE, in the order given
+    bool strict = false;           // a notice or warning about the inputs ends the run
+    std::vector<std::string> args; // as given, for the results document
     sweep::SweepOptions sweep;
 };
 

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace olgui {
 
@@ -19,6 +21,10 @@ class RunStopped : public std::runtime_error {
 struct RunOptions {
     std::string parameter_file = "Parameter.txt";
     std::string profile_file = "germanprod.txt";
+    std::vector<Override> overrides; // --set
+    bool strict = false;             // a notice or a warning ends the run
+    // Runs after each key is read; tests change the file there.
+    std::function<void(std::string_view key)> after_key;
     int32_t iterations = 20;
     Settings settings;
     // Called after the report of every iteration is written.
