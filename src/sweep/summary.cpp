@@ -18,6 +18,7 @@ struct Row {
     std::string status;
     std::vector<std::string> results;
     std::string message;
+    std::string top_grid_share; // after the message, as columns added later are
 };
 
 std::string result_text(const json& results, const std::string& key) {
@@ -62,10 +63,20 @@ Row read_row(const Scenario& s) {
     for (const auto& key : summary_results())
         row.results.push_back(result_text(doc["results"], key));
     row.results.push_back(last_change(doc));
+    row.top_grid_share = result_text(doc["results"], "top_grid_share");
     return row;
 }
 
 } // namespace
+
+int32_t recorded_iterations(const std::filesystem::path& dir) {
+    const FileText text = read_text_file((dir / files::results).string());
+    if (text.status != FileStatus::ok) return 0;
+    const json doc = json::parse(text.text, nullptr, false);
+    if (!doc.is_object()) return 0;
+    const auto it = doc.find("iterations");
+    return it != doc.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+}
 
 const std::vector<std::string>& summary_results() {
     static const std::vector<std::string> keys = {"r",     "w",       "knew",  "kbar",    "nnew",
@@ -102,7 +113,7 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (const auto& key : keys) out += "," + csv_field(key);
     out += ",status";
     for (const auto& key : summary_results()) out += "," + key;
-    out += ",kq_change,message\n";
+    out += ",kq_change,message,top_grid_share\n";
 
     const std::size_t width = summary_results().size() + 1;
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
@@ -119,7 +130,7 @@ Summary build_summary(const std::vector<std::string>& keys,
         for (const auto& v : values[i]) out += "," + csv_field(v);
         out += "," + row.status;
         for (const auto& r : row.results) out += "," + r;
-        out += "," + csv_field(row.message) + "\n";
+        out += "," + csv_field(row.message) + "," + row.top_grid_share + "\n";
     }
     return summary;
 }

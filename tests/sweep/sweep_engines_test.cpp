@@ -78,7 +78,7 @@ TEST_F(SweepEngines, SlurmTasksRunTheirScenarioAndCollectGivesTheLocalSummary) {
     const auto local = csv_cells(local_summary);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[2], local[2]);
-    EXPECT_EQ(rows[1].back(), "not run");
+    EXPECT_EQ(cell(rows, 1, "message"), "not run");
 
     for (int id : {1, 3, 4}) ASSERT_EQ(task(id).status, 0) << id;
     r = sweep(file, out, {"--collect"});

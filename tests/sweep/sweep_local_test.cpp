@@ -29,7 +29,8 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
     const std::vector<std::string> header = {"index",   "theta", "varb",      "status", "r",
                                              "w",       "knew",  "kbar",      "nnew",   "wmin",
                                              "tau",     "ginik", "ginieff",   "giniy",  "urate",
-                                             "welfare", "gexp",  "kq_change", "message"};
+                                             "welfare", "gexp",  "kq_change", "message",
+                                             "top_grid_share"};
     EXPECT_EQ(rows[0], header);
     const char* order[4][2] = {{"0.5", "0.3"}, {"0.5", "0.4"}, {"0.6", "0.3"}, {"0.6", "0.4"}};
     for (int i = 1; i <= 4; ++i) {
@@ -41,16 +42,18 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
         EXPECT_EQ(row[1], order[i - 1][0]);
         EXPECT_EQ(row[2], order[i - 1][1]);
         EXPECT_EQ(row[3], "0");
-        EXPECT_EQ(row.back(), "");
+        EXPECT_EQ(cell(rows, i, "message"), "");
 
         const fs::path alone = run_alone(
             "alone " + name, {{"theta=0.6", "theta=" + row[1]}, {"varb=0.4", "varb=" + row[2]}});
         EXPECT_EQ(read_file(out / name / "Parameter.txt"), read_file(alone / "Parameter.txt"));
         const json doc = stable_results(alone / "results.json");
         EXPECT_EQ(stable_results(out / name / "results.json"), doc);
-        for (std::size_t k = 4; k + 2 < header.size(); ++k)
+        for (std::size_t k = 4; k + 3 < header.size(); ++k)
             EXPECT_EQ(std::strtod(row[k].c_str(), nullptr), doc["results"][header[k]].get<double>())
                 << header[k];
+        EXPECT_EQ(std::strtod(cell(rows, i, "top_grid_share").c_str(), nullptr),
+                  doc["results"]["top_grid_share"].get<double>());
         const auto& knew = doc["convergence"]["knew"];
         EXPECT_EQ(std::strtod(row[17].c_str(), nullptr),
                   knew[2].get<double>() - knew[1].get<double>());
@@ -76,14 +79,14 @@ TEST_F(SweepLocal, AScenarioWithABadValueFailsAlone) {
     for (int i : {1, 2}) {
         EXPECT_EQ(rows[i][3], "0");
         EXPECT_NE(rows[i][4], "");
-        EXPECT_EQ(rows[i].back(), "");
+        EXPECT_EQ(cell(rows, i, "message"), "");
     }
     for (int i : {3, 4}) {
         const std::string name = "000" + std::to_string(i);
         EXPECT_EQ(rows[i][1], "1");
         EXPECT_EQ(rows[i][3], "2");
         EXPECT_EQ(rows[i][4], "");
-        EXPECT_TRUE(contains(rows[i].back(), "nk = 1")) << rows[i].back();
+        EXPECT_TRUE(contains(cell(rows, i, "message"), "nk = 1")) << cell(rows, i, "message");
         EXPECT_TRUE(contains(r.err, "scenario " + name + " failed with status 2: ")) << r.err;
         EXPECT_FALSE(fs::exists(out / name / "results.json"));
     }
