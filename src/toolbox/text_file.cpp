@@ -51,11 +51,11 @@ FileText read_text_file(const std::string& path) {
     if (::fstat(fd, &info) != 0) return failed(errno);
     if (S_ISDIR(info.st_mode)) return failed(EISDIR);
     if (!S_ISREG(info.st_mode)) return failed(0, kind_of(info.st_mode));
-    const auto too_large = [](std::uint64_t bytes) {
-        return failed(0, "it holds " + size_text(bytes) + ", more than an input file may (" +
-                             size_text(max_input_bytes) + ")");
+    const auto too_large = [] {
+        return failed(0, "it is larger than " + size_text(max_input_bytes) +
+                             ", more than any input file needs");
     };
-    if (std::uint64_t(info.st_size) > max_input_bytes) return too_large(info.st_size);
+    if (std::uint64_t(info.st_size) > max_input_bytes) return too_large();
 
     FileText result;
     char chunk[1 << 14];
@@ -68,7 +68,7 @@ FileText read_text_file(const std::string& path) {
         }
         result.text.append(chunk, static_cast<std::size_t>(n));
         // A file that grows while it is read.
-        if (result.text.size() > max_input_bytes) return too_large(result.text.size());
+        if (result.text.size() > max_input_bytes) return too_large();
     }
     result.status = FileStatus::ok;
     return result;
