@@ -26,11 +26,10 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
 
     const auto rows = csv_cells(read_file(out / "summary.csv"));
     ASSERT_EQ(rows.size(), 5u);
-    const std::vector<std::string> header = {"index",   "theta", "varb",      "status", "r",
-                                             "w",       "knew",  "kbar",      "nnew",   "wmin",
-                                             "tau",     "ginik", "ginieff",   "giniy",  "urate",
-                                             "welfare", "gexp",  "kq_change", "message",
-                                             "top_grid_share"};
+    const std::vector<std::string> header = {
+        "index", "theta",     "varb",    "status",        "r",       "w",     "knew",  "kbar",
+        "nnew",  "wmin",      "tau",     "ginik",         "ginieff", "giniy", "urate", "welfare",
+        "gexp",  "kq_change", "message", "top_grid_share"};
     EXPECT_EQ(rows[0], header);
     const char* order[4][2] = {{"0.5", "0.3"}, {"0.5", "0.4"}, {"0.6", "0.3"}, {"0.6", "0.4"}};
     for (int i = 1; i <= 4; ++i) {
@@ -164,6 +163,38 @@ TEST_F(SweepLocal, FaultsOfTheSweepEndItBeforeAnythingRuns) {
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+// --strict looks at every scenario before any runs: the one with a slip
+// stops them all, and says which it is.
+TEST_F(SweepLocal, StrictChecksEveryScenarioBeforeAnyRuns) {
+    const fs::path out = root.path() / "out";
+    const RunResult r =
+        sweep(write("sweep.txt", "base = " + std::string(base_name) + "\nvarb = 0.3, -0.4\n"), out,
+              {"--strict"});
+    EXPECT_EQ(r.status, 2);
+    const auto lines = split_lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "olgui: scenario 0002: Parameter.txt: varb = -0.4 is outside its usual "
+                        "range 0 or above");
+    EXPECT_EQ(lines[1], "olgui: --strict: 1 of 2 scenarios have faults in their inputs; nothing "
+                        "was run");
+    EXPECT_FALSE(fs::exists(out));
+}
+
+// Collected with other iterations than the runs had, the summary would
+// call every finished scenario "not run with these inputs".
+TEST_F(SweepLocal, CollectWithOtherIterationsWritesNothing) {
+    const fs::path out = root.path() / "out";
+    const fs::path file = write("sweep.txt", lists);
+    ASSERT_EQ(sweep(file, out).status, 0);
+    const std::string summary = read_file(out / "summary.csv");
+    const RunResult r = run_olgui(root.path(), {"sweep", file.string(), "-o", out.string(),
+                                                "--collect", "--iterations", "4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "--collect: scenario 0001 ran with --iterations 3, not 4"))
+        << r.err;
+    EXPECT_EQ(read_file(out / "summary.csv"), summary);
 }
 
 } // namespace
