@@ -113,23 +113,6 @@ std::vector<std::string> input_faults(const Scenario& s, const std::string& prof
     return faults;
 }
 
-// --strict: every scenario is checked before any of them runs.
-void check_all_inputs(const Plan& plan, std::ostream& err) {
-    std::size_t faulty = 0;
-    for (const Scenario& s : plan.scenarios) {
-        const std::vector<std::string> faults = input_faults(s, plan.profile);
-        if (faults.empty()) continue;
-        // A sweep of many scenarios with one fault in its base says it a few times only.
-        if (++faulty <= 10)
-            for (const std::string& f : faults)
-                err << "olgui: scenario " << s.name << ": " << f << '\n';
-    }
-    if (faulty > 0)
-        throw InputError("--strict: " + std::to_string(faulty) + " of " +
-                         std::to_string(plan.scenarios.size()) +
-                         " scenarios have faults in their inputs; nothing was run");
-}
-
 } // namespace
 
 Plan make_plan(const SweepRequest& cl) {
@@ -157,6 +140,22 @@ Plan make_plan(const SweepRequest& cl) {
         plan.scenarios.push_back(std::move(s));
     }
     return plan;
+}
+
+void check_all_inputs(const Plan& plan, std::ostream& err) {
+    std::size_t faulty = 0;
+    for (const Scenario& s : plan.scenarios) {
+        const std::vector<std::string> faults = input_faults(s, plan.profile);
+        if (faults.empty()) continue;
+        // A sweep of many scenarios with one fault in its base says it a few times only.
+        if (++faulty <= 10)
+            for (const std::string& f : faults)
+                err << "olgui: scenario " << s.name << ": " << f << '\n';
+    }
+    if (faulty > 0)
+        throw InputError("--strict: " + std::to_string(faulty) + " of " +
+                         std::to_string(plan.scenarios.size()) +
+                         " scenarios have faults in their inputs; nothing was run");
 }
 
 void write_all_inputs(const Plan& plan) {

@@ -96,8 +96,13 @@ void check_line(const ParameterSet& set, int number, std::string_view line,
         return;
     }
     // Only the line the reader took counts; a later one is never looked at.
-    if (!seen.insert(name).second || kv.source != ValueSource::file || kv.line != number) return;
-    if (std::string slip = comma_slip(at, name, value); !slip.empty()) out.push_back(slip);
+    if (!seen.insert(name).second || kv.line != number) return;
+    if (kv.source == ValueSource::left_unset)
+        out.push_back(at + std::string(name) + "=" + escaped(trim(value)) +
+                      " sets nothing: a value that starts with a comma or a slash leaves " +
+                      std::string(name) + " at 0");
+    else if (std::string slip = comma_slip(at, name, value); !slip.empty())
+        out.push_back(slip);
 }
 
 struct Range {

@@ -70,7 +70,8 @@ std::string_view nearest_key(std::string_view name) {
         if (same_but_case(name, key.name)) return key.name;
         const std::size_t limit = key.name.size() >= 4 ? 2 : 1;
         const std::size_t d = edit_distance(name, key.name);
-        if (d <= limit && d < best_distance) {
+        // Not a key of one letter for another: "x" is no typo of "b".
+        if (d <= limit && d < key.name.size() && d < best_distance) {
             best = key.name;
             best_distance = d;
         }

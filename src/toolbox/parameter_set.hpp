@@ -61,7 +61,7 @@ ParameterSet read_parameter_set(std::string_view text, const std::string& file,
 
 // The key of the table nearest to a name that is none of them: one that
 // differs only in case, or by one edit (two for keys of four letters or
-// more). Empty when none is that close.
+// more) that leaves some of it. Empty when none is that close.
 std::string_view nearest_key(std::string_view name);
 
 } // namespace olgui

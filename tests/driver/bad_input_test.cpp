@@ -652,6 +652,14 @@ INSTANTIATE_TEST_SUITE_P(
              // The numbers cut in two make a profile whose savings hit the grid's top.
              {"olgui: warning: ", "raise kmax"},
              20},
+        Case{"value_that_starts_with_a_comma",
+             set_value("varw", ",2"),
+             0,
+             {warning + ":8: varw=,2 sets nothing: a value that starts with a comma or a slash "
+                        "leaves varw at 0"},
+             {},
+             20,
+             true},
         Case{"key_typo",
              set_line("varw", "vraw=0.2"),
              0,
