@@ -12,7 +12,14 @@ namespace olgui {
 
 // What the program does once the options are read. A subcommand adds its
 // own value here and its own options struct below.
-enum class Command { run, sweep };
+enum class Command { run, sweep, compare };
+
+// olgui compare BASE REFORM: two results documents side by side.
+struct CompareOptions {
+    std::string base, reform; // a results document, or a folder holding results.json
+    bool csv = false;
+    bool json = false;
+};
 
 struct CommandLine {
     Command command = Command::run;
@@ -26,6 +33,7 @@ struct CommandLine {
     bool strict = false;           // a notice or warning about the inputs ends the run
     std::vector<std::string> args; // as given, for the results document
     sweep::SweepOptions sweep;
+    CompareOptions compare;
 };
 
 // The sweep that a parsed `olgui sweep` (or olgui-sweep-mpi) asks for.
