@@ -31,7 +31,11 @@ TEST(SweepFile, ReadsBaseAndListsInTheirOrder) {
         // The numbers the run's reader takes: exponents in d and D, signs, integers for reals.
         {"varb = 2.5d0, -1E-2, +3, .5\nbase=b", "b", {"varb"}, {{"2.5d0", "-1E-2", "+3", ".5"}}},
         {"base=b\nscen = 1, 2, 3, 4, 5", "b", {"scen"}, {{"1", "2", "3", "4", "5"}}},
-        {"\xEF\xBB\xBF" "base=b\nnk = 30,40", "b", {"nk"}, {{"30", "40"}}},
+        {"\xEF\xBB\xBF"
+         "base=b\nnk = 30,40",
+         "b",
+         {"nk"},
+         {{"30", "40"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
