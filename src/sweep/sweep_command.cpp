@@ -4,9 +4,11 @@
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
+#include "toolbox/param_reader.hpp"
 #include "toolbox/parameter_checks.hpp"
 #include "toolbox/text_file.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -93,7 +95,10 @@ void require_same_iterations(const Plan& plan, int32_t iterations) {
 
 // What a run of the scenario would say about its Parameter.txt and the
 // profile before any computation; empty when it would say nothing.
-std::vector<std::string> input_faults(const Scenario& s, const std::string& profile) {
+// A key the sweep itself sets in every scenario (a table of the five
+// regimes, say) is no slip where the scenario does not read it.
+std::vector<std::string> input_faults(const Scenario& s, const std::string& profile,
+                                      const std::vector<std::string>& swept) {
     std::vector<std::string> faults;
     std::ostringstream notices;
     try {
@@ -101,7 +106,16 @@ std::vector<std::string> input_faults(const Scenario& s, const std::string& prof
         const ParameterSet set = read_parameter_set(text, files::parameters, {}, notices);
         std::istringstream lines(notices.str());
         for (std::string line; std::getline(lines, line);) faults.push_back(line);
-        for (std::string& w : line_slips(text, set)) faults.push_back(std::move(w));
+        std::vector<std::string> unread;
+        for (const std::string& key : swept)
+            if (const auto line = find_key_line(key, text);
+                line && set[key].source == ValueSource::not_read)
+                unread.push_back(std::string(files::parameters) + ":" + std::to_string(line->line) +
+                                 ": " + key + " is read only above");
+        for (std::string& w : line_slips(text, set))
+            if (std::none_of(unread.begin(), unread.end(),
+                             [&](const std::string& u) { return w.rfind(u, 0) == 0; }))
+                faults.push_back(std::move(w));
         for (std::string& w : value_warnings(set)) faults.push_back(std::move(w));
         if (std::string e = value_error(set); !e.empty()) faults.push_back(std::move(e));
     } catch (const InputError& e) {
@@ -144,7 +158,7 @@ Plan make_plan(const SweepRequest& cl) {
 void check_all_inputs(const Plan& plan, std::ostream& err) {
     std::size_t faulty = 0;
     for (const Scenario& s : plan.scenarios) {
-        const std::vector<std::string> faults = input_faults(s, plan.profile);
+        const std::vector<std::string> faults = input_faults(s, plan.profile, plan.sweep.keys);
         if (faults.empty()) continue;
         // A sweep of many scenarios with one fault in its base says it a few times only.
         if (++faulty <= 10)

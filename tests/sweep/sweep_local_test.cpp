@@ -202,6 +202,14 @@ TEST_F(SweepLocal, StrictChecksEveryScenarioBeforeAnyRuns) {
     EXPECT_EQ(lines[1], "olgui: --strict: 1 of 2 scenarios have faults in their inputs; nothing "
                         "was run");
     EXPECT_FALSE(fs::exists(out));
+    // Keys the sweep sets itself are no slip in a scenario that does not read
+    // them, as in a table of the five regimes.
+    const RunResult regimes = sweep(write("regimes.txt", "base = " + std::string(base_name) +
+                                                             "\nscen = 1\ngexpui = 0.0204\n"
+                                                             "r0 = 0.0193\nw0 = 1.4989\n"
+                                                             "tr0 = 0.0092\nlabor0 = 0.3774\n"),
+                                    out, {"--strict"});
+    EXPECT_EQ(regimes.status, 0) << regimes.err;
 }
 
 // Collected with other iterations than the runs had, the summary would
