@@ -44,6 +44,7 @@ TEST(Options, UsageErrorsEndBeforeAnyComputation) {
         {"-C", "no such dir"},
         {"--json", "no such dir/results.json"},
         {"--quiet", "--progress"},
+        {"--tol", "1e-6", "--iterations", "5"},
     };
     ScratchDir dir;
     copy_case("scen3", dir.path());

@@ -79,8 +79,8 @@ class ResultsJson : public ::testing::Test {
         // Two of the four iterations run; in scenario 1 wmin is no guess.
         m.q = 2;
         for (int32_t q = 1; q <= m.q; ++q)
-            m.convergence.gaps.push_back(
-                {awkward(i++), awkward(i++), awkward(i++), awkward(i++), std::nan(""), awkward(i++)});
+            m.convergence.gaps.push_back({awkward(i++), awkward(i++), awkward(i++), awkward(i++),
+                                          std::nan(""), awkward(i++)});
     }
 
     json read_back() const { return json::parse(results_text(m, 12.5)); }
