@@ -81,6 +81,8 @@ RunOutcome run_to_tolerance(ModelState& m, const RunOptions& options, const Iter
         if (options.after_iteration) options.after_iteration(m);
         const double gap = m.convergence.gaps.back().largest();
         if (gap < tolerance) return {RunEnd::converged, m.q};
+        // The whole state, as whatever the report and the results document
+        // read of it must be that iteration's: up to twice the memory.
         if (gap <= best_gap) {
             best_gap = gap;
             best_q = m.q;
