@@ -1,6 +1,7 @@
 #include "driver/accelerated_update.hpp"
 
 #include "driver/model_state.hpp"
+#include "toolbox/scenario.hpp"
 
 #include <cmath>
 
@@ -22,10 +23,10 @@ struct Guess {
 // only the report and the goods market, so neither is part of the map.
 std::vector<Guess> free_guesses(ModelState& m, const Guesses& used) {
     std::vector<Guess> g;
-    if (m.scen != 4 && m.scen != 5) g.push_back({&m.kbar, used.kbar, m.knew, true});
+    if (!prices_given(m.scen)) g.push_back({&m.kbar, used.kbar, m.knew, true});
     g.push_back({&m.nbar, used.nbar, m.nnew, true});
     g.push_back({&m.tau, used.tau, m.taunew, false});
-    if (m.scen != 1) g.push_back({&m.wmin, used.wmin, m.wmin, false});
+    if (spending_given(m.scen)) g.push_back({&m.wmin, used.wmin, m.wmin, false});
     return g;
 }
 
@@ -34,7 +35,7 @@ std::vector<Guess> free_guesses(ModelState& m, const Guesses& used) {
 void AcceleratedUpdate::operator()(ModelState& m, const Guesses& used, double gap) {
     // What feeds nothing back takes the value it implies at once.
     m.lbar = m.lnew;
-    if (m.scen == 4 || m.scen == 5) m.kbar = m.knew;
+    if (prices_given(m.scen)) m.kbar = m.knew;
 
     const std::vector<Guess> guesses = free_guesses(m, used);
     // Capital and labour relative to the values of the first iteration,

@@ -1,6 +1,7 @@
 #include "driver/convergence.hpp"
 
 #include "driver/model_state.hpp"
+#include "toolbox/scenario.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,7 @@ IterationGaps measure_gaps(const Guesses& used, const ModelState& m) {
     g.labour = m.nnew / used.nbar - 1;
     g.hours = m.lnew / used.lbar - 1;
     g.tau = m.taunew - used.tau;
-    g.wmin = m.scen == 1 ? std::nan("") : m.wmin - used.wmin;
+    g.wmin = spending_given(m.scen) ? m.wmin - used.wmin : std::nan("");
     // Investment in a stationary state replaces what wears out.
     g.goods_market = (m.y - m.cagg - m.del * used.kbar) / m.y;
     return g;

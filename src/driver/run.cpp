@@ -1,9 +1,9 @@
 #include "driver/run.hpp"
 
 #include "driver/accelerated_update.hpp"
-#include "driver/scenario.hpp"
 #include "driver/startup.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/scenario.hpp"
 
 #include <cmath>
 #include <cstdio>

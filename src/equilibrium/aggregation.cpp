@@ -1,7 +1,7 @@
 #include "equilibrium/aggregation.hpp"
 
-#include "driver/scenario.hpp"
 #include "equilibrium/statistics.hpp"
+#include "toolbox/scenario.hpp"
 
 #include <cmath>
 

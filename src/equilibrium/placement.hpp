@@ -17,7 +17,7 @@ using GridShare = GridSplit<double>;
 // an undefined value, which counts no point and goes to point 1, so that a
 // degenerate run never reads or writes outside the grid), all of it goes
 // on the end point.
-constexpr GridEnds mass_ends{true, GridEnd::point, GridEnd::point};
+constexpr GridEnds mass_ends{true, EndRule::point, EndRule::point};
 
 // x on xgrid, between xmin and xmax.
 inline GridShare place_on_xgrid(const ModelState& m, double x) {

@@ -16,11 +16,11 @@ namespace {
 // Effective labour x on xgrid: at or beyond the bounds xmin and xmax all
 // on the end point; a count capped at nl in between, so that an x between
 // a last point stored below xmax and xmax takes om slightly above 1.
-constexpr GridEnds labour_ends{true, GridEnd::point, GridEnd::split};
+constexpr GridEnds labour_ends{true, EndRule::point, EndRule::split};
 
 // Assets on kgrid: no bounds, the split of the end interval beyond either
 // end (linear extrapolation, om above 1 past the last point).
-constexpr GridEnds asset_ends{false, GridEnd::split, GridEnd::split};
+constexpr GridEnds asset_ends{false, EndRule::split, EndRule::split};
 
 using XPlace = GridSplit<double>;
 

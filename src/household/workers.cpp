@@ -1,6 +1,5 @@
 #include "household/workers.hpp"
 
-#include "driver/scenario.hpp"
 #include "household/cell.hpp"
 #include "household/columns.hpp"
 #include "household/foc.hpp"
@@ -10,6 +9,7 @@
 #include "toolbox/console_line.hpp"
 #include "toolbox/fixpmn.hpp"
 #include "toolbox/grid_split.hpp"
+#include "toolbox/scenario.hpp"
 #include "toolbox/spin.hpp"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ struct Task {
 // point om exceeds 1. This is how the programme weighs the values of the
 // next age: the hours condition and the distribution put an x at an end on
 // the end point alone, which here would change the values at the ends.
-constexpr GridEnds next_labour_ends{true, GridEnd::split, GridEnd::split};
+constexpr GridEnds next_labour_ends{true, EndRule::split, EndRule::split};
 
 // The fewest hours that keep consumption from being negative, at least lmin.
 inline double hours_needed(const ModelState& m, const FocAgeTerms& terms, double k, double kn) {

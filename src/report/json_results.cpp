@@ -1,11 +1,11 @@
 #include "report/json_results.hpp"
 
 #include "driver/parameter_fields.hpp"
-#include "driver/scenario.hpp"
 #include "equilibrium/grid_end.hpp"
 #include "report/head_figures.hpp"
 #include "report/json_inputs.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/scenario.hpp"
 #include "toolbox/version.hpp"
 
 #include <vector>
@@ -42,7 +42,8 @@ json parameters(const ModelState& m) {
     json p = json::object();
     for (const ParameterField& f : parameter_fields) {
         // The last five keys are read from the file only above scenario 1.
-        if (!reads_scenario_keys(m.scen) && parameter_keys[*key_index(f.key)].above_scenario_1) break;
+        if (!reads_scenario_keys(m.scen) && parameter_keys[*key_index(f.key)].above_scenario_1)
+            break;
         if (f.integer)
             p[std::string(f.key)] = m.*f.integer;
         else

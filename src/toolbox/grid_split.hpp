@@ -13,7 +13,7 @@
 namespace olgui {
 
 // What a value at or beyond an end gets.
-enum class GridEnd {
+enum class EndRule {
     point, // all of it on the end point
     split, // the split of the end interval, its share below 0 or above 1 beyond the end
 };
@@ -22,11 +22,11 @@ struct GridEnds {
     // Whether a value at or below the grid's low bound, or at or above its
     // high one, is placed by at_bounds before the grid is counted.
     bool bounds_tested;
-    GridEnd at_bounds;
+    EndRule at_bounds;
     // A value whose count is 0 (only an undefined one, when the bounds are
     // tested) or n (at or above the last point, which in single precision
     // may lie below the high bound).
-    GridEnd beyond_points;
+    EndRule beyond_points;
 };
 
 // The grid: its points, its bounds and step, and how it is counted (from
@@ -70,12 +70,12 @@ inline GridSplit<N> split_on_grid(const GridLine<T>& g, N x, bool& unsure) {
         return {u, (x - double(p[u - 1])) / g.step, false};
     };
     if constexpr (ends.bounds_tested) {
-        constexpr bool point = ends.at_bounds == GridEnd::point;
+        constexpr bool point = ends.at_bounds == EndRule::point;
         if (at_or_below(x, g.lo, unsure)) return point ? GridSplit<N>{1, N(0.0), true} : split(2);
         if (at_or_above(x, g.hi, unsure)) return point ? GridSplit<N>{n, N(0.0), true} : split(n);
     }
     const int32_t c = points_not_above(g.count, x, unsure);
-    if constexpr (ends.beyond_points == GridEnd::point) {
+    if constexpr (ends.beyond_points == EndRule::point) {
         if (c < 1) return {1, N(0.0), true};
         if (c >= n) return {n, N(0.0), true};
     }

@@ -1,6 +1,7 @@
 #include "toolbox/parameter_checks.hpp"
 
 #include "toolbox/input_error.hpp"
+#include "toolbox/scenario.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -122,12 +123,11 @@ const Range ranges[] = {
     {"varb", [](double v, const ParameterSet&) { return v >= 0; }, "0 or above"},
     {"vartr", [](double v, const ParameterSet&) { return v >= 0; }, "0 or above"},
     {"gexpui", [](double v, const ParameterSet&) { return v >= 0; }, "0 or above"},
-    {"w0",
-     [](double v, const ParameterSet& p) { return v > 0 || (p.scen() != 4 && p.scen() != 5); },
+    {"w0", [](double v, const ParameterSet& p) { return v > 0 || !prices_given(p.scen()); },
      "above 0"},
     {"labor0",
      [](double v, const ParameterSet& p) {
-         return (v >= 0 && v <= p["lmax"].value) || (p.scen() != 3 && p.scen() != 4);
+         return (v >= 0 && v <= p["lmax"].value) || !hours_given(p.scen());
      },
      "[0, lmax]"},
 };

@@ -2,6 +2,7 @@
 
 #include "toolbox/input_error.hpp"
 #include "toolbox/param_reader.hpp"
+#include "toolbox/scenario.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -102,7 +103,7 @@ ParameterSet read_parameter_set(std::string_view text, const std::string& file,
     const ParameterText in{file, std::string(text), true};
     for (std::size_t i = 0; i < parameter_key_count; ++i) {
         const ParameterKey& key = parameter_keys[i];
-        if (key.above_scenario_1 && set.scen() <= 1) break;
+        if (key.above_scenario_1 && !reads_scenario_keys(set.scen())) break;
         KeyValue& kv = set.keys[i];
         const Override* o = override_of(key.name, overrides);
         // An override reads as a file of one line, named as the option.

@@ -13,10 +13,10 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // The end rules the model uses; inside the grid they all agree.
-constexpr GridEnds on_points{true, GridEnd::point, GridEnd::point};
-constexpr GridEnds points_at_bounds{true, GridEnd::point, GridEnd::split};
-constexpr GridEnds split_at_bounds{true, GridEnd::split, GridEnd::split};
-constexpr GridEnds no_bounds{false, GridEnd::split, GridEnd::split};
+constexpr GridEnds on_points{true, EndRule::point, EndRule::point};
+constexpr GridEnds points_at_bounds{true, EndRule::point, EndRule::split};
+constexpr GridEnds split_at_bounds{true, EndRule::split, EndRule::split};
+constexpr GridEnds no_bounds{false, EndRule::split, EndRule::split};
 
 struct Place {
     int32_t hi;

@@ -1,6 +1,7 @@
 // What a scenario number gives and what follows from the model. Every
 // test of `scen` goes through these, so that a scenario means the same in
-// every phase.
+// every phase and in the checks of a parameter file, which the sweep makes
+// without any model code.
 #pragma once
 
 #include <cstdint>
