@@ -3,7 +3,7 @@
 #include "household/consumption_value.hpp"
 #include "household/foc.hpp"
 #include "household/preferences.hpp"
-#include "toolbox/grid_count.hpp"
+#include "household/worker_budget.hpp"
 
 #include <array>
 #include <cstring>
@@ -35,22 +35,6 @@ struct Score {
     }
     static constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 };
-
-// Upper point u and share om of next-age effective labour xn on xgrid, as
-// the workers' search places it.
-void place_next(const ModelState& m, const GridCounter<float>& count, double xn, int32_t& u,
-                double& om) {
-    if (xn <= m.xmin)
-        u = 2;
-    else if (xn >= m.xmax)
-        u = m.nl;
-    else {
-        u = 1 + count(xn);
-        if (u > m.nl) u = m.nl;
-        if (u < 2) u = 2;
-    }
-    om = (xn - double(m.xgrid(u - 1))) / m.xstep;
-}
 
 // Whether the solve makes the columns of state ie of an age copies of one.
 bool copied(const ModelState& m, bool retired, int32_t ie) {
@@ -99,25 +83,17 @@ double retiree_cell(const ModelState& m, const Score& score, const Array<double,
 // The value of worker cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1.
 double worker_cell(const ModelState& m, const Score& score, const FocAgeTerms& terms,
-                   const GridCounter<float>& xcount, const Array<double, 3>& next, int32_t ia,
+                   const GridLine<float>& xline, const Array<double, 3>& next, int32_t ia,
                    int32_t il, int32_t ie, int32_t it) {
     if (m.v(ia, il, ie, it) == m.neginf) return score.empty();
     const double k = m.kgrid(ia);
     const int32_t ja = m.kopt(ia, il, ie, it);
     const double kn = m.kgrid(ja);
-    double l, c, xn;
-    if (ie == 1) {
-        l = m.lmin;
-        c = (1 + m.r) * k + m.gtr + m.wmin + (1 - m.tau) * m.theta * double(m.xgrid(il)) * m.w - kn;
-        xn = m.xgrid(il);
-    } else {
-        l = m.lopt(ia, il, ie, it);
-        c = (1 + m.r) * k + m.gtr + terms.pay * l - kn;
-        xn = terms.pe * l;
-    }
-    int32_t u;
-    double om;
-    place_next(m, xcount, xn, u, om);
+    const double l = ie == 1 ? m.lmin : m.lopt(ia, il, ie, it);
+    const auto [c, xn] = worker_budget(m, terms, ie > 1, il, k, kn, l);
+    const GridSplit<double> next_x = split_on_grid<next_labour_ends>(xline, xn);
+    const int32_t u = next_x.hi;
+    const double om = next_x.om;
     double val = score(c, l);
     for (int32_t je = 1; je <= ModelState::ne; ++je) {
         const double t = m.trans(ie, je);
@@ -134,7 +110,7 @@ void walk_policies(const ModelState& m, PolicyUtility what,
     const Score score{m, what};
     Array<double, 3> next({m.nk, m.nl, ModelState::ne});
     Array<double, 3> cur({m.nk, m.nl, ModelState::ne});
-    const GridCounter<float> xcount(m.xgrid.view(), m.xmin, m.xstep, m.settings.fast_counts);
+    const GridLine<float> xline(m.xgrid.view(), m.xmin, m.xmax, m.xstep, m.settings.fast_counts);
     std::array<FocAgeTerms, ModelState::ne + 1> terms;
     for (const bool retired : {true, false}) {
         const int32_t top = retired ? ModelState::nages : ModelState::nw;
@@ -148,7 +124,7 @@ void walk_policies(const ModelState& m, PolicyUtility what,
                 for (int32_t ia = 1; ia <= m.nk; ++ia)
                     cur(ia, il, ie) =
                         retired ? retiree_cell(m, score, later, ia, il, ie, it)
-                                : worker_cell(m, score, terms[ie], xcount, next, ia, il, ie, it);
+                                : worker_cell(m, score, terms[ie], xline, next, ia, il, ie, it);
             spread(m, retired, cur);
             visit(it, cur);
         }

@@ -6,6 +6,7 @@
 #include "household/help_desk.hpp"
 #include "household/preferences.hpp"
 #include "household/progress.hpp"
+#include "household/worker_budget.hpp"
 #include "toolbox/console_line.hpp"
 #include "toolbox/fixpmn.hpp"
 #include "toolbox/grid_split.hpp"
@@ -42,13 +43,6 @@ struct Task {
         std::optional<HoursCondition> f;
     } condition;
 };
-
-// Next-age effective labour xn on xgrid, split between two points even
-// at the ends: at xn = 0 all weight falls on point 1, and beyond the last
-// point om exceeds 1. This is how the programme weighs the values of the
-// next age: the hours condition and the distribution put an x at an end on
-// the end point alone, which here would change the values at the ends.
-constexpr GridEnds next_labour_ends{true, EndRule::split, EndRule::split};
 
 // The fewest hours that keep consumption from being negative, at least lmin.
 inline double hours_needed(const ModelState& m, const FocAgeTerms& terms, double k, double kn) {
@@ -181,17 +175,7 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
                 }
             }
         }
-        double c;
-        double xn;
-        if (!col.employed) {
-            c = (1 + m.r) * k + m.gtr + m.wmin + (1 - m.tau) * m.theta * double(m.xgrid(il)) * m.w -
-                kn;
-            xn = m.xgrid(il);
-        } else {
-            // pay is (1 - tau) * w * prod(ie) * ef(it), pe is prod(ie) * ef(it)
-            c = (1 + m.r) * k + m.gtr + col.terms.pay * l - kn;
-            xn = col.terms.pe * l;
-        }
+        const auto [c, xn] = worker_budget(m, col.terms, col.employed, il, k, kn, l);
         if (c <= m.cmin) break;
         const GridSplit<double> next = split_on_grid<next_labour_ends>(col.xline, xn);
         const int32_t u = next.hi;
