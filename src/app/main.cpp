@@ -3,6 +3,7 @@
 // "fa1a.txt"; `olgui --help` lists the options.
 #include "app/cli.hpp"
 #include "app/run_command.hpp"
+#include "app/run_signals.hpp"
 #include "sweep/sweep_command.hpp"
 
 #include <cstdio>
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     const CommandLine& cl = parsed.command_line;
     switch (cl.command) {
     case Command::run:
+        handle_run_signals();
         return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::sweep: {
         // The runs are this same program; the path goes into Slurm scripts.
