@@ -5,6 +5,7 @@
 #include "driver/run.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
+#include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 
@@ -12,9 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace olgui {
 
@@ -83,6 +87,38 @@ void prepare_outputs(const std::string& json_file) {
     check_writable_beside(json_file);
 }
 
+// The bytes of an input, for the fingerprint only: read without blocking
+// and only from a regular file of sane size, so that nothing here waits on
+// a FIFO or reads a device; the run's own reading reports what is wrong.
+bool read_regular_file(const char* path, std::string& text) {
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    constexpr off_t cap = off_t(64) << 20;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= cap;
+    text.clear();
+    char buf[1 << 16];
+    while (ok) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || text.size() + std::size_t(n) > std::size_t(cap)) {
+            ok = n == 0;
+            break;
+        }
+        text.append(buf, std::size_t(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+// Recorded in the results, so that a sweep can tell whose results they are.
+std::string inputs_fingerprint(int32_t iterations) {
+    std::string parameters, profile;
+    if (!read_regular_file(parameter_file, parameters) || !read_regular_file(profile_file, profile))
+        return {};
+    return sweep::fingerprint(parameters, profile, iterations);
+}
+
 // `--json -`: the document on standard output after every iteration.
 void print_results(std::FILE* out, const ModelState& m, double seconds) {
     const std::string text = results_text(m, seconds);
@@ -141,6 +177,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
         prepare_outputs(cl.json_file);
+        if (!cl.json_file.empty()) m.fingerprint = inputs_fingerprint(cl.iterations);
         run(m, options, model_steps(), console, err);
         console.flush();
     } catch (const InputError& e) {

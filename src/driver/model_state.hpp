@@ -76,6 +76,9 @@ struct ModelState {
     Array<double, 1> kq; // (nq)
 
     Settings settings;
+    // What identifies the inputs and the options that change the results,
+    // as the caller computed it from the files it read; empty: none.
+    std::string fingerprint;
     WorkCounters counters;
     // What the search of each employed cell cost in the last iteration, in
     // evaluations and candidates, (nk, ne, nw): the costliest are started

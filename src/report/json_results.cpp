@@ -114,6 +114,7 @@ json results_json(const ModelState& m, double seconds) {
         {"program", {{"name", "olgui"}, {"version", OLGUI_VERSION}}},
         {"iteration", m.q},
         {"iterations", m.nq},
+        {"fingerprint", m.fingerprint.empty() ? json(nullptr) : json(m.fingerprint)},
         {"elapsed_seconds", seconds},
         {"scenario", scenario(m)},
         {"parameters", parameters(m)},

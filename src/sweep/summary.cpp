@@ -1,6 +1,6 @@
 #include "sweep/summary.hpp"
 
-#include "toolbox/text_file.hpp"
+#include "sweep/finished.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +18,7 @@ struct Row {
     std::string status;
     std::vector<std::string> results;
     std::string message;
+    Outcome outcome = Outcome::not_run;
 };
 
 std::string result_text(const json& results, const std::string& key) {
@@ -38,30 +39,15 @@ std::string last_change(const json& doc) {
     return number_text(last.get<double>() - before.get<double>());
 }
 
+// A row holds results only when the scenario passes the check of a
+// finished run; else its status column says why it has none.
 Row read_row(const Scenario& s) {
-    Row row;
-    Status status;
-    if (!read_status(s.dir, status)) {
-        row.message = "not run";
-        return row;
-    }
-    if (status.fingerprint != s.fingerprint) {
-        row.message = "not run with these inputs";
-        return row;
-    }
-    row.status = std::to_string(status.exit_status);
-    row.message = status.message;
-    if (status.exit_status != 0) return row;
-    const FileText text = read_text_file((s.dir / files::results).string());
-    const json doc = json::parse(text.text, nullptr, false);
-    if (text.status != FileStatus::ok || !doc.is_object() || !doc.contains("results") ||
-        !doc["results"].is_object()) {
-        row.message = std::string(files::results) + " is missing or unreadable";
-        return row;
-    }
+    Completion c = check_scenario(s);
+    Row row{std::move(c.status), {}, std::move(c.message), c.outcome};
+    if (c.outcome != Outcome::finished) return row;
     for (const auto& key : summary_results())
-        row.results.push_back(result_text(doc["results"], key));
-    row.results.push_back(last_change(doc));
+        row.results.push_back(result_text(c.results["results"], key));
+    row.results.push_back(last_change(c.results));
     return row;
 }
 
@@ -107,13 +93,12 @@ Summary build_summary(const std::vector<std::string>& keys,
     const std::size_t width = summary_results().size() + 1;
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         Row row = read_row(scenarios[i]);
-        if (row.status.empty()) {
-            ++summary.counts.missing;
-        } else if (row.status == "0" && !row.results.empty()) {
+        if (row.outcome == Outcome::finished)
             ++summary.counts.finished;
-        } else {
+        else if (row.outcome == Outcome::failed)
             ++summary.counts.failed;
-        }
+        else
+            ++summary.counts.missing;
         row.results.resize(width);
         out += std::to_string(scenarios[i].index);
         for (const auto& v : values[i]) out += "," + csv_field(v);

@@ -27,8 +27,10 @@ struct Plan {
 // scenarios, writing nothing. Throws InputError.
 Plan make_plan(const SweepRequest& cl);
 
-// Writes the inputs of every scenario. Throws InputError.
-void write_all_inputs(const Plan& plan);
+// Writes the inputs of every scenario, with a line first when they are
+// many and a warning for scenario folders the sweep no longer has. The
+// output folder must be claimed and locked. Throws InputError.
+void write_all_inputs(const Plan& plan, std::ostream& err, bool quiet);
 
 // The scenarios to run: all with force, else those not finished.
 std::vector<const Scenario*> unfinished(const Plan& plan, bool force);

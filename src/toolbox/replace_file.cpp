@@ -154,7 +154,11 @@ void remove_pending_temporaries() noexcept {
         if (s.state.load() == 2) ::unlink(s.path);
 }
 
-void remove_stale_temporaries(const std::string& path) {
+namespace {
+
+// The writer of each temporary file of `path`: `visit(name, pid)` for
+// every ".NAME.PID.XXXXXX" in its folder.
+template <class Visit> void each_temporary(const std::string& path, Visit visit) {
     const PathParts parts = split(path);
     const std::string lead = "." + parts.base + ".";
     DIR* dir = ::opendir(parts.dir.empty() ? "." : parts.dir.c_str());
@@ -162,17 +166,32 @@ void remove_stale_temporaries(const std::string& path) {
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         if (name.rfind(lead, 0) != 0) continue;
-        // Then the writer's process id, a dot and the six characters of mkstemp.
-        const std::size_t digits = name.find_first_not_of("0123456789", lead.size());
-        if (digits == lead.size() || digits == std::string::npos || name[digits] != '.' ||
-            name.size() != digits + 7 || digits - lead.size() > 9)
+        // The writer's process id, a dot and the six characters of mkstemp.
+        const std::size_t end = name.find_first_not_of("0123456789", lead.size());
+        if (end == lead.size() || end == std::string::npos || name[end] != '.' ||
+            name.size() != end + 7 || end - lead.size() > 9)
             continue;
-        const long pid = std::stol(name.substr(lead.size(), digits - lead.size()));
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        ::unlink((parts.dir + name).c_str());
+        visit(parts.dir + name, std::stol(name.substr(lead.size(), end - lead.size())));
     }
     ::closedir(dir);
+}
+
+bool is_running(long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+} // namespace
+
+void remove_stale_temporaries(const std::string& path) {
+    each_temporary(path, [](const std::string& file, long pid) {
+        if (pid != ::getpid() && !is_running(pid)) ::unlink(file.c_str());
+    });
+}
+
+bool has_live_temporaries(const std::string& path) {
+    bool found = false;
+    each_temporary(path, [&](const std::string&, long pid) { found = found || is_running(pid); });
+    return found;
 }
 
 void check_writable_beside(const std::string& path) {

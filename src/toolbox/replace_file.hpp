@@ -27,6 +27,10 @@ void remove_pending_temporaries() noexcept;
 // process, and any not named by replace_file, stay.
 void remove_stale_temporaries(const std::string& path);
 
+// Whether a process that is still running is writing `path` (has a
+// temporary file of it).
+bool has_live_temporaries(const std::string& path);
+
 // Creates and removes a temporary file beside `path`, so that a folder
 // that cannot be written is found before any work is done. Throws
 // FileWriteError.
