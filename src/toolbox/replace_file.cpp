@@ -46,16 +46,19 @@ class PendingTemporary {
     PendingTemporary(const PendingTemporary&) = delete;
     PendingTemporary& operator=(const PendingTemporary&) = delete;
 
-    // mkstemp into the slot itself, so that there is no moment when the
-    // file exists and the handler cannot name it but for the flag.
+    // mkstemp into the slot itself, marked for removal before the file is
+    // made: a signal as the file is created (the open returning) finds it
+    // named. Until then the slot holds a name only this process makes.
     int create(std::string& tmp) {
         if (slot_ == nullptr || tmp.size() >= path_room) return ::mkstemp(tmp.data());
         std::memcpy(slot_->path, tmp.c_str(), tmp.size() + 1);
+        slot_->state.store(2);
         const int fd = ::mkstemp(slot_->path);
-        if (fd >= 0) {
-            tmp = slot_->path;
-            slot_->state.store(2);
+        if (fd < 0) {
+            slot_->state.store(1);
+            return fd;
         }
+        tmp = slot_->path;
         return fd;
     }
     // The file is renamed or removed: nothing for the handler to do.
