@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -141,6 +142,7 @@ pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) 
         if (err_fd >= 0) ::close(err_fd);
         return -1;
     }
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec. The run gets
@@ -153,6 +155,11 @@ pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) 
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        // A sweep killed outright (SIGKILL) cannot pass a signal on: the
+        // run then gets SIGTERM from the kernel, even if the sweep died
+        // before this line.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(128 + SIGTERM);
         ::execv(argv[0], const_cast<char* const*>(argv.data()));
         [[maybe_unused]] const ssize_t n = ::write(2, cannot_start.data(), cannot_start.size());
         ::_exit(127);

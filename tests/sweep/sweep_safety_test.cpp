@@ -154,6 +154,18 @@ TEST_F(SweepSafety, AStoppedSweepLeavesNoRunAndResumesWithTheNewValues) {
     EXPECT_EQ(rows[4][2], "0.45");
 }
 
+// Killed outright, the sweep cannot pass a signal on; its runs end all the
+// same, and a resume finds the folder free.
+TEST_F(SweepSafety, ASweepKilledOutrightTakesItsRunsWithIt) {
+    start({"-j", "2"});
+    ASSERT_TRUE(wait_for([&] { return processes_naming(out).size() == 2; }));
+    EXPECT_TRUE(stop(SIGKILL));
+    EXPECT_TRUE(wait_for([&] { return processes_naming(out).empty(); }));
+    iterations = "3";
+    const RunResult r = sweep(file, out);
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 struct HostileOut {
     const char* name;
     // Makes the hostile thing in the scratch root; false: not possible here.
