@@ -1,11 +1,14 @@
 #include "sweep/summary.hpp"
 
+#include "compare/comparison.hpp"
 #include "sweep/finished.hpp"
+#include "toolbox/input_error.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace olgui::sweep {
 
@@ -19,7 +22,15 @@ struct Row {
     std::vector<std::string> results;
     std::string message;
     Outcome outcome = Outcome::not_run;
+    std::vector<std::string> later;          // the columns after the message
+    std::optional<compare::Economy> economy; // of a finished run
 };
+
+// Results that came later, after kq_change; the message stays last.
+const std::vector<std::string>& later_results() {
+    static const std::vector<std::string> keys = {"welfare_consumption", "welfare_leisure"};
+    return keys;
+}
 
 std::string result_text(const json& results, const std::string& key) {
     const auto it = results.find(key);
@@ -43,11 +54,20 @@ std::string last_change(const json& doc) {
 // finished run; else its status column says why it has none.
 Row read_row(const Scenario& s) {
     Completion c = check_scenario(s);
-    Row row{std::move(c.status), {}, std::move(c.message), c.outcome};
+    Row row;
+    row.status = std::move(c.status);
+    row.message = std::move(c.message);
+    row.outcome = c.outcome;
     if (c.outcome != Outcome::finished) return row;
     for (const auto& key : summary_results())
         row.results.push_back(result_text(c.results["results"], key));
     row.results.push_back(last_change(c.results));
+    for (const auto& key : later_results())
+        row.later.push_back(result_text(c.results["results"], key));
+    try {
+        row.economy = compare::read_economy((s.dir / files::results).string());
+    } catch (const InputError&) {
+    }
     return row;
 }
 
@@ -88,11 +108,15 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (const auto& key : keys) out += "," + csv_field(key);
     out += ",status";
     for (const auto& key : summary_results()) out += "," + key;
-    out += ",kq_change,message\n";
+    out += ",kq_change";
+    for (const auto& key : later_results()) out += "," + key;
+    out += ",cev_vs_first,message\n";
 
     const std::size_t width = summary_results().size() + 1;
+    std::optional<compare::Economy> first; // the welfare gains are against it
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         Row row = read_row(scenarios[i]);
+        if (i == 0) first = row.economy;
         if (row.outcome == Outcome::finished)
             ++summary.counts.finished;
         else if (row.outcome == Outcome::failed)
@@ -104,6 +128,11 @@ Summary build_summary(const std::vector<std::string>& keys,
         for (const auto& v : values[i]) out += "," + csv_field(v);
         out += "," + row.status;
         for (const auto& r : row.results) out += "," + r;
+        row.later.resize(later_results().size());
+        for (const auto& r : row.later) out += "," + r;
+        out +=
+            "," + (first && row.economy ? number_text(compare::welfare_gain(*first, *row.economy))
+                                        : std::string());
         out += "," + csv_field(row.message) + "\n";
     }
     return summary;
