@@ -154,6 +154,10 @@ void write_inputs(const Scenario& s, const std::string& profile) {
     }
     const std::string problem = scenario_folder_problem(s.dir);
     if (!problem.empty()) throw InputError(s.dir.string() + " " + problem);
+    // What a sweep or a run killed outright left half written.
+    for (const char* name :
+         {files::parameters, files::profile, files::status, files::results, files::report})
+        remove_stale_temporaries((s.dir / name).string());
     write_if_changed(s.dir / files::parameters, s.parameters);
     write_if_changed(s.dir / files::profile, profile);
 }

@@ -164,6 +164,7 @@ std::string to_run_text(std::size_t todo, std::size_t count) {
 int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet) {
     const Summary summary = build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios);
     const fs::path file = plan.out / summary_name;
+    remove_stale_temporaries(file.string());
     replace_file(file.string(), summary.text);
     const SummaryCounts& c = summary.counts;
     std::string text = std::to_string(plan.scenarios.size()) +
