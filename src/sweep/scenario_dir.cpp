@@ -40,7 +40,7 @@ void write_if_changed(const fs::path& path, const std::string& text) {
     const FileText old = read_text_file(path.string());
     if (old.status == FileStatus::ok && old.text == text) return;
     try {
-        replace_file(path.string(), text);
+        replace_file(path.string(), text, false); // laid out again on a resume
     } catch (const FileWriteError& e) {
         throw InputError(e.what());
     }
@@ -103,7 +103,7 @@ void write_marker(const fs::path& dir, const char* name) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return;
     try {
-        replace_file(path.string(), "This folder belongs to an olgui sweep.\n");
+        replace_file(path.string(), "This folder belongs to an olgui sweep.\n", false);
     } catch (const FileWriteError& e) {
         throw InputError(e.what());
     }

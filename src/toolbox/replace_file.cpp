@@ -118,7 +118,7 @@ void sync_folder(const std::string& dir, const std::string& path) {
 
 } // namespace
 
-void replace_file(const std::string& path, const std::string& text) {
+void replace_file(const std::string& path, const std::string& text, bool durable) {
     const PathParts parts = split(path);
     std::string tmp = parts.dir + temporary_prefix(parts.base, ::getpid()) + "XXXXXX";
     PendingTemporary pending_tmp;
@@ -132,7 +132,7 @@ void replace_file(const std::string& path, const std::string& text) {
     write_all(fd, text, tmp, path);
     // Synced before the rename, so that a power failure leaves the old
     // file or the new one, never an empty one.
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (durable && ::fsync(fd) != 0 && errno != EINVAL) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -149,7 +149,7 @@ void replace_file(const std::string& path, const std::string& text) {
         fail(path, err);
     }
     pending_tmp.done();
-    sync_folder(parts.dir, path);
+    if (durable) sync_folder(parts.dir, path);
 }
 
 void remove_pending_temporaries() noexcept {

@@ -15,8 +15,10 @@ class FileWriteError : public std::runtime_error {
 
 // Replaces `path` with `text` in one step: the text goes to a temporary
 // file beside it, ".NAME.PID.XXXXXX", which is synced to disk and then
-// renamed over it; the folder is synced after. Throws FileWriteError.
-void replace_file(const std::string& path, const std::string& text);
+// renamed over it; the folder is synced after. Without `durable` nothing
+// is synced, for files that can be written again should a power failure
+// lose them (a sweep lays out many). Throws FileWriteError.
+void replace_file(const std::string& path, const std::string& text, bool durable = true);
 
 // Removes the temporary files that replace_file is writing at the moment.
 // Async-signal-safe: for a handler of a signal that ends the program.
