@@ -192,7 +192,7 @@ int lead(const sweep::SweepRequest& cl, const std::string& olgui, int ranks) {
         if (const int sig = hand_out(plan, todo, ranks, progress); sig != 0) {
             progress.note("olgui-sweep-mpi: " + std::string(strsignal(sig)) +
                           ": stopped; writing the summary of what finished");
-            write_summary(plan, progress, std::cerr, cl.quiet);
+            write_summary(plan, progress, std::cerr, cl.quiet, false);
             end_by_signal(sig);
         }
         return write_summary(plan, progress, std::cerr, cl.quiet);

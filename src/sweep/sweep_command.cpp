@@ -161,11 +161,12 @@ std::string to_run_text(std::size_t todo, std::size_t count) {
     return std::to_string(todo) + " of " + std::to_string(count) + " scenarios to run";
 }
 
-int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet) {
+int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet,
+                  bool durable) {
     const Summary summary = build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios);
     const fs::path file = plan.out / summary_name;
     remove_stale_temporaries(file.string());
-    replace_file(file.string(), summary.text);
+    replace_file(file.string(), summary.text, durable);
     const SummaryCounts& c = summary.counts;
     std::string text = std::to_string(plan.scenarios.size()) +
                        " scenarios: " + std::to_string(c.finished) + " finished, " +

@@ -40,7 +40,10 @@ std::string to_run_text(std::size_t todo, std::size_t count);
 
 // Writes OUT/summary.csv and, unless quiet, a closing line; returns the
 // exit status: 0 when every scenario finished, 1 otherwise.
-int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet);
+// `durable` false skips the sync to disk, for a summary that must be out
+// before the process is killed (mpirun allows a second).
+int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet,
+                  bool durable = true);
 
 // olgui's sweep command; olgui is the program binary the runs use.
 int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& err,
