@@ -112,11 +112,21 @@ bool read_regular_file(const char* path, std::string& text) {
 }
 
 // Recorded in the results, so that a sweep can tell whose results they are.
-std::string inputs_fingerprint(int32_t iterations) {
+// The options that change results besides --iterations: none for a run
+// as a sweep starts it.
+std::string inputs_fingerprint(const CommandLine& cl) {
     std::string parameters, profile;
     if (!read_regular_file(parameter_file, parameters) || !read_regular_file(profile_file, profile))
         return {};
-    return sweep::fingerprint(parameters, profile, iterations);
+    std::string options;
+    if (cl.tolerance) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "tol=%.17g max_iterations=%d", *cl.tolerance,
+                      cl.max_iterations);
+        options = buf;
+    }
+    if (cl.update != "damped") options += " update=" + cl.update;
+    return sweep::fingerprint(parameters, profile, cl.iterations, options);
 }
 
 // `--json -`: the document on standard output after every iteration.
@@ -139,11 +149,16 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
 
     RunOptions options;
     options.iterations = cl.iterations;
+    options.tolerance = cl.tolerance;
+    options.max_iterations = cl.max_iterations;
+    options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = cl.threads;
 
     ModelState m;
     std::optional<StatusLine> status;
-    if (cl.progress) status.emplace(err, err_is_terminal, cl.iterations, seconds);
+    if (cl.progress)
+        status.emplace(err, err_is_terminal, cl.tolerance ? cl.max_iterations : cl.iterations,
+                       seconds, cl.tolerance);
     Console::StageHook on_stage;
     if (status)
         on_stage = [&](Phase phase, int32_t q, int32_t age) {
@@ -156,7 +171,9 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             print_results(out, state, seconds());
         else if (!cl.json_file.empty())
             write_results(cl.json_file, state, seconds());
-        if (status) status->iteration_done(state.q, state.knew);
+        // The best iteration's report again at the end is no step forward.
+        if (status && state.q == state.convergence.iterations_run())
+            status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
     };
 
     auto fail = [&](const std::string& message, int status_code) {
@@ -169,6 +186,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         err << "olgui: " << message << '\n';
         return status_code;
     };
+    RunOutcome outcome;
     try {
         if (!cl.dir.empty()) {
             std::error_code ec;
@@ -177,8 +195,8 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
         prepare_outputs(cl.json_file);
-        if (!cl.json_file.empty()) m.fingerprint = inputs_fingerprint(cl.iterations);
-        run(m, options, model_steps(), console, err);
+        if (!cl.json_file.empty()) m.fingerprint = inputs_fingerprint(cl);
+        outcome = run(m, options, model_steps(), console, err);
         console.flush();
     } catch (const InputError& e) {
         return fail(e.what(), 2);
@@ -202,7 +220,11 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         return fail(std::string("run stopped: ") + e.what(), 1);
     }
     if (status) status->finish();
-    return 0;
+    // A finding about the results, so --quiet keeps it.
+    if (const std::string line = verdict(m, outcome); !line.empty())
+        err << "olgui: " << line << '\n';
+    const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
+    return missed ? 3 : 0;
 }
 
 } // namespace olgui

@@ -1,5 +1,7 @@
 #include "driver/model_state.hpp"
 
+#include "driver/convergence.hpp"
+
 #include <cstdint>
 #include <limits>
 #include <new>
@@ -34,11 +36,13 @@ double ModelState::fixed_bytes() {
 }
 
 double ModelState::record_bytes(int32_t nq) {
-    // kq, and what each of its entries becomes in the text of the report
-    // (a line of some 20 bytes) and of the results document (a value of
-    // the document's tree and its text), all held at once when written.
-    constexpr double report_line = 24, document_entry = 48;
-    return double(nq > 0 ? nq : 0) * (sizeof(double) + report_line + document_entry);
+    // Per iteration: kq; the gaps of the convergence record (six doubles,
+    // in a vector that may hold twice what it uses); the line of kq in the
+    // report (some 20 bytes); and the eight per-iteration arrays of the
+    // results document, each entry a value of its tree and its text. All
+    // are held at once while the documents are written.
+    constexpr double gaps = 2 * sizeof(IterationGaps), report_line = 24, document = 8 * 48.0;
+    return double(nq > 0 ? nq : 0) * (sizeof(double) + gaps + report_line + document);
 }
 
 void ModelState::allocate() {

@@ -24,15 +24,15 @@ Completion with(Outcome outcome, std::string status, std::string message) {
     return c;
 }
 
-// The last iteration of its run: all it was asked for, or the one where
-// the run met its tolerance.
+// The last document of its run: all the iterations it was asked for, or
+// a run to a tolerance (--tol) that met it, and so stopped there.
 bool is_last_iteration(const json& doc) {
     const auto it = doc.find("iteration"), of = doc.find("iterations");
     if (it == doc.end() || of == doc.end() || !it->is_number_integer()) return false;
     if (*it == *of) return true;
     const auto c = doc.find("convergence");
-    return c != doc.end() && c->is_object() && c->value("converged", false) == true &&
-           c->value("iterations_run", -1) == *it;
+    return c != doc.end() && c->is_object() && c->contains("tolerance") &&
+           (*c)["tolerance"].is_number() && c->value("converged", false) == true;
 }
 
 std::string iteration_text(const json& doc) {

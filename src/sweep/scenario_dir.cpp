@@ -83,11 +83,14 @@ std::string scenario_name(std::size_t index, std::size_t count) {
     return buf;
 }
 
-std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations) {
+std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations,
+                        std::string_view options) {
     Fnv f;
     f.part(std::string("olgui ") + program_version);
     f.part(source_revision);
     f.part(std::to_string(iterations));
+    // Kept out when empty, so that the fingerprints of sweeps stay as they were.
+    if (!options.empty()) f.part(options);
     f.part(parameters);
     f.part(profile);
     char buf[20];
