@@ -139,6 +139,20 @@ void print_results(std::FILE* out, const ModelState& m, double seconds) {
                              std::strerror(errno));
 }
 
+// What does not fit, with the record named when it is the cause.
+std::string memory_message(const ModelState& m) {
+    char buf[240];
+    const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq);
+    const int n = std::snprintf(buf, sizeof buf,
+                                "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
+                                m.nk, m.nl, need / 1e9);
+    const double record = ModelState::record_bytes(m.nq);
+    if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
+        std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
+                      record / 1e9, m.nq);
+    return buf;
+}
+
 } // namespace
 
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
@@ -201,17 +215,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     } catch (const InputError& e) {
         return fail(e.what(), 2);
     } catch (const std::bad_alloc&) {
-        char buf[240];
-        const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq);
-        int n = std::snprintf(buf, sizeof buf,
-                              "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
-                              m.nk, m.nl, need / 1e9);
-        // Name the record when it is what does not fit.
-        const double record = ModelState::record_bytes(m.nq);
-        if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
-            std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
-                          record / 1e9, m.nq);
-        return fail(buf, 2);
+        return fail(memory_message(m), 2);
     } catch (const RunStopped& e) {
         return fail(e.what(), 1);
     } catch (const FileWriteError& e) {
