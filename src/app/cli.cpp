@@ -101,6 +101,13 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
                 return text.empty() ? std::string("an empty path names no file") : "";
             },
             ""));
+    app.add_option("--set", cl.set,
+                   "Use VALUE for KEY instead of what Parameter.txt says (repeatable)")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_flag("--strict", cl.strict,
+                 "Stop before any computation on any notice or warning about the inputs");
 }
 
 constexpr const char* sweep_description =
@@ -127,6 +134,8 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     add_iterations_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "Print no progress line, only failures");
     app.add_flag("--force", sw.force, "Run finished scenarios again");
+    app.add_flag("--strict", sw.strict,
+                 "Check every scenario's inputs first; any notice or warning stops the sweep");
     if (!local) return;
     CLI::Option* jobs =
         app.add_option("-j,--jobs", sw.jobs, "Scenarios run at once (default: as fit the cores)")
@@ -215,6 +224,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         if (compare->parsed()) return std::string("olgui compare");
         return std::string("olgui");
     });
+    cl.args = args;
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     return parsed;

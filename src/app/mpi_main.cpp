@@ -158,6 +158,7 @@ int lead(const sweep::SweepRequest& cl, const std::string& olgui, int ranks) {
         if (::access(olgui.c_str(), X_OK) != 0)
             throw InputError("cannot run " + olgui + ": olgui-sweep-mpi runs the olgui beside it");
         plan = make_plan(cl);
+        if (cl.sweep.strict) check_all_inputs(plan, std::cerr);
         claim_output_folder(plan.out);
         lock.emplace(plan.out, true);
         write_all_inputs(plan, std::cerr, cl.quiet);

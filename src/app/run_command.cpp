@@ -3,22 +3,22 @@
 #include "app/model_steps.hpp"
 #include "app/status_line.hpp"
 #include "driver/run.hpp"
+#include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/parameter_set.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace olgui {
 
@@ -87,37 +87,13 @@ void prepare_outputs(const std::string& json_file) {
     check_writable_beside(json_file);
 }
 
-// The bytes of an input, for the fingerprint only: read without blocking
-// and only from a regular file of sane size, so that nothing here waits on
-// a FIFO or reads a device; the run's own reading reports what is wrong.
-bool read_regular_file(const char* path, std::string& text) {
-    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    constexpr off_t cap = off_t(64) << 20;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= cap;
-    text.clear();
-    char buf[1 << 16];
-    while (ok) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0 || text.size() + std::size_t(n) > std::size_t(cap)) {
-            ok = n == 0;
-            break;
-        }
-        text.append(buf, std::size_t(n));
-    }
-    ::close(fd);
-    return ok;
-}
-
 // Recorded in the results, so that a sweep can tell whose results they are.
 // The options that change results besides --iterations: none for a run
-// as a sweep starts it.
+// as a sweep starts it. The run's own reading reports unreadable inputs.
 std::string inputs_fingerprint(const CommandLine& cl) {
-    std::string parameters, profile;
-    if (!read_regular_file(parameter_file, parameters) || !read_regular_file(profile_file, profile))
-        return {};
+    const FileText parameters = read_text_file(parameter_file);
+    const FileText profile = read_text_file(profile_file);
+    if (parameters.status != FileStatus::ok || profile.status != FileStatus::ok) return {};
     std::string options;
     if (cl.tolerance) {
         char buf[64];
@@ -126,7 +102,8 @@ std::string inputs_fingerprint(const CommandLine& cl) {
         options = buf;
     }
     if (cl.update != "damped") options += " update=" + cl.update;
-    return sweep::fingerprint(parameters, profile, cl.iterations, options);
+    for (const std::string& set : cl.set) options += " set " + set;
+    return sweep::fingerprint(parameters.text, profile.text, cl.iterations, options);
 }
 
 // `--json -`: the document on standard output after every iteration.
@@ -153,6 +130,20 @@ std::string memory_message(const ModelState& m) {
     return buf;
 }
 
+// Savings cut off at the top of the asset grid distort the results, and
+// nothing else in them shows it.
+void warn_of_grid_end(const ModelState& m, std::ostream& err) {
+    const GridEnd end = grid_end(m);
+    if (!(end.peak_share > grid_end_warning_share)) return;
+    char buf[240];
+    std::snprintf(buf, sizeof buf,
+                  "olgui: warning: %.3g %% of the households hold the largest asset grid point "
+                  "(kmax = %g), most at age %d (%.3g %% of that age); their savings are cut off "
+                  "there: raise kmax\n",
+                  100 * end.share, m.kmax, end.peak_age, 100 * end.peak_share);
+    err << buf;
+}
+
 } // namespace
 
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
@@ -167,8 +158,10 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     options.max_iterations = cl.max_iterations;
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = cl.threads;
+    options.strict = cl.strict;
 
     ModelState m;
+    m.command_line = cl.args;
     std::optional<StatusLine> status;
     if (cl.progress)
         status.emplace(err, err_is_terminal, cl.tolerance ? cl.max_iterations : cl.iterations,
@@ -208,6 +201,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
+        for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
         prepare_outputs(cl.json_file);
         if (!cl.json_file.empty()) m.fingerprint = inputs_fingerprint(cl);
         outcome = run(m, options, model_steps(), console, err);
@@ -224,6 +218,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         return fail(std::string("run stopped: ") + e.what(), 1);
     }
     if (status) status->finish();
+    warn_of_grid_end(m, err);
     // A finding about the results, so --quiet keeps it.
     if (const std::string line = verdict(m, outcome); !line.empty())
         err << "olgui: " << line << '\n';
