@@ -4,12 +4,15 @@
 // evaluation is not here but in a per-task context (household/cell.hpp).
 #pragma once
 
+#include "driver/convergence.hpp"
 #include "driver/settings.hpp"
 #include "toolbox/array.hpp"
+#include "toolbox/parameter_set.hpp"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -81,6 +84,12 @@ struct ModelState {
     double kbar = 0, knew = 0, nbar = 0, nnew = 0, lbar = 0, lnew = 0;
     double tau = 0, wmin = 0, pen = 0, gtr = 0, r = 0, w = 0, y = 0;
     Array<double, 1> kq; // (nq)
+    ConvergenceRecord convergence;
+
+    // The inputs as they were read, for the results document.
+    ParameterSet parameters_read;
+    std::array<float, nw> raw_profile{};
+    std::vector<std::string> command_line;
 
     Settings settings;
     WorkCounters counters;
