@@ -21,10 +21,8 @@ void require(bool ok, const std::string& what) {
     if (!ok) throw std::invalid_argument(what);
 }
 
-// Checks every row of P and returns, for each, its last state of positive
-// probability, where a draw above the row's sum goes.
-Array<int32_t, 1> last_possible_states(int32_t n, Mat<const double> P) {
-    Array<int32_t, 1> last({n}, 0);
+// Checks that every row of P is a probability distribution.
+void check_rows(int32_t n, Mat<const double> P) {
     for (int32_t i = 1; i <= n; ++i) {
         double sum = 0;
         for (int32_t j = 1; j <= n; ++j) {
@@ -33,34 +31,31 @@ Array<int32_t, 1> last_possible_states(int32_t n, Mat<const double> P) {
                                                     std::to_string(j) + ") = " + std::to_string(p) +
                                                     " is not a probability");
             sum = sum + p;
-            if (p > 0) last(i) = j;
         }
         require(std::abs(sum - 1.0) <= row_sum_tolerance,
                 "MARKOVTP: row " + std::to_string(i) + " of P sums to " + std::to_string(sum));
     }
-    return last;
 }
 
-// Checks the arguments but the numbers drawn; returns, for each row of P,
-// where a draw above its sum goes.
-Array<int32_t, 1> check_chain(int32_t T, int32_t n, Mat<const double> P, int32_t s0,
-                              Vec<int32_t> s) {
+// Checks the arguments but the numbers drawn.
+void check_chain(int32_t T, int32_t n, Mat<const double> P, int32_t s0, Vec<int32_t> s) {
     require(T >= 0, "MARKOVTP: T is negative");
     detail::require_extent("MARKOVTP", "s", s.extent(0), T);
     detail::require_extent("MARKOVTP", "P", P.extent(0), n);
     detail::require_extent("MARKOVTP", "P", P.extent(1), n);
     require(s0 >= 1 && s0 <= n, "MARKOVTP: s0 is not a state");
-    return last_possible_states(n, P);
+    check_rows(n, P);
 }
 
-void simulate(int32_t T, Mat<const double> P, const Array<int32_t, 1>& last, int32_t s0,
-              Vec<int32_t> s, Vec<const double> u) {
+// A draw above the row's sum, which may fall short of 1 by the tolerance,
+// moves the chain to the last state n.
+void simulate(int32_t T, Mat<const double> P, int32_t s0, Vec<int32_t> s, Vec<const double> u) {
     const int32_t n = P.extent(0);
     if (T < 1) return;
     s(1) = s0;
     for (int32_t t = 1; t <= T - 1; ++t) {
         const int32_t i = s(t);
-        int32_t next = last(i);
+        int32_t next = n;
         if (u(t) <= P(i, 1)) {
             next = 1;
         } else {
@@ -118,22 +113,22 @@ void MARKOVAR(double width, int32_t n, double rho, double sigma, Vec<double> y, 
 
 void MARKOVTP(int32_t T, int32_t n, Mat<const double> P, int32_t s0, Vec<int32_t> s,
               Vec<const double> u) {
-    const Array<int32_t, 1> last = check_chain(T, n, P, s0, s);
+    check_chain(T, n, P, s0, s);
     detail::require_extent("MARKOVTP", "u", u.extent(0), T);
     for (int32_t t = 1; t <= T - 1; ++t)
         require(u(t) > 0.0 && u(t) < 1.0,
                 "MARKOVTP: u(" + std::to_string(t) + ") lies outside (0, 1)");
-    simulate(T, P, last, s0, s, u);
+    simulate(T, P, s0, s, u);
 }
 
 void MARKOVTP(int32_t T, int32_t n, Mat<const double> P, int32_t s0, Vec<int32_t> s,
               UniformGenerator& rng) {
-    const Array<int32_t, 1> last = check_chain(T, n, P, s0, s);
+    check_chain(T, n, P, s0, s);
     // All T numbers at once, the last one unused, so that the generator
     // moves on by T whatever the path.
     Array<double, 1> u({T});
     rng.fill(u.view());
-    simulate(T, P, last, s0, s, u.view());
+    simulate(T, P, s0, s, u.view());
 }
 
 } // namespace olgui

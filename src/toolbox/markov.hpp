@@ -41,11 +41,9 @@ inline constexpr double row_sum_tolerance = 1e-9;
 // Simulates s(1..T) from s(1) = s0 with the transition matrix P (n x n,
 // rows the current state): u(t) in (0, 1) decides the move from period t to
 // t + 1, u(T) is not used. A u(t) above the running sum of the row (which
-// may fall short of 1 by the tolerance) moves to the row's last state of
-// positive probability. Throws std::invalid_argument when an extent does
-// not match T or n, s0 is not a state, a row of P has an entry below 0 or
-// not finite or does not sum to 1 within row_sum_tolerance, or a u(t) used
-// lies outside (0, 1).
+// may fall short of 1 by the tolerance) moves to the last state n. Throws std::invalid_argument
+// when an extent does not match T or n, s0 is not a state, a row of P has an entry below 0 or not
+// finite or does not sum to 1 within row_sum_tolerance, or a u(t) used lies outside (0, 1).
 void MARKOVTP(int32_t T, int32_t n, Mat<const double> P, int32_t s0, Vec<int32_t> s,
               Vec<const double> u);
 

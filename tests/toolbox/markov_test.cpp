@@ -164,12 +164,12 @@ TEST(Markovtp, OnePeriodIsTheStartAndUsesOneNumber) {
     EXPECT_EQ(rng.next(), fresh.next());
 }
 
-// A row may fall short of 1 by the tolerance; a draw above its sum goes
-// to the row's last state that can be reached at all.
-TEST(Markovtp, DrawAboveTheRowSumMovesToTheLastPossibleState) {
+// A row may fall short of 1 by the tolerance; a draw above its sum moves
+// the chain to the last state n, whatever the row.
+TEST(Markovtp, DrawAboveTheRowSumMovesToTheLastState) {
     const double short_by = 0.5 * row_sum_tolerance;
     Array<double, 2> p({3, 3}, 0.0);
-    p(1, 1) = 0.6; // row 1: state 3 cannot be reached
+    p(1, 1) = 0.6;
     p(1, 2) = 0.4 - short_by;
     p(2, 1) = 0.6;
     p(2, 2) = 0.2;
@@ -181,7 +181,7 @@ TEST(Markovtp, DrawAboveTheRowSumMovesToTheLastPossibleState) {
         double u;
         int32_t to;
     };
-    for (const Case& c : {Case{1, above, 2}, Case{2, above, 3}, Case{1, 0.6, 1}, Case{1, 0.61, 2},
+    for (const Case& c : {Case{1, above, 3}, Case{2, above, 3}, Case{1, 0.6, 1}, Case{1, 0.61, 2},
                           Case{2, 0.8, 2}, Case{2, 0.81, 3}}) {
         const Array<double, 1> u({2}, c.u);
         Array<int32_t, 1> s({2}, 0);
