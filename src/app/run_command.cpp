@@ -11,7 +11,6 @@
 #include "toolbox/input_error.hpp"
 #include "toolbox/parameter_set.hpp"
 #include "toolbox/replace_file.hpp"
-#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -112,7 +111,7 @@ void print_results(std::FILE* out, const ModelState& m, double seconds) {
 std::string memory_message(const ModelState& m) {
     char buf[320];
     const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq, m.keeps_best);
-    int n = std::snprintf(
+    const int n = std::snprintf(
         buf, sizeof buf, "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB%s", m.nk,
         m.nl, need / 1e9,
         m.keeps_best ? ", with the copy of the best iteration that --tol keeps" : "");
