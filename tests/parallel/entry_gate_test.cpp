@@ -49,11 +49,14 @@ TEST(EntryGate, NobodyIsInsideWhileTheNextRoundIsSetUp) {
                 }
                 if (guarded.round != round || guarded.copy != round)
                     wrong.fetch_add(1, std::memory_order_relaxed);
-                gate.leave(me);
                 entries.fetch_add(1, std::memory_order_relaxed);
+                gate.leave(me);
             }
         });
     for (int32_t round = 2; round <= rounds; ++round) {
+        // Not before someone has been in: the round must be crowded.
+        uint32_t turns = 0;
+        for (const int64_t before = entries.load(); entries.load() == before;) spin_turn(turns);
         gate.close();
         guarded.round = round;
         guarded.copy = round;
@@ -62,7 +65,6 @@ TEST(EntryGate, NobodyIsInsideWhileTheNextRoundIsSetUp) {
     stop.store(true);
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_GT(entries.load(), rounds);
 }
 
 // The pattern of the workers' ages: a team takes the pieces of a round,
