@@ -71,7 +71,9 @@ TEST(HelpDesk, OwnerWaitsForTheValuesItsHelpersTook) {
     const SlowOnHelpers f;
     Helpers helpers(2, false);
     helpers.wait_for_a_helper();
-    for (int32_t round = 0; round < 2000; ++round) {
+    // On a busy machine a helper may be kept from running for a while: the
+    // rounds go on until it has taken enough.
+    for (int32_t round = 0; round < 2000 || (f.helped.load() < 200 && round < 500000); ++round) {
         const double x[3] = {0.25 * round, 0.25 * round + 1, 0.25 * round + 2};
         double v[3] = {-1, -1, -1};
         helpers.desk.evaluate(0, f, x, v, 3);
@@ -87,7 +89,7 @@ TEST(HelpDesk, HelpedLongSearchesHaveEveryIterateOfTheSearchAlone) {
     const SlowOnHelpers f;
     const auto alone = [](double x) { return x * x + 1; };
     Helpers helpers(3, true);
-    for (int32_t search = 0; search < 10; ++search) {
+    for (int32_t search = 0; search < 10 || (f.helped.load() < 200 && search < 1000); ++search) {
         const double x0 = 0.5 + 0.01 * search;
         FixpmnPath path_alone, path_helped;
         double x_alone = 0, x_helped = 0;
