@@ -5,21 +5,23 @@
 // the same candidate and the same starting hours, and the search is then
 // the very one the cell would have made.
 //
-// Each cell of an age has a state, and only these moves are made:
+// Each employed cell of an age has a state, and only these moves are made:
 //
-//   idle -> running   by the thread that takes the cell to search ahead
-//                     (AheadAge::run_next, by compare-and-swap);
-//   running -> done   by that same thread, once its searches are stored;
-//   idle -> dropped   by the thread whose turn to solve the cell has come
-//                     before anyone took it (AheadAge::take, by
-//                     compare-and-swap): it searches the cell itself;
-//   any -> idle or dropped   by AheadAge::prepare alone, behind the closed
-//                     gate of the age, with nobody inside.
+//   idle -> running     by a thread that takes the cell to search ahead
+//                       (run_next, by compare-and-swap, inside the gate);
+//   running -> done     by that same thread, once the searches are stored;
+//   idle -> dropped     by the thread whose turn to solve the cell has come
+//                       before anyone took it up (take, by compare-and-swap):
+//                       it searches the cell itself;
+//   any -> idle, or     by prepare alone, for the next use of these cells,
+//   any -> dropped      behind the closed gate and once every cell of
+//                       their last use has been solved.
 //
 // So one compare-and-swap decides between the searcher and the cell's own
-// thread, a cell's searches are read only once done, and done and dropped
-// are final until the age is prepared again. A cell that comes up while
-// its searches are running waits for them, helping others meanwhile.
+// thread; done and dropped stay until the next prepare. A cell's searches
+// are read only once it is done (take); a cell that comes up while running
+// is waited for, its thread helping long searches meanwhile. The expected
+// cost of a stretch reads the states, and changes none.
 #pragma once
 
 #include "driver/model_state.hpp"

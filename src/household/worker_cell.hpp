@@ -1,7 +1,18 @@
-// The problem of one household of a working age: which next-period assets
-// it chooses and, when employed, how many hours it works. How the cells are
-// shared among threads is the business of workers.cpp; nothing here knows
-// of threads but the desk a search may share its evaluations on.
+// The problem of one household of a working age it, in state ie (1 is
+// unemployed), with effective labour xgrid(il) behind it and assets
+// k = kgrid(ia): it chooses next-period assets kn = kgrid(ja) and, when
+// employed, hours l, for the most of
+//
+//   UTILITY(c, l) + b * sum over je of trans(ie, je) * v(kn, x', je, it + 1)
+//
+// where an employed household consumes c = (1 + r) k + gtr + pay l - kn and
+// carries x' = pe l into the next age, its hours solving their optimality
+// condition, while an unemployed one has the benefit
+// wmin + (1 - tau) theta w xgrid(il) in place of pay l, works lmin and
+// carries xgrid(il) on. v at x' is read between the two grid points around
+// it; candidates are taken upwards while the value rises. How the cells are shared among threads is
+// the business of age_pieces.hpp, hours_ahead.hpp and workers.cpp; nothing here knows of threads
+// but the desk a search may share its evaluations on.
 #pragma once
 
 #include "driver/model_state.hpp"
