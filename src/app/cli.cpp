@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -17,7 +19,7 @@ constexpr const char* description =
     "fa1a.txt after every iteration.";
 
 constexpr const char* footer = "Exit status: 0 all iterations done, 1 the run stopped, "
-                               "2 bad input or usage.";
+                               "2 bad input or usage, 3 a --tol run did not meet its tolerance.";
 
 // A whole number of at least 1, with a message that says so. The empty
 // description keeps the help to "N".
@@ -38,12 +40,44 @@ void add_dir_option(CLI::App& app, CommandLine& cl) {
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
 }
 
-void add_iterations_option(CLI::App& app, CommandLine& cl) {
-    app.add_option("--iterations", cl.iterations,
-                   "Outer iterations, at least 1, and the length of the convergence record")
+CLI::Option* add_iterations_option(CLI::App& app, CommandLine& cl) {
+    return app
+        .add_option("--iterations", cl.iterations,
+                    "Outer iterations, at least 1, and the length of the convergence record")
         ->type_name("N")
         ->capture_default_str()
         ->check(at_least_one);
+}
+
+const CLI::Validator positive_number(
+    [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(value > 0) || !std::isfinite(value))
+            return "'" + text + "' is not a positive number";
+        return {};
+    },
+    "");
+
+// Solving to a tolerance instead of an exact count of iterations.
+void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iterations) {
+    CLI::Option* tol =
+        app.add_option("--tol", cl.tolerance,
+                       "Iterate until the gap is below X instead of an exact count; exit "
+                       "status 3 when it is not met")
+            ->type_name("X")
+            ->check(positive_number)
+            ->excludes(iterations);
+    app.add_option("--max-iterations", cl.max_iterations, "With --tol: at most N iterations")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(at_least_one)
+        ->needs(tol);
+    app.add_option("--update", cl.update,
+                   "How the guesses move: damped (halfway, the default) or anderson "
+                   "(Anderson acceleration)")
+        ->type_name("METHOD")
+        ->check(CLI::IsMember({"damped", "anderson"}).description(""));
 }
 
 // The options of a model run, for every command that runs the model.
@@ -57,10 +91,17 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
     app.add_flag("--progress", cl.progress,
                  "Show one status line on the terminal instead of the progress lines")
         ->excludes(quiet);
-    add_iterations_option(app, cl);
+    add_tolerance_options(app, cl, add_iterations_option(app, cl));
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration")
         ->type_name("FILE");
+    app.add_option("--set", cl.set,
+                   "Use VALUE for KEY instead of what Parameter.txt says (repeatable)")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_flag("--strict", cl.strict,
+                 "Stop before any computation on any notice or warning about the inputs");
 }
 
 constexpr const char* sweep_description =
@@ -87,6 +128,8 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     add_iterations_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "Print no progress line, only failures");
     app.add_flag("--force", sw.force, "Run finished scenarios again");
+    app.add_flag("--strict", sw.strict,
+                 "Check every scenario's inputs first; any notice or warning stops the sweep");
     if (!local) return;
     CLI::Option* jobs =
         app.add_option("-j,--jobs", sw.jobs, "Scenarios run at once (default: as fit the cores)")
@@ -108,6 +151,21 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     slurm->excludes(jobs);
     collect->excludes(jobs)->excludes(slurm);
     task->excludes(jobs)->excludes(slurm)->excludes(collect);
+}
+
+constexpr const char* compare_description =
+    "Compares two economies, each a results document (--json) or a folder holding\n"
+    "results.json: the head values of their reports side by side, and the welfare gain\n"
+    "of newborns in the reform as a consumption-equivalent variation.";
+
+constexpr const char* compare_footer =
+    "Exit status: 0 compared, 2 a file that cannot be read, utilities that differ, or usage.";
+
+void add_compare_options(CLI::App& app, CompareOptions& o) {
+    app.add_option("BASE", o.base, "The baseline economy")->required();
+    app.add_option("REFORM", o.reform, "The reform economy")->required();
+    CLI::Option* csv = app.add_flag("--csv", o.csv, "Write the table as CSV");
+    app.add_flag("--json", o.json, "Write the table as a JSON document")->excludes(csv);
 }
 
 // CLI11 takes the arguments last first. `usage` names the help to see.
@@ -140,17 +198,29 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     CLI::App* sweep = app.add_subcommand("sweep", sweep_description);
     sweep->footer(sweep_footer);
     add_sweep_options(*sweep, cl, true);
-    // The run's options before the word sweep would be silently dropped.
-    sweep->preparse_callback([&](std::size_t) {
-        for (const CLI::Option* option : app.get_options())
-            if (option->count() > 0 && option->get_name() != "--help")
-                throw CLI::ValidationError(option->get_name(),
-                                           "the options of olgui sweep go after the word sweep");
-    });
+    // The run's options before the word of a subcommand would be silently
+    // dropped.
 
-    parse_with(app, parsed, args,
-               [&] { return std::string(sweep->parsed() ? "olgui sweep" : "olgui"); });
+    CLI::App* compare = app.add_subcommand("compare", compare_description);
+    compare->footer(compare_footer);
+    add_compare_options(*compare, cl.compare);
+    for (CLI::App* sub : {sweep, compare})
+        sub->preparse_callback([&app, sub](std::size_t) {
+            for (const CLI::Option* option : app.get_options())
+                if (option->count() > 0 && option->get_name() != "--help")
+                    throw CLI::ValidationError(option->get_name(),
+                                               "the options of olgui " + sub->get_name() +
+                                                   " go after the word " + sub->get_name());
+        });
+
+    parse_with(app, parsed, args, [&] {
+        if (sweep->parsed()) return std::string("olgui sweep");
+        if (compare->parsed()) return std::string("olgui compare");
+        return std::string("olgui");
+    });
+    cl.args = args;
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
+    if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     return parsed;
 }
 

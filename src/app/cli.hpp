@@ -12,7 +12,14 @@ namespace olgui {
 
 // What the program does once the options are read. A subcommand adds its
 // own value here and its own options struct below.
-enum class Command { run, sweep };
+enum class Command { run, sweep, compare };
+
+// olgui compare BASE REFORM: two results documents side by side.
+struct CompareOptions {
+    std::string base, reform; // a results document, or a folder holding results.json
+    bool csv = false;
+    bool json = false;
+};
 
 struct CommandLine {
     Command command = Command::run;
@@ -21,8 +28,15 @@ struct CommandLine {
     bool quiet = false;    // no progress lines
     bool progress = false; // a status line instead of the progress lines
     int32_t iterations = 20;
-    std::string json_file; // empty: no results document
+    std::optional<double> tolerance; // --tol: until the gap is below it
+    int32_t max_iterations = 500;    // with --tol
+    std::string update = "damped";   // or "anderson"
+    std::string json_file;           // empty: no results document
+    std::vector<std::string> set;    // --set KEY=VALUE, in the order given
+    bool strict = false;             // a notice or warning about the inputs ends the run
+    std::vector<std::string> args;   // as given, for the results document
     sweep::SweepOptions sweep;
+    CompareOptions compare;
 };
 
 // The sweep that a parsed `olgui sweep` (or olgui-sweep-mpi) asks for.

@@ -3,9 +3,11 @@
 #include "app/model_steps.hpp"
 #include "app/status_line.hpp"
 #include "driver/run.hpp"
+#include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/parameter_set.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,20 @@ void check_results_path(const std::string& path) {
     if (fs::is_directory(p, ec)) throw InputError("--json " + path + ": is a directory");
 }
 
+// Savings cut off at the top of the asset grid distort the results, and
+// nothing else in them shows it.
+void warn_of_grid_end(const ModelState& m, std::ostream& err) {
+    const GridEnd end = grid_end(m);
+    if (!(end.peak_share > grid_end_warning_share)) return;
+    char buf[240];
+    std::snprintf(buf, sizeof buf,
+                  "olgui: warning: %.3g %% of the households hold the largest asset grid point "
+                  "(kmax = %g), most at age %d (%.3g %% of that age); their savings are cut off "
+                  "there: raise kmax\n",
+                  100 * end.share, m.kmax, end.peak_age, 100 * end.peak_share);
+    err << buf;
+}
+
 } // namespace
 
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
@@ -40,11 +56,18 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
 
     RunOptions options;
     options.iterations = cl.iterations;
+    options.tolerance = cl.tolerance;
+    options.max_iterations = cl.max_iterations;
+    options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = cl.threads;
+    options.strict = cl.strict;
 
     ModelState m;
+    m.command_line = cl.args;
     std::optional<StatusLine> status;
-    if (cl.progress) status.emplace(err, err_is_terminal, cl.iterations, seconds);
+    if (cl.progress)
+        status.emplace(err, err_is_terminal, cl.tolerance ? cl.max_iterations : cl.iterations,
+                       seconds, cl.tolerance);
     Console::StageHook on_stage;
     if (status)
         on_stage = [&](Phase phase, int32_t q, int32_t age) {
@@ -54,7 +77,9 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
 
     options.after_iteration = [&](const ModelState& state) {
         if (!cl.json_file.empty()) write_results(cl.json_file, state, seconds());
-        if (status) status->iteration_done(state.q, state.knew);
+        // The best iteration's report again at the end is no step forward.
+        if (status && state.q == state.convergence.iterations_run())
+            status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
     };
 
     auto fail = [&](const std::string& message, int status_code) {
@@ -63,6 +88,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         err << "olgui: " << message << '\n';
         return status_code;
     };
+    RunOutcome outcome;
     try {
         if (!cl.dir.empty()) {
             std::error_code ec;
@@ -70,7 +96,8 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty()) check_results_path(cl.json_file);
-        run(m, options, model_steps(), console, err);
+        for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+        outcome = run(m, options, model_steps(), console, err);
     } catch (const InputError& e) {
         return fail(e.what(), 2);
     } catch (const std::bad_alloc&) {
@@ -88,7 +115,12 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     }
     console.flush();
     if (status) status->finish();
-    return 0;
+    warn_of_grid_end(m, err);
+    // A finding about the results, so --quiet keeps it.
+    if (const std::string line = verdict(m, outcome); !line.empty())
+        err << "olgui: " << line << '\n';
+    const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
+    return missed ? 3 : 0;
 }
 
 } // namespace olgui

@@ -4,11 +4,15 @@
 // evaluation is not here but in a per-task context (household/cell.hpp).
 #pragma once
 
+#include "driver/convergence.hpp"
 #include "driver/settings.hpp"
 #include "toolbox/array.hpp"
+#include "toolbox/parameter_set.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -61,6 +65,12 @@ struct ModelState {
     Array<double, 1> effage, lage, uage; // (nw)
     Array<double, 2> lages, mages;       // (nw, ne)
     double welfare = 0, sdl = 0;
+    // The welfare of newborns split into the expected discounted utility of
+    // consumption and the rest, leisure; NaN where a newborn reaches a cell
+    // without a feasible choice. vcons(ie) is the consumption part of the
+    // value of newborn cell (1, 1, ie, 1).
+    std::array<double, ne + 1> vcons{};
+    double welfare_consumption = 0, welfare_leisure = 0;
 
     // Double copies for the inequality measures.
     Array<double, 1> kgrid2, xgrid2, gk2, gx2;
@@ -74,6 +84,12 @@ struct ModelState {
     double kbar = 0, knew = 0, nbar = 0, nnew = 0, lbar = 0, lnew = 0;
     double tau = 0, wmin = 0, pen = 0, gtr = 0, r = 0, w = 0, y = 0;
     Array<double, 1> kq; // (nq)
+    ConvergenceRecord convergence;
+
+    // The inputs as they were read, for the results document.
+    ParameterSet parameters_read;
+    std::array<float, nw> raw_profile{};
+    std::vector<std::string> command_line;
 
     Settings settings;
     WorkCounters counters;

@@ -1,6 +1,10 @@
 #include "report/json_results.hpp"
 
+#include "driver/parameter_fields.hpp"
+#include "equilibrium/grid_end.hpp"
+#include "report/json_inputs.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/version.hpp"
 
 #include <cmath>
 #include <vector>
@@ -34,17 +38,14 @@ json scenario(const ModelState& m) {
 }
 
 json parameters(const ModelState& m) {
-    json p = {{"b", m.b},       {"s", m.s},         {"gam0", m.gam0},   {"gam1", m.gam1},
-              {"alp", m.alp},   {"del", m.del},     {"theta", m.theta}, {"varw", m.varw},
-              {"varb", m.varb}, {"vartr", m.vartr}, {"ur", m.ur},       {"nk", m.nk},
-              {"kmax", m.kmax}, {"nl", m.nl},       {"lmax", m.lmax},   {"scen", m.scen}};
-    // The last five keys are read from the file only above scenario 1.
-    if (m.scen > 1) {
-        p["gexpui"] = m.gexpui;
-        p["r0"] = m.r0;
-        p["w0"] = m.w0;
-        p["tr0"] = m.tr0;
-        p["labor0"] = m.labor0;
+    json p = json::object();
+    for (const ParameterField& f : parameter_fields) {
+        // The last five keys are read from the file only above scenario 1.
+        if (m.scen <= 1 && parameter_keys[*key_index(f.key)].above_scenario_1) break;
+        if (f.integer)
+            p[std::string(f.key)] = m.*f.integer;
+        else
+            p[std::string(f.key)] = m.*f.real;
     }
     return p;
 }
@@ -67,6 +68,8 @@ json results(const ModelState& m) {
         {"giniy", m.giniy},
         {"varcoefl", m.varcoefl},
         {"welfare", m.welfare},
+        {"welfare_consumption", m.welfare_consumption},
+        {"welfare_leisure", m.welfare_leisure},
         {"output", output},
         {"gexp", m.gexp},
         {"gexpui", m.gexpui},
@@ -77,6 +80,7 @@ json results(const ModelState& m) {
         {"cagg", m.cagg},
         {"cagg_plus_depreciation", m.cagg + m.del * m.kbar},
         {"lbar", m.lbar},
+        {"top_grid_share", grid_end(m).share},
     };
 }
 
@@ -97,6 +101,39 @@ json profiles(const ModelState& m) {
     };
 }
 
+// One value per iteration of the record, null for those not run (yet).
+template <typename F> json per_iteration(const ModelState& m, F value) {
+    json out = json::array();
+    const auto& gaps = m.convergence.gaps;
+    for (int32_t q = 1; q <= m.nq; ++q)
+        if (q <= m.convergence.iterations_run()) {
+            out.push_back(value(q, gaps[static_cast<std::size_t>(q - 1)]));
+        } else {
+            out.push_back(nullptr);
+        }
+    return out;
+}
+
+json convergence(const ModelState& m) {
+    using G = const IterationGaps&;
+    const int32_t period = cycle_period(capital_record(m));
+    return {
+        {"knew", per_iteration(m, [&](int32_t q, G) { return m.kq(q); })},
+        {"gap", per_iteration(m, [](int32_t, G g) { return g.largest(); })},
+        {"gaps",
+         {{"capital", per_iteration(m, [](int32_t, G g) { return g.capital; })},
+          {"labour", per_iteration(m, [](int32_t, G g) { return g.labour; })},
+          {"hours", per_iteration(m, [](int32_t, G g) { return g.hours; })},
+          {"tau", per_iteration(m, [](int32_t, G g) { return g.tau; })},
+          {"wmin", per_iteration(m, [](int32_t, G g) { return g.wmin; })}}},
+        {"goods_market", per_iteration(m, [](int32_t, G g) { return g.goods_market; })},
+        {"converged", m.convergence.converged_at(m.q)},
+        {"tolerance", m.convergence.tolerance},
+        {"iterations_run", m.convergence.iterations_run()},
+        {"cycle_period", period > 0 ? json(period) : json(nullptr)},
+    };
+}
+
 json distributions(const ModelState& m) {
     return {
         {"assets", {{"grid", series(m.kgrid, m.nk)}, {"mass", series(m.gk, m.nk)}}},
@@ -111,7 +148,8 @@ json results_json(const ModelState& m, double seconds) {
     return {
         {"format", "olgui-results"},
         {"format_version", results_format_version},
-        {"program", {{"name", "olgui"}, {"version", OLGUI_VERSION}}},
+        {"program",
+         {{"name", "olgui"}, {"version", program_version}, {"revision", source_revision}}},
         {"iteration", m.q},
         {"iterations", m.nq},
         {"elapsed_seconds", seconds},
@@ -120,7 +158,8 @@ json results_json(const ModelState& m, double seconds) {
         {"results", results(m)},
         {"profiles", profiles(m)},
         {"distributions", distributions(m)},
-        {"convergence", {{"knew", series(m.kq, m.nq)}}},
+        {"inputs", inputs_json(m)},
+        {"convergence", convergence(m)},
     };
 }
 

@@ -1,11 +1,15 @@
 #include "sweep/summary.hpp"
 
+#include "compare/comparison.hpp"
+#include "toolbox/input_error.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace olgui::sweep {
 
@@ -18,7 +22,16 @@ struct Row {
     std::string status;
     std::vector<std::string> results;
     std::string message;
+    std::vector<std::string> later;          // the columns after the message
+    std::optional<compare::Economy> economy; // of a finished run
+    std::string top_grid_share;              // after the gain against the first
 };
+
+// Results that came later, after kq_change; the message stays last.
+const std::vector<std::string>& later_results() {
+    static const std::vector<std::string> keys = {"welfare_consumption", "welfare_leisure"};
+    return keys;
+}
 
 std::string result_text(const json& results, const std::string& key) {
     const auto it = results.find(key);
@@ -36,6 +49,23 @@ std::string last_change(const json& doc) {
     const json& before = (*knew)[knew->size() - 2];
     if (!last.is_number() || !before.is_number()) return "";
     return number_text(last.get<double>() - before.get<double>());
+}
+
+// Whether the reported iteration met the tolerance, and its gap.
+std::vector<std::string> convergence_columns(const json& doc) {
+    std::vector<std::string> out(2);
+    const auto c = doc.find("convergence");
+    const auto q = doc.find("iteration");
+    if (c == doc.end() || !c->is_object()) return out;
+    if (const auto v = c->find("converged"); v != c->end() && v->is_boolean())
+        out[0] = v->get<bool>() ? "true" : "false";
+    const auto gap = c->find("gap");
+    if (q != doc.end() && q->is_number_integer() && gap != c->end() && gap->is_array()) {
+        const auto i = q->get<std::int64_t>();
+        if (i >= 1 && std::size_t(i) <= gap->size() && (*gap)[std::size_t(i - 1)].is_number())
+            out[1] = number_text((*gap)[std::size_t(i - 1)].get<double>());
+    }
+    return out;
 }
 
 Row read_row(const Scenario& s) {
@@ -62,10 +92,26 @@ Row read_row(const Scenario& s) {
     for (const auto& key : summary_results())
         row.results.push_back(result_text(doc["results"], key));
     row.results.push_back(last_change(doc));
+    for (auto& v : convergence_columns(doc)) row.results.push_back(std::move(v));
+    for (const auto& key : later_results()) row.later.push_back(result_text(doc["results"], key));
+    row.top_grid_share = result_text(doc["results"], "top_grid_share");
+    try {
+        row.economy = compare::read_economy((s.dir / files::results).string());
+    } catch (const InputError&) {
+    }
     return row;
 }
 
 } // namespace
+
+int32_t recorded_iterations(const std::filesystem::path& dir) {
+    const FileText text = read_text_file((dir / files::results).string());
+    if (text.status != FileStatus::ok) return 0;
+    const json doc = json::parse(text.text, nullptr, false);
+    if (!doc.is_object()) return 0;
+    const auto it = doc.find("iterations");
+    return it != doc.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+}
 
 const std::vector<std::string>& summary_results() {
     static const std::vector<std::string> keys = {"r",     "w",       "knew",  "kbar",    "nnew",
@@ -102,11 +148,15 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (const auto& key : keys) out += "," + csv_field(key);
     out += ",status";
     for (const auto& key : summary_results()) out += "," + key;
-    out += ",kq_change,message\n";
+    out += ",kq_change,converged,gap";
+    for (const auto& key : later_results()) out += "," + key;
+    out += ",cev_vs_first,top_grid_share,message\n";
 
-    const std::size_t width = summary_results().size() + 1;
+    const std::size_t width = summary_results().size() + 3;
+    std::optional<compare::Economy> first; // the welfare gains are against it
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         Row row = read_row(scenarios[i]);
+        if (i == 0) first = row.economy;
         if (row.status.empty()) {
             ++summary.counts.missing;
         } else if (row.status == "0" && !row.results.empty()) {
@@ -119,6 +169,12 @@ Summary build_summary(const std::vector<std::string>& keys,
         for (const auto& v : values[i]) out += "," + csv_field(v);
         out += "," + row.status;
         for (const auto& r : row.results) out += "," + r;
+        row.later.resize(later_results().size());
+        for (const auto& r : row.later) out += "," + r;
+        out +=
+            "," + (first && row.economy ? number_text(compare::welfare_gain(*first, *row.economy))
+                                        : std::string());
+        out += "," + row.top_grid_share;
         out += "," + csv_field(row.message) + "\n";
     }
     return summary;

@@ -26,10 +26,31 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
 
     const auto rows = csv_cells(read_file(out / "summary.csv"));
     ASSERT_EQ(rows.size(), 5u);
-    const std::vector<std::string> header = {"index",   "theta", "varb",      "status", "r",
-                                             "w",       "knew",  "kbar",      "nnew",   "wmin",
-                                             "tau",     "ginik", "ginieff",   "giniy",  "urate",
-                                             "welfare", "gexp",  "kq_change", "message"};
+    const std::vector<std::string> header = {"index",
+                                             "theta",
+                                             "varb",
+                                             "status",
+                                             "r",
+                                             "w",
+                                             "knew",
+                                             "kbar",
+                                             "nnew",
+                                             "wmin",
+                                             "tau",
+                                             "ginik",
+                                             "ginieff",
+                                             "giniy",
+                                             "urate",
+                                             "welfare",
+                                             "gexp",
+                                             "kq_change",
+                                             "converged",
+                                             "gap",
+                                             "welfare_consumption",
+                                             "welfare_leisure",
+                                             "cev_vs_first",
+                                             "top_grid_share",
+                                             "message"};
     EXPECT_EQ(rows[0], header);
     const char* order[4][2] = {{"0.5", "0.3"}, {"0.5", "0.4"}, {"0.6", "0.3"}, {"0.6", "0.4"}};
     for (int i = 1; i <= 4; ++i) {
@@ -41,19 +62,31 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
         EXPECT_EQ(row[1], order[i - 1][0]);
         EXPECT_EQ(row[2], order[i - 1][1]);
         EXPECT_EQ(row[3], "0");
-        EXPECT_EQ(row.back(), "");
+        EXPECT_EQ(cell(rows, i, "message"), "");
 
         const fs::path alone = run_alone(
             "alone " + name, {{"theta=0.6", "theta=" + row[1]}, {"varb=0.4", "varb=" + row[2]}});
         EXPECT_EQ(read_file(out / name / "Parameter.txt"), read_file(alone / "Parameter.txt"));
         const json doc = stable_results(alone / "results.json");
         EXPECT_EQ(stable_results(out / name / "results.json"), doc);
-        for (std::size_t k = 4; k + 2 < header.size(); ++k)
-            EXPECT_EQ(std::strtod(row[k].c_str(), nullptr), doc["results"][header[k]].get<double>())
-                << header[k];
+        for (std::size_t k = 4; k + 1 < header.size(); ++k)
+            if (header[k] != "kq_change" && header[k] != "converged" && header[k] != "gap" &&
+                header[k] != "cev_vs_first") {
+                EXPECT_EQ(std::strtod(row[k].c_str(), nullptr),
+                          doc["results"][header[k]].get<double>())
+                    << header[k];
+            }
         const auto& knew = doc["convergence"]["knew"];
         EXPECT_EQ(std::strtod(row[17].c_str(), nullptr),
                   knew[2].get<double>() - knew[1].get<double>());
+        const json& c = doc["convergence"];
+        EXPECT_EQ(row[18], c["converged"].get<bool>() ? "true" : "false");
+        EXPECT_EQ(std::strtod(row[19].c_str(), nullptr), c["gap"][2].get<double>());
+        // The welfare gain against the first scenario, nothing against itself.
+        ASSERT_FALSE(row[22].empty());
+        if (i == 1) {
+            EXPECT_NEAR(std::strtod(row[22].c_str(), nullptr), 0, 1e-12);
+        }
         // The report too, but for its date and run-time lines.
         const auto report = split_lines(read_file(out / name / "fa1a.txt"));
         const auto expected = split_lines(read_file(alone / "fa1a.txt"));
@@ -76,14 +109,14 @@ TEST_F(SweepLocal, AScenarioWithABadValueFailsAlone) {
     for (int i : {1, 2}) {
         EXPECT_EQ(rows[i][3], "0");
         EXPECT_NE(rows[i][4], "");
-        EXPECT_EQ(rows[i].back(), "");
+        EXPECT_EQ(cell(rows, i, "message"), "");
     }
     for (int i : {3, 4}) {
         const std::string name = "000" + std::to_string(i);
         EXPECT_EQ(rows[i][1], "1");
         EXPECT_EQ(rows[i][3], "2");
         EXPECT_EQ(rows[i][4], "");
-        EXPECT_TRUE(contains(rows[i].back(), "nk = 1")) << rows[i].back();
+        EXPECT_TRUE(contains(cell(rows, i, "message"), "nk = 1")) << cell(rows, i, "message");
         EXPECT_TRUE(contains(r.err, "scenario " + name + " failed with status 2: ")) << r.err;
         EXPECT_FALSE(fs::exists(out / name / "results.json"));
     }
@@ -161,6 +194,46 @@ TEST_F(SweepLocal, FaultsOfTheSweepEndItBeforeAnythingRuns) {
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+// --strict looks at every scenario before any runs: the one with a slip
+// stops them all, and says which it is.
+TEST_F(SweepLocal, StrictChecksEveryScenarioBeforeAnyRuns) {
+    const fs::path out = root.path() / "out";
+    const RunResult r =
+        sweep(write("sweep.txt", "base = " + std::string(base_name) + "\nvarb = 0.3, -0.4\n"), out,
+              {"--strict"});
+    EXPECT_EQ(r.status, 2);
+    const auto lines = split_lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "olgui: scenario 0002: Parameter.txt: varb = -0.4 is outside its usual "
+                        "range 0 or above");
+    EXPECT_EQ(lines[1], "olgui: --strict: 1 of 2 scenarios have faults in their inputs; nothing "
+                        "was run");
+    EXPECT_FALSE(fs::exists(out));
+    // Keys the sweep sets itself are no slip in a scenario that does not read
+    // them, as in a table of the five regimes.
+    const RunResult regimes = sweep(write("regimes.txt", "base = " + std::string(base_name) +
+                                                             "\nscen = 1\ngexpui = 0.0204\n"
+                                                             "r0 = 0.0193\nw0 = 1.4989\n"
+                                                             "tr0 = 0.0092\nlabor0 = 0.3774\n"),
+                                    out, {"--strict"});
+    EXPECT_EQ(regimes.status, 0) << regimes.err;
+}
+
+// Collected with other iterations than the runs had, the summary would
+// call every finished scenario "not run with these inputs".
+TEST_F(SweepLocal, CollectWithOtherIterationsWritesNothing) {
+    const fs::path out = root.path() / "out";
+    const fs::path file = write("sweep.txt", lists);
+    ASSERT_EQ(sweep(file, out).status, 0);
+    const std::string summary = read_file(out / "summary.csv");
+    const RunResult r = run_olgui(root.path(), {"sweep", file.string(), "-o", out.string(),
+                                                "--collect", "--iterations", "4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "--collect: scenario 0001 ran with --iterations 3, not 4"))
+        << r.err;
+    EXPECT_EQ(read_file(out / "summary.csv"), summary);
 }
 
 } // namespace
