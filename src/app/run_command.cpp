@@ -6,11 +6,16 @@
 #include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
+#include "sweep/run_choice.hpp"
+#include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/parameter_set.hpp"
+#include "toolbox/replace_file.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -21,15 +26,100 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A results file that cannot be written would stop the run only after its
-// first iteration; say so before any computation.
+constexpr const char* report_file = "fa1a.txt";
+constexpr const char* parameter_file = "Parameter.txt";
+constexpr const char* profile_file = "germanprod.txt";
+
+// Whether two paths name one file: the same inode when both exist (hard
+// links, symlinks), else the same place once symlinks are resolved.
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    if (ec) return false;
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+std::string kind_of(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "a directory";
+    case fs::file_type::character:
+        return "a character device";
+    case fs::file_type::block:
+        return "a block device";
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::socket:
+        return "a socket";
+    default:
+        return "not a regular file";
+    }
+}
+
+// The results go where nothing of the run is: the document replaces what
+// the path names, so a wrong path would take the report, an input or a
+// device node with it. Checked before any computation.
 void check_results_path(const std::string& path) {
     const fs::path p(path);
+    for (const char* name : {report_file, parameter_file, profile_file})
+        if (same_file(p, name))
+            throw InputError("--json " + path + ": is the run's " + name +
+                             "; give the results a file of their own");
     const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
     std::error_code ec;
     if (!fs::is_directory(parent, ec))
         throw InputError("--json " + path + ": no directory " + parent.string());
-    if (fs::is_directory(p, ec)) throw InputError("--json " + path + ": is a directory");
+    const fs::file_status st = fs::status(p, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        throw InputError("--json " + path + ": is " + kind_of(st.type()) +
+                         ", not a file the results may replace");
+}
+
+// A folder that cannot be written would stop the run only after its first
+// iteration; what earlier runs killed while writing left there goes first.
+void prepare_outputs(const std::string& json_file) {
+    remove_stale_temporaries(report_file);
+    check_writable_beside(report_file);
+    if (json_file.empty() || json_file == "-") return;
+    remove_stale_temporaries(json_file);
+    check_writable_beside(json_file);
+}
+
+// Recorded in the results, so that a sweep can tell whose results they are:
+// the inputs as read, and the options that change the results.
+void set_fingerprint(ModelState& m, const CommandLine& cl, std::string_view parameters,
+                     std::string_view profile) {
+    std::string options =
+        sweep::fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update});
+    for (const std::string& set : cl.set) options += " set " + set;
+    m.fingerprint = sweep::fingerprint(parameters, profile, cl.iterations, options);
+}
+
+// `--json -`: the document on standard output after every iteration.
+void print_results(std::FILE* out, const ModelState& m, double seconds) {
+    const std::string text = results_text(m, seconds);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
+    if (std::ferror(out))
+        throw FileWriteError(std::string("cannot write the results to standard output: ") +
+                             std::strerror(errno));
+}
+
+// What does not fit, with the record named when it is the cause.
+std::string memory_message(const ModelState& m) {
+    char buf[320];
+    const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq, m.keeps_best);
+    const int n = std::snprintf(
+        buf, sizeof buf, "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB%s", m.nk,
+        m.nl, need / 1e9,
+        m.keeps_best ? ", with the copy of the best iteration that --tol keeps" : "");
+    const double record = ModelState::record_bytes(m.nq) * (m.keeps_best ? 2 : 1);
+    if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
+        std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
+                      record / 1e9, m.nq);
+    return buf;
 }
 
 // Savings cut off at the top of the asset grid distort the results, and
@@ -48,12 +138,7 @@ void warn_of_grid_end(const ModelState& m, std::ostream& err) {
 
 } // namespace
 
-int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
-    const auto start = std::chrono::steady_clock::now();
-    auto seconds = [start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-
+RunOptions run_options(const CommandLine& cl) {
     RunOptions options;
     options.iterations = cl.iterations;
     options.tolerance = cl.tolerance;
@@ -61,6 +146,20 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = cl.threads;
     options.strict = cl.strict;
+    for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+    if (!cl.json_file.empty())
+        options.inputs_read = [cl](ModelState& m, std::string_view parameters,
+                                   std::string_view profile) {
+            set_fingerprint(m, cl, parameters, profile);
+        };
+    return options;
+}
+
+int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
 
     ModelState m;
     m.command_line = cl.args;
@@ -75,15 +174,22 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         };
     Console console(cl.quiet || cl.progress ? nullptr : out, on_stage);
 
-    options.after_iteration = [&](const ModelState& state) {
-        if (!cl.json_file.empty()) write_results(cl.json_file, state, seconds());
+    const auto after_iteration = [&](const ModelState& state) {
+        if (cl.json_file == "-")
+            print_results(out, state, seconds());
+        else if (!cl.json_file.empty())
+            write_results(cl.json_file, state, seconds());
         // The best iteration's report again at the end is no step forward.
         if (status && state.q == state.convergence.iterations_run())
             status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
     };
 
     auto fail = [&](const std::string& message, int status_code) {
-        console.flush();
+        try {
+            console.flush();
+        } catch (const FileWriteError&) {
+            // The progress lines are lost; the message says why the run ended.
+        }
         if (status) status->finish();
         err << "olgui: " << message << '\n';
         return status_code;
@@ -95,17 +201,16 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             fs::current_path(cl.dir, ec);
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
-        if (!cl.json_file.empty()) check_results_path(cl.json_file);
-        for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+        if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
+        RunOptions options = run_options(cl);
+        options.after_iteration = after_iteration;
+        prepare_outputs(cl.json_file);
         outcome = run(m, options, model_steps(), console, err);
+        console.flush();
     } catch (const InputError& e) {
         return fail(e.what(), 2);
     } catch (const std::bad_alloc&) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf,
-                      "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB", m.nk, m.nl,
-                      ModelState::bytes_needed(m.nk, m.nl) / 1e9);
-        return fail(buf, 2);
+        return fail(memory_message(m), 2);
     } catch (const RunStopped& e) {
         return fail(e.what(), 1);
     } catch (const FileWriteError& e) {
@@ -113,14 +218,13 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     } catch (const std::exception& e) {
         return fail(std::string("run stopped: ") + e.what(), 1);
     }
-    console.flush();
     if (status) status->finish();
     warn_of_grid_end(m, err);
     // A finding about the results, so --quiet keeps it.
     if (const std::string line = verdict(m, outcome); !line.empty())
         err << "olgui: " << line << '\n';
     const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
-    return missed ? 3 : 0;
+    return missed ? sweep::tolerance_missed : 0;
 }
 
 } // namespace olgui

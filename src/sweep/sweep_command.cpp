@@ -1,6 +1,7 @@
 #include "sweep/sweep_command.hpp"
 
-#include "toolbox/replace_file.hpp"
+#include "sweep/finished.hpp"
+#include "sweep/output_lock.hpp"
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
@@ -8,9 +9,13 @@
 #include "toolbox/parameter_checks.hpp"
 #include "toolbox/text_file.hpp"
 
+#include "toolbox/replace_file.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -21,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* summary_name = "summary.csv";
+constexpr std::size_t large_sweep = 1000;
 
 std::function<double()> stopwatch() {
     const auto start = std::chrono::steady_clock::now();
@@ -43,7 +49,7 @@ int write_slurm(const SweepRequest& cl, const Plan& plan, const std::string& olg
     job.tasks = plan.scenarios.size();
     job.limit = cl.sweep.array_limit;
     job.threads = cl.threads > 0 ? cl.threads : 1;
-    job.iterations = cl.iterations;
+    job.choice = cl.run_choice();
     job.force = cl.sweep.force;
     const fs::path script = plan.out / slurm_script_name;
     replace_file(script.string(), slurm_script(job));
@@ -64,32 +70,69 @@ int write_slurm(const SweepRequest& cl, const Plan& plan, const std::string& olg
     return 0;
 }
 
-int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui, std::ostream& err) {
+int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
+             std::ostream& err) {
     const std::size_t task = static_cast<std::size_t>(cl.sweep.task);
     if (task > plan.scenarios.size())
         throw InputError("there is no scenario " + std::to_string(task) + ": the sweep has " +
                          std::to_string(plan.scenarios.size()));
+    const OutputLock lock(plan.out, false);
     const Scenario& s = plan.scenarios[task - 1];
     write_inputs(s, plan.profile);
     if (!cl.sweep.force && is_finished(s)) return 0;
-    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.iterations};
+    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.run_choice()};
     const Status status = run_one(s, setup);
     if (status.exit_status == 0) return 0;
+    if (status.exit_status == tolerance_missed)
+        return fail(err, "scenario " + s.name + ": " + status.message, tolerance_missed);
     return fail(err,
                 "scenario " + s.name + " failed with status " + std::to_string(status.exit_status) +
                     (status.message.empty() ? "" : ": " + status.message),
                 1);
 }
 
-// Collected with another number of iterations, every row would say "not
-// run with these inputs" over a good summary.
-void require_same_iterations(const Plan& plan, int32_t iterations) {
+// Scenario folders of an earlier sweep into the same folder that this
+// sweep file no longer has: named, never removed, since they may hold
+// results that someone still wants.
+void warn_of_old_folders(const Plan& plan, std::ostream& err) {
+    std::set<std::string> names;
+    for (const Scenario& s : plan.scenarios) names.insert(s.name);
+    std::vector<std::string> old;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(plan.out, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos ||
+            names.count(name) || !fs::exists(e.path() / files::scenario_marker, ec))
+            continue;
+        old.push_back(name);
+    }
+    if (old.empty()) return;
+    std::sort(old.begin(), old.end());
+    std::string list;
+    for (std::size_t i = 0; i < old.size() && i < 10; ++i) list += (i ? ", " : "") + old[i];
+    if (old.size() > 10) list += ", ...";
+    err << "olgui: warning: " << old.size() << " scenario folder" << (old.size() > 1 ? "s" : "")
+        << " in " << plan.out.string() << " of an earlier sweep that the sweep file no longer has ("
+        << list << "): left as they are, and not in the summary\n"
+        << std::flush;
+}
+
+// Collected with other options than the runs had (another --iterations
+// or --tol, say), every row would say "not run with these inputs" over a
+// good summary. The status of an older sweep does not name the options;
+// its runs all had an exact count, which their results record.
+void require_same_options(const Plan& plan, const RunChoice& choice) {
+    const std::string options = run_arguments_text(choice);
     for (const Scenario& s : plan.scenarios) {
-        const int32_t ran = recorded_iterations(s.dir);
-        if (ran != 0 && ran != iterations)
-            throw InputError("--collect: scenario " + s.name + " ran with --iterations " +
-                             std::to_string(ran) + ", not " + std::to_string(iterations) +
-                             "; collect with the same --iterations (nothing was written)");
+        Status status;
+        std::string ran;
+        if (read_status(s.dir, status)) ran = status.options;
+        if (ran.empty())
+            if (const int32_t n = recorded_iterations(s.dir); n != 0)
+                ran = "--iterations " + std::to_string(n);
+        if (!ran.empty() && ran != options)
+            throw InputError("--collect: scenario " + s.name + " ran with " + ran + ", not " +
+                             options + "; collect with the same options (nothing was written)");
     }
 }
 
@@ -142,6 +185,8 @@ Plan make_plan(const SweepRequest& cl) {
     plan.profile = read_input_file(plan.sweep.base / files::profile);
 
     const std::size_t count = plan.sweep.scenarios.size();
+    const std::string options = run_arguments_text(cl.run_choice());
+    const std::string choice_options = fingerprint_options(cl.run_choice());
     plan.scenarios.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         Scenario s;
@@ -149,7 +194,8 @@ Plan make_plan(const SweepRequest& cl) {
         s.name = scenario_name(s.index, count);
         s.dir = plan.out / s.name;
         s.parameters = override_parameters(base, plan.sweep.keys, plan.sweep.scenarios[i]);
-        s.fingerprint = fingerprint(s.parameters, plan.profile, cl.iterations);
+        s.options = options;
+        s.fingerprint = fingerprint(s.parameters, plan.profile, cl.iterations, choice_options);
         plan.scenarios.push_back(std::move(s));
     }
     return plan;
@@ -171,8 +217,13 @@ void check_all_inputs(const Plan& plan, std::ostream& err) {
                          " scenarios have faults in their inputs; nothing was run");
 }
 
-void write_all_inputs(const Plan& plan) {
+void write_all_inputs(const Plan& plan, std::ostream& err, bool quiet) {
+    // Many folders take a while to make: say so rather than sit silent.
+    if (!quiet && plan.scenarios.size() >= large_sweep)
+        err << "olgui sweep: laying out " << plan.scenarios.size() << " scenario folders\n"
+            << std::flush;
     for (const Scenario& s : plan.scenarios) write_inputs(s, plan.profile);
+    warn_of_old_folders(plan, err);
 }
 
 std::vector<const Scenario*> unfinished(const Plan& plan, bool force) {
@@ -187,38 +238,44 @@ std::string to_run_text(std::size_t todo, std::size_t count) {
     return std::to_string(todo) + " of " + std::to_string(count) + " scenarios to run";
 }
 
-int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet) {
+int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet,
+                  bool durable) {
     const Summary summary = build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios);
     const fs::path file = plan.out / summary_name;
-    replace_file(file.string(), summary.text);
+    remove_stale_temporaries(file.string());
+    replace_file(file.string(), summary.text, durable);
     const SummaryCounts& c = summary.counts;
     std::string text = std::to_string(plan.scenarios.size()) +
                        " scenarios: " + std::to_string(c.finished) + " finished, " +
                        std::to_string(c.failed) + " failed";
     if (c.missing > 0) text += ", " + std::to_string(c.missing) + " without results";
+    if (c.short_of_tolerance > 0)
+        text += "; " + std::to_string(c.short_of_tolerance) + " did not meet the tolerance";
     progress.finish();
     if (!quiet)
         err << "olgui sweep: " << text << "; summary in " << file.string() << '\n' << std::flush;
-    return c.failed == 0 && c.missing == 0 ? 0 : 1;
+    if (c.failed > 0 || c.missing > 0) return 1;
+    return c.short_of_tolerance > 0 ? tolerance_missed : 0;
 }
 
 int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& err,
               bool err_is_terminal) {
     try {
         const Plan plan = make_plan(cl);
+        // Tasks of a Slurm array and collections share the folder; a sweep
+        // that lays out and runs has it to itself.
+        std::optional<OutputLock> lock;
         if (cl.sweep.collect) {
-            require_same_iterations(plan, cl.iterations);
+            require_same_options(plan, cl.run_choice());
+            if (fs::is_directory(plan.out)) lock.emplace(plan.out, false);
             Progress quiet(err, false, true, plan.scenarios.size(), stopwatch());
             return write_summary(plan, quiet, err, cl.quiet);
         }
         if (cl.sweep.strict) check_all_inputs(plan, err);
-        {
-            std::error_code ec;
-            fs::create_directories(plan.out, ec);
-            if (ec) throw InputError("cannot create " + plan.out.string() + ": " + ec.message());
-        }
+        claim_output_folder(plan.out);
         if (cl.sweep.task > 0) return run_task(cl, plan, olgui, err);
-        write_all_inputs(plan);
+        lock.emplace(plan.out, true);
+        write_all_inputs(plan, err, cl.quiet);
         if (cl.sweep.slurm) return write_slurm(cl, plan, olgui, err);
 
         const std::vector<const Scenario*> todo = unfinished(plan, cl.sweep.force);
@@ -230,8 +287,11 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
                           (todo.empty() ? ""
                                         : ", " + std::to_string(size.jobs) + " at once with " +
                                               std::to_string(size.threads) + " threads each"));
-        run_pool(todo, {olgui, size.threads, cl.iterations}, size.jobs, progress);
-        return write_summary(plan, progress, err, cl.quiet);
+        const int stop =
+            run_pool(todo, {olgui, size.threads, cl.run_choice()}, size.jobs, progress);
+        const int status = write_summary(plan, progress, err, cl.quiet);
+        if (stop != 0) end_by_signal(stop);
+        return status;
     } catch (const InputError& e) {
         return fail(err, e.what(), 2);
     } catch (const std::exception& e) {
