@@ -106,9 +106,9 @@ class AgeLoop {
 // hours of the last iteration, and pay only with others to share the work.
 AgeLoop::AgeLoop(ModelState& m, int32_t from, int32_t to, Console* console)
     : m_(m), from_(from), to_(to), console_(console),
-      threads_(hours_given(m.scen) ? 1
-               : m.settings.threads > 0   ? m.settings.threads
-                                          : omp_get_max_threads()),
+      threads_(hours_given(m.scen)      ? 1
+               : m.settings.threads > 0 ? m.settings.threads
+                                        : omp_get_max_threads()),
       age_(threads_), tasks_(std::size_t(threads_)), current_(from + 1) {
     if (threads_ > 1 && m.q > 1 && m.settings.workers_once && m.settings.hours_ahead)
         for (int32_t i = 0; i < 3; ++i)
