@@ -46,12 +46,13 @@ bench: build
 	bench/run
 
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, with
-# every array index checked. Left out: the "small" case, slow even without
-# them, and the sweep under mpirun, as Open MPI never frees its own memory.
+# every array index checked. Left out: the tests labelled slow (the "small"
+# case, slow even without them) and mpi (Open MPI never frees its own memory).
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DOLGUI_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_tests -- --no-print-directory
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E 'small_threads|SweepEngines.Mpirun'
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_unit_tests olgui_system_tests \
+	    -- --no-print-directory
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'slow|mpi'
 
 # The libFuzzer harnesses of the input readers, FUZZ_SECONDS each.
 fuzz:
