@@ -6,29 +6,9 @@
 #include "sweep/sweep_command.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
-
-namespace {
-
-// Idle threads of a parallel phase should sleep rather than spin: a
-// spinning team makes a run many times slower on a machine that is busy
-// with other work, and costs little to give up on an idle one. The OpenMP
-// runtime reads its settings in its own initialiser, so the policy is set
-// from the program's pre-initialisers, which run before those of any shared
-// library, unless the user has chosen a wait policy.
-void prefer_sleeping_threads(int, char**, char**) {
-    if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr)
-        return;
-    setenv("OMP_WAIT_POLICY", "passive", 1);
-}
-
-[[gnu::section(".preinit_array"),
-  gnu::used]] void (*const set_wait_policy)(int, char**, char**) = prefer_sleeping_threads;
-
-} // namespace
 
 int main(int argc, char** argv) {
     using namespace olgui;

@@ -12,33 +12,33 @@ namespace {
 
 using namespace olgui::testing;
 
-// How many times the OpenMP runtime started, and with which wait policy:
-// it lists its settings as it loads when OMP_DISPLAY_ENV is set.
+// How many times the OpenMP runtime started, and how long its idle threads
+// spin: it lists its settings as it loads when OMP_DISPLAY_ENV is set.
 TEST(UnderTools, IdleThreadsSleepUnlessTheUserChoseAPolicy) {
     if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr)
         GTEST_SKIP() << "the tests run with a wait policy of their own";
     struct Case {
-        std::vector<std::string> env;
-        std::string policy;
+        std::string env;
+        std::string setting;
     };
     const std::vector<Case> cases = {
-        {{}, "'PASSIVE'"},
-        {{"OMP_WAIT_POLICY=active"}, "'ACTIVE'"},
+        {"OLGUI_NO_SUCH_VARIABLE=1", "GOMP_SPINCOUNT = '0'"},
+        {"OMP_WAIT_POLICY=active", "OMP_WAIT_POLICY = 'ACTIVE'"},
+        {"GOMP_SPINCOUNT=1000", "GOMP_SPINCOUNT = '1000'"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.env));
-        std::vector<std::string> env = c.env;
-        env.push_back("OMP_DISPLAY_ENV=true");
-        const RunResult r = run_olgui(dir.path(), {"--version"}, env);
+        SCOPED_TRACE(c.env);
+        const RunResult r =
+            run_olgui(dir.path(), {"--version"}, {c.env, "OMP_DISPLAY_ENV=verbose"});
         ASSERT_EQ(r.status, 0) << r.err;
-        int starts = 0;
+        int starts = 0, found = 0;
         for (const std::string& line : split_lines(r.err)) {
-            if (line.find("OMP_WAIT_POLICY =") == std::string::npos) continue;
-            ++starts;
-            EXPECT_NE(line.find(c.policy), std::string::npos) << line;
+            starts += line == "OPENMP DISPLAY ENVIRONMENT BEGIN";
+            found += line == "  " + c.setting;
         }
         EXPECT_EQ(starts, 1) << r.err;
+        EXPECT_EQ(found, 1) << r.err;
     }
 }
 
