@@ -1,4 +1,5 @@
 #include "app/cli.hpp"
+#include "toolbox/version.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -110,6 +111,11 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     task->excludes(jobs)->excludes(slurm)->excludes(collect);
 }
 
+// "olgui 0.1.0 (revision 1a2b3c4)": the revision tells builds of one version apart.
+std::string version_text(const std::string& program) {
+    return program + " " + program_version + " (revision " + source_revision + ")";
+}
+
 // CLI11 takes the arguments last first. `usage` names the help to see.
 void parse_with(CLI::App& app, ParsedCommandLine& parsed, const std::vector<std::string>& args,
                 const std::function<std::string()>& usage) {
@@ -134,7 +140,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
     CommandLine& cl = parsed.command_line;
     CLI::App app{description, "olgui"};
-    app.set_version_flag("--version", "olgui " OLGUI_VERSION);
+    app.set_version_flag("--version", version_text("olgui"));
     app.footer(footer);
     add_run_options(app, cl);
     CLI::App* sweep = app.add_subcommand("sweep", sweep_description);
@@ -163,7 +169,7 @@ ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& a
     CLI::App app{"Runs the scenarios of a sweep file under MPI: rank 0 hands out the scenarios,\n"
                  "the other ranks run them, and rank 0 writes OUT/summary.csv.",
                  "olgui-sweep-mpi"};
-    app.set_version_flag("--version", "olgui-sweep-mpi " OLGUI_VERSION);
+    app.set_version_flag("--version", version_text("olgui-sweep-mpi"));
     app.footer(sweep_footer);
     add_sweep_options(app, parsed.command_line, false);
     parsed.command_line.command = Command::sweep;

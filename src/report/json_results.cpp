@@ -1,6 +1,7 @@
 #include "report/json_results.hpp"
 
 #include "toolbox/replace_file.hpp"
+#include "toolbox/version.hpp"
 
 #include <cmath>
 #include <vector>
@@ -111,7 +112,8 @@ json results_json(const ModelState& m, double seconds) {
     return {
         {"format", "olgui-results"},
         {"format_version", results_format_version},
-        {"program", {{"name", "olgui"}, {"version", OLGUI_VERSION}}},
+        {"program",
+         {{"name", "olgui"}, {"version", program_version}, {"revision", source_revision}}},
         {"iteration", m.q},
         {"iterations", m.nq},
         {"elapsed_seconds", seconds},

@@ -1,7 +1,8 @@
 #include "sweep/scenario_dir.hpp"
+#include "toolbox/version.hpp"
 
-#include "toolbox/replace_file.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <nlohmann/json.hpp>
@@ -80,7 +81,7 @@ std::string scenario_name(std::size_t index, std::size_t count) {
 
 std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations) {
     Fnv f;
-    f.part("olgui " OLGUI_VERSION);
+    f.part(std::string("olgui ") + program_version + " " + source_revision);
     f.part(std::to_string(iterations));
     f.part(parameters);
     f.part(profile);
