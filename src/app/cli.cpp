@@ -116,6 +116,21 @@ std::string version_text(const std::string& program) {
     return program + " " + program_version + " (revision " + source_revision + ")";
 }
 
+constexpr const char* compare_description =
+    "Compares two economies, each a results document (--json) or a folder holding\n"
+    "results.json: the head values of their reports side by side, and the welfare gain\n"
+    "of newborns in the reform as a consumption-equivalent variation.";
+
+constexpr const char* compare_footer =
+    "Exit status: 0 compared, 2 a file that cannot be read, utilities that differ, or usage.";
+
+void add_compare_options(CLI::App& app, CompareOptions& o) {
+    app.add_option("BASE", o.base, "The baseline economy")->required();
+    app.add_option("REFORM", o.reform, "The reform economy")->required();
+    CLI::Option* csv = app.add_flag("--csv", o.csv, "Write the table as CSV");
+    app.add_flag("--json", o.json, "Write the table as a JSON document")->excludes(csv);
+}
+
 // CLI11 takes the arguments last first. `usage` names the help to see.
 void parse_with(CLI::App& app, ParsedCommandLine& parsed, const std::vector<std::string>& args,
                 const std::function<std::string()>& usage) {
@@ -146,17 +161,28 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     CLI::App* sweep = app.add_subcommand("sweep", sweep_description);
     sweep->footer(sweep_footer);
     add_sweep_options(*sweep, cl, true);
-    // The run's options before the word sweep would be silently dropped.
-    sweep->preparse_callback([&](std::size_t) {
-        for (const CLI::Option* option : app.get_options())
-            if (option->count() > 0 && option->get_name() != "--help")
-                throw CLI::ValidationError(option->get_name(),
-                                           "the options of olgui sweep go after the word sweep");
-    });
+    // The run's options before the word of a subcommand would be silently
+    // dropped.
 
-    parse_with(app, parsed, args,
-               [&] { return std::string(sweep->parsed() ? "olgui sweep" : "olgui"); });
+    CLI::App* compare = app.add_subcommand("compare", compare_description);
+    compare->footer(compare_footer);
+    add_compare_options(*compare, cl.compare);
+    for (CLI::App* sub : {sweep, compare})
+        sub->preparse_callback([&app, sub](std::size_t) {
+            for (const CLI::Option* option : app.get_options())
+                if (option->count() > 0 && option->get_name() != "--help")
+                    throw CLI::ValidationError(option->get_name(),
+                                               "the options of olgui " + sub->get_name() +
+                                                   " go after the word " + sub->get_name());
+        });
+
+    parse_with(app, parsed, args, [&] {
+        if (sweep->parsed()) return std::string("olgui sweep");
+        if (compare->parsed()) return std::string("olgui compare");
+        return std::string("olgui");
+    });
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
+    if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     return parsed;
 }
 

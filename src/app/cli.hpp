@@ -12,7 +12,14 @@ namespace olgui {
 
 // What the program does once the options are read. A subcommand adds its
 // own value here and its own options struct below.
-enum class Command { run, sweep };
+enum class Command { run, sweep, compare };
+
+// olgui compare BASE REFORM: two results documents side by side.
+struct CompareOptions {
+    std::string base, reform; // a results document, or a folder holding results.json
+    bool csv = false;
+    bool json = false;
+};
 
 struct CommandLine {
     Command command = Command::run;
@@ -23,6 +30,7 @@ struct CommandLine {
     int32_t iterations = 20;
     std::string json_file; // empty: no results document
     sweep::SweepOptions sweep;
+    CompareOptions compare;
 };
 
 // The sweep that a parsed `olgui sweep` (or olgui-sweep-mpi) asks for.

@@ -2,6 +2,7 @@
 // computed from "Parameter.txt" and "germanprod.txt", with the report in
 // "fa1a.txt"; `olgui --help` lists the options.
 #include "app/cli.hpp"
+#include "app/compare_command.hpp"
 #include "app/run_command.hpp"
 #include "sweep/sweep_command.hpp"
 
@@ -25,6 +26,11 @@ int main(int argc, char** argv) {
     switch (cl.command) {
     case Command::run:
         return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
+    case Command::compare: {
+        const int status = run_compare(cl.compare, std::cout, std::cerr);
+        std::cout.flush();
+        return status;
+    }
     case Command::sweep: {
         // The runs are this same program; the path goes into Slurm scripts.
         std::error_code ec;

@@ -7,6 +7,7 @@
 #include "driver/settings.hpp"
 #include "toolbox/array.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,12 @@ struct ModelState {
     Array<double, 1> effage, lage, uage; // (nw)
     Array<double, 2> lages, mages;       // (nw, ne)
     double welfare = 0, sdl = 0;
+    // The welfare of newborns split into the expected discounted utility of
+    // consumption and the rest, leisure; NaN where a newborn reaches a cell
+    // without a feasible choice. vcons(ie) is the consumption part of the
+    // value of newborn cell (1, 1, ie, 1).
+    std::array<double, ne + 1> vcons{};
+    double welfare_consumption = 0, welfare_leisure = 0;
 
     // Double copies for the inequality measures.
     Array<double, 1> kgrid2, xgrid2, gk2, gx2;

@@ -19,6 +19,19 @@ void newborn_welfare(ModelState& m) {
         m.welfare = m.welfare + m.v(1, 1, ie, 1) * m.dist(1, 1, ie, 1);
 }
 
+void newborn_welfare_parts(ModelState& m) {
+    // Weighted as the welfare is; a newborn cell without mass reaches
+    // nothing, so an undefined part there does not count.
+    m.welfare_consumption = 0;
+    m.welfare_leisure = 0;
+    for (int32_t ie = 1; ie <= ModelState::ne; ++ie) {
+        const double mass = m.dist(1, 1, ie, 1);
+        if (mass == 0) continue;
+        m.welfare_consumption = m.welfare_consumption + m.vcons[ie] * mass;
+        m.welfare_leisure = m.welfare_leisure + (m.v(1, 1, ie, 1) - m.vcons[ie]) * mass;
+    }
+}
+
 bool adds_nothing(const ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it) {
     if (m.dist(ia, il, ie, it) != 0) return false;
     // Everything a cell adds anywhere is its mass times some value: exactly

@@ -11,6 +11,10 @@ void reset_statistics(ModelState& m);
 // Welfare of the newborns, from the five seeded cells.
 void newborn_welfare(ModelState& m);
 
+// The same for its parts, from m.vcons: welfare_consumption and
+// welfare_leisure.
+void newborn_welfare_parts(ModelState& m);
+
 // Whether the cell (ia, il, ie, it) holds no mass and so leaves every sum,
 // of the statistics and of the next age's distribution, exactly as it is.
 bool adds_nothing(const ModelState& m, int32_t ia, int32_t il, int32_t ie, int32_t it);

@@ -68,6 +68,8 @@ json results(const ModelState& m) {
         {"giniy", m.giniy},
         {"varcoefl", m.varcoefl},
         {"welfare", m.welfare},
+        {"welfare_consumption", m.welfare_consumption},
+        {"welfare_leisure", m.welfare_leisure},
         {"output", output},
         {"gexp", m.gexp},
         {"gexpui", m.gexpui},

@@ -1,11 +1,14 @@
 #include "sweep/summary.hpp"
 
+#include "compare/comparison.hpp"
+#include "toolbox/input_error.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace olgui::sweep {
 
@@ -18,7 +21,15 @@ struct Row {
     std::string status;
     std::vector<std::string> results;
     std::string message;
+    std::vector<std::string> later;          // the columns after the message
+    std::optional<compare::Economy> economy; // of a finished run
 };
+
+// Results that came later, after kq_change; the message stays last.
+const std::vector<std::string>& later_results() {
+    static const std::vector<std::string> keys = {"welfare_consumption", "welfare_leisure"};
+    return keys;
+}
 
 std::string result_text(const json& results, const std::string& key) {
     const auto it = results.find(key);
@@ -62,6 +73,11 @@ Row read_row(const Scenario& s) {
     for (const auto& key : summary_results())
         row.results.push_back(result_text(doc["results"], key));
     row.results.push_back(last_change(doc));
+    for (const auto& key : later_results()) row.later.push_back(result_text(doc["results"], key));
+    try {
+        row.economy = compare::read_economy((s.dir / files::results).string());
+    } catch (const InputError&) {
+    }
     return row;
 }
 
@@ -102,11 +118,15 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (const auto& key : keys) out += "," + csv_field(key);
     out += ",status";
     for (const auto& key : summary_results()) out += "," + key;
-    out += ",kq_change,message\n";
+    out += ",kq_change";
+    for (const auto& key : later_results()) out += "," + key;
+    out += ",cev_vs_first,message\n";
 
     const std::size_t width = summary_results().size() + 1;
+    std::optional<compare::Economy> first; // the welfare gains are against it
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         Row row = read_row(scenarios[i]);
+        if (i == 0) first = row.economy;
         if (row.status.empty()) {
             ++summary.counts.missing;
         } else if (row.status == "0" && !row.results.empty()) {
@@ -119,6 +139,11 @@ Summary build_summary(const std::vector<std::string>& keys,
         for (const auto& v : values[i]) out += "," + csv_field(v);
         out += "," + row.status;
         for (const auto& r : row.results) out += "," + r;
+        row.later.resize(later_results().size());
+        for (const auto& r : row.later) out += "," + r;
+        out +=
+            "," + (first && row.economy ? number_text(compare::welfare_gain(*first, *row.economy))
+                                        : std::string());
         out += "," + csv_field(row.message) + "\n";
     }
     return summary;

@@ -77,7 +77,16 @@ TEST_F(SweepEngines, SlurmTasksRunTheirScenarioAndCollectGivesTheLocalSummary) {
     const auto rows = csv_cells(read_file(out / "summary.csv"));
     const auto local = csv_cells(local_summary);
     ASSERT_EQ(rows.size(), 5u);
-    EXPECT_EQ(rows[2], local[2]);
+    // All but the welfare gain against scenario 1, which has not run yet.
+    auto without_gain = [&](std::vector<std::string> row) {
+        const auto at = std::find(rows[0].begin(), rows[0].end(), "cev_vs_first") - rows[0].begin();
+        row.erase(row.begin() + at);
+        return row;
+    };
+    EXPECT_EQ(without_gain(rows[2]), without_gain(local[2]));
+    EXPECT_EQ(rows[2][std::size_t(std::find(rows[0].begin(), rows[0].end(), "cev_vs_first") -
+                                  rows[0].begin())],
+              "");
     EXPECT_EQ(rows[1].back(), "not run");
 
     for (int id : {1, 3, 4}) ASSERT_EQ(task(id).status, 0) << id;

@@ -26,10 +26,28 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
 
     const auto rows = csv_cells(read_file(out / "summary.csv"));
     ASSERT_EQ(rows.size(), 5u);
-    const std::vector<std::string> header = {"index",   "theta", "varb",      "status", "r",
-                                             "w",       "knew",  "kbar",      "nnew",   "wmin",
-                                             "tau",     "ginik", "ginieff",   "giniy",  "urate",
-                                             "welfare", "gexp",  "kq_change", "message"};
+    const std::vector<std::string> header = {"index",
+                                             "theta",
+                                             "varb",
+                                             "status",
+                                             "r",
+                                             "w",
+                                             "knew",
+                                             "kbar",
+                                             "nnew",
+                                             "wmin",
+                                             "tau",
+                                             "ginik",
+                                             "ginieff",
+                                             "giniy",
+                                             "urate",
+                                             "welfare",
+                                             "gexp",
+                                             "kq_change",
+                                             "welfare_consumption",
+                                             "welfare_leisure",
+                                             "cev_vs_first",
+                                             "message"};
     EXPECT_EQ(rows[0], header);
     const char* order[4][2] = {{"0.5", "0.3"}, {"0.5", "0.4"}, {"0.6", "0.3"}, {"0.6", "0.4"}};
     for (int i = 1; i <= 4; ++i) {
@@ -48,12 +66,21 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
         EXPECT_EQ(read_file(out / name / "Parameter.txt"), read_file(alone / "Parameter.txt"));
         const json doc = stable_results(alone / "results.json");
         EXPECT_EQ(stable_results(out / name / "results.json"), doc);
-        for (std::size_t k = 4; k + 2 < header.size(); ++k)
-            EXPECT_EQ(std::strtod(row[k].c_str(), nullptr), doc["results"][header[k]].get<double>())
-                << header[k];
+        for (std::size_t k = 4; k + 1 < header.size(); ++k) {
+            if (header[k] != "kq_change" && header[k] != "cev_vs_first") {
+                EXPECT_EQ(std::strtod(row[k].c_str(), nullptr),
+                          doc["results"][header[k]].get<double>())
+                    << header[k];
+            }
+        }
         const auto& knew = doc["convergence"]["knew"];
         EXPECT_EQ(std::strtod(row[17].c_str(), nullptr),
                   knew[2].get<double>() - knew[1].get<double>());
+        // The welfare gain against the first scenario, nothing against itself.
+        ASSERT_FALSE(row[20].empty());
+        if (i == 1) {
+            EXPECT_NEAR(std::strtod(row[20].c_str(), nullptr), 0, 1e-12);
+        }
         // The report too, but for its date and run-time lines.
         const auto report = split_lines(read_file(out / name / "fa1a.txt"));
         const auto expected = split_lines(read_file(alone / "fa1a.txt"));

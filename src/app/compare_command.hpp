@@ -1,0 +1,14 @@
+// Carries out olgui compare: the table on standard output, warnings and
+// errors on standard error, and the exit status.
+#pragma once
+
+#include "app/cli.hpp"
+
+#include <ostream>
+
+namespace olgui {
+
+// 0 when compared, 2 when a document cannot be read or the utilities differ.
+int run_compare(const CompareOptions& o, std::ostream& out, std::ostream& err);
+
+} // namespace olgui

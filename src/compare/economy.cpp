@@ -1,0 +1,53 @@
+#include "compare/economy.hpp"
+
+#include "toolbox/input_error.hpp"
+#include "toolbox/text_file.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+namespace olgui::compare {
+
+namespace {
+
+using nlohmann::json;
+
+std::map<std::string, double> numbers(const json& object) {
+    std::map<std::string, double> out;
+    if (!object.is_object()) return out;
+    for (const auto& [key, value] : object.items()) {
+        if (value.is_number())
+            out[key] = value.get<double>();
+        else if (value.is_null())
+            out[key] = std::numeric_limits<double>::quiet_NaN();
+    }
+    return out;
+}
+
+} // namespace
+
+Economy read_economy(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file =
+        fs::is_directory(path, ec) ? fs::path(path) / "results.json" : fs::path(path);
+    const FileText text = read_text_file(file.string());
+    if (text.status != FileStatus::ok)
+        throw InputError("cannot read " + file.string() + ": " + std::strerror(text.error));
+    const json doc = json::parse(text.text, nullptr, false);
+    if (!doc.is_object() || doc.value("format", "") != "olgui-results")
+        throw InputError(file.string() + " is not a results document of olgui");
+    Economy e;
+    e.source = file.string();
+    e.parameters = numbers(doc.value("parameters", json::object()));
+    e.results = numbers(doc.value("results", json::object()));
+    if (const auto c = doc.find("convergence"); c != doc.end() && c->is_object())
+        if (const auto v = c->find("converged"); v != c->end() && v->is_boolean())
+            e.converged = v->get<bool>();
+    return e;
+}
+
+} // namespace olgui::compare
