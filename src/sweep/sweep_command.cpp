@@ -1,9 +1,9 @@
 #include "sweep/sweep_command.hpp"
 
-#include "toolbox/replace_file.hpp"
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
+#include "toolbox/replace_file.hpp"
 
 #include <chrono>
 #include <cstdlib>
@@ -59,7 +59,8 @@ int write_slurm(const SweepRequest& cl, const Plan& plan, const std::string& olg
     return 0;
 }
 
-int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui, std::ostream& err) {
+int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
+             std::ostream& err) {
     const std::size_t task = static_cast<std::size_t>(cl.sweep.task);
     if (task > plan.scenarios.size())
         throw InputError("there is no scenario " + std::to_string(task) + ": the sweep has " +
