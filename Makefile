@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 30
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run sweep test asan fuzz bench clean
+.PHONY: all deps build run sweep test asan fuzz bench format format-check clean
 
 all: build
 
@@ -62,6 +62,17 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_param_reader fuzz_profile_reader \
 	    -- --no-print-directory
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The C++ sources as .clang-format lays them out: format-check lists what
+# differs and fails, format rewrites it.
+FORMATTED = git ls-files -z '*.cpp' '*.hpp' | xargs -0
+format-check:
+	@scripts/install-deps format
+	@$(FORMATTED) clang-format --dry-run --Werror
+
+format:
+	@scripts/install-deps format
+	@$(FORMATTED) clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) run
