@@ -1,4 +1,5 @@
 #include "app/cli.hpp"
+#include "app/man_page.hpp"
 #include "toolbox/version.hpp"
 
 #include <CLI/CLI.hpp>
@@ -176,11 +177,19 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                                                    " go after the word " + sub->get_name());
         });
 
+    // The manual page, for the build; hidden from the help.
+    bool man = false;
+    app.add_flag("--man", man, "Print the manual page")->group("");
+
     parse_with(app, parsed, args, [&] {
         if (sweep->parsed()) return std::string("olgui sweep");
         if (compare->parsed()) return std::string("olgui compare");
         return std::string("olgui");
     });
+    if (!parsed.exit_status && man) {
+        parsed.exit_status = 0;
+        parsed.output = man_page(app);
+    }
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     return parsed;
