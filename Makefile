@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 30
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run sweep test asan fuzz bench format format-check clean
+.PHONY: all deps build run sweep test install package asan fuzz bench format format-check clean
 
 all: build
 
@@ -38,6 +38,16 @@ sweep: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The programs, the manual page, the guides and the toolbox library under
+# PREFIX (no root needed for one of your own, e.g. PREFIX=$$HOME/.local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package olgui_VERSION_ARCH.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Micro-benchmarks of the hot paths, then whole runs at several thread
 # counts (bench/run --help for more, e.g. --ablation).

@@ -1,7 +1,8 @@
-# Writes OUT, a header defining OLGUI_REVISION: REVISION when given, else
-# `git describe` of the checkout SOURCE_DIR, with a hash of the changes when
-# the tree differs from it, so that two different edited trees never share a
-# revision; "unknown" outside a checkout. OUT is rewritten only when that
+# Writes OUT, a header defining OLGUI_VERSION as VERSION and OLGUI_REVISION
+# as REVISION when given, else `git describe` of the checkout SOURCE_DIR,
+# with a hash of the changes when the tree differs from it, so that two
+# different edited trees never share a revision; "unknown" outside a
+# checkout. OUT is rewritten only when that
 # changes, so an unchanged tree rebuilds nothing.
 if(NOT REVISION)
   set(REVISION unknown)
@@ -22,7 +23,8 @@ if(NOT REVISION)
     endif()
   endif()
 endif()
-set(content "#define OLGUI_REVISION \"${REVISION}\"\n")
+string(CONCAT content "#ifndef OLGUI_VERSION\n#define OLGUI_VERSION \"${VERSION}\"\n#endif\n"
+       "#define OLGUI_REVISION \"${REVISION}\"\n")
 if(EXISTS ${OUT})
   file(READ ${OUT} old)
 endif()
