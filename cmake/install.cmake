@@ -13,6 +13,9 @@ if(TARGET olgui-sweep-mpi)
   install(TARGETS olgui-sweep-mpi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/olgui-plot DESTINATION ${CMAKE_INSTALL_BINDIR})
+# olgui-plot's modules, where it looks for them from bin/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/olgui_plot
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/olgui/python FILES_MATCHING PATTERN "*.py")
 
 # The manual page, from the built program's own option table.
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/olgui.1

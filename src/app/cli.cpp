@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 
@@ -19,7 +21,7 @@ constexpr const char* description =
     "fa1a.txt after every iteration.";
 
 constexpr const char* footer = "Exit status: 0 all iterations done, 1 the run stopped, "
-                               "2 bad input or usage.";
+                               "2 bad input or usage, 3 a --tol run did not meet its tolerance.";
 
 // A whole number of at least 1, with a message that says so. The empty
 // description keeps the help to "N".
@@ -40,12 +42,44 @@ void add_dir_option(CLI::App& app, CommandLine& cl) {
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
 }
 
-void add_iterations_option(CLI::App& app, CommandLine& cl) {
-    app.add_option("--iterations", cl.iterations,
-                   "Outer iterations, at least 1, and the length of the convergence record")
+CLI::Option* add_iterations_option(CLI::App& app, CommandLine& cl) {
+    return app
+        .add_option("--iterations", cl.iterations,
+                    "Outer iterations, at least 1, and the length of the convergence record")
         ->type_name("N")
         ->capture_default_str()
         ->check(at_least_one);
+}
+
+const CLI::Validator positive_number(
+    [](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(value > 0) || !std::isfinite(value))
+            return "'" + text + "' is not a positive number";
+        return {};
+    },
+    "");
+
+// Solving to a tolerance instead of an exact count of iterations.
+void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iterations) {
+    CLI::Option* tol =
+        app.add_option("--tol", cl.tolerance,
+                       "Iterate until the gap is below X instead of an exact count; exit "
+                       "status 3 when it is not met")
+            ->type_name("X")
+            ->check(positive_number)
+            ->excludes(iterations);
+    app.add_option("--max-iterations", cl.max_iterations, "With --tol: at most N iterations")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(at_least_one)
+        ->needs(tol);
+    app.add_option("--update", cl.update,
+                   "How the guesses move: damped (halfway, the default) or anderson "
+                   "(Anderson acceleration)")
+        ->type_name("METHOD")
+        ->check(CLI::IsMember({"damped", "anderson"}).description(""));
 }
 
 // The options of a model run, for every command that runs the model.
@@ -59,7 +93,7 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
     app.add_flag("--progress", cl.progress,
                  "Show one status line on the terminal instead of the progress lines")
         ->excludes(quiet);
-    add_iterations_option(app, cl);
+    add_tolerance_options(app, cl, add_iterations_option(app, cl));
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration")
         ->type_name("FILE");

@@ -28,7 +28,10 @@ struct CommandLine {
     bool quiet = false;    // no progress lines
     bool progress = false; // a status line instead of the progress lines
     int32_t iterations = 20;
-    std::string json_file; // empty: no results document
+    std::optional<double> tolerance; // --tol: until the gap is below it
+    int32_t max_iterations = 500;    // with --tol
+    std::string update = "damped";   // or "anderson"
+    std::string json_file;           // empty: no results document
     sweep::SweepOptions sweep;
     CompareOptions compare;
 };

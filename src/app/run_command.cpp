@@ -40,11 +40,16 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
 
     RunOptions options;
     options.iterations = cl.iterations;
+    options.tolerance = cl.tolerance;
+    options.max_iterations = cl.max_iterations;
+    options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = cl.threads;
 
     ModelState m;
     std::optional<StatusLine> status;
-    if (cl.progress) status.emplace(err, err_is_terminal, cl.iterations, seconds);
+    if (cl.progress)
+        status.emplace(err, err_is_terminal, cl.tolerance ? cl.max_iterations : cl.iterations,
+                       seconds, cl.tolerance);
     Console::StageHook on_stage;
     if (status)
         on_stage = [&](Phase phase, int32_t q, int32_t age) {
@@ -54,7 +59,9 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
 
     options.after_iteration = [&](const ModelState& state) {
         if (!cl.json_file.empty()) write_results(cl.json_file, state, seconds());
-        if (status) status->iteration_done(state.q, state.knew);
+        // The best iteration's report again at the end is no step forward.
+        if (status && state.q == state.convergence.iterations_run())
+            status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
     };
 
     auto fail = [&](const std::string& message, int status_code) {
@@ -63,6 +70,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         err << "olgui: " << message << '\n';
         return status_code;
     };
+    RunOutcome outcome;
     try {
         if (!cl.dir.empty()) {
             std::error_code ec;
@@ -70,7 +78,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty()) check_results_path(cl.json_file);
-        run(m, options, model_steps(), console, err);
+        outcome = run(m, options, model_steps(), console, err);
     } catch (const InputError& e) {
         return fail(e.what(), 2);
     } catch (const std::bad_alloc&) {
@@ -88,7 +96,11 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     }
     console.flush();
     if (status) status->finish();
-    return 0;
+    // A finding about the results, so --quiet keeps it.
+    if (const std::string line = verdict(m, outcome); !line.empty())
+        err << "olgui: " << line << '\n';
+    const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
+    return missed ? 3 : 0;
 }
 
 } // namespace olgui

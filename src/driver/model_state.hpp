@@ -4,6 +4,7 @@
 // evaluation is not here but in a per-task context (household/cell.hpp).
 #pragma once
 
+#include "driver/convergence.hpp"
 #include "driver/settings.hpp"
 #include "toolbox/array.hpp"
 
@@ -81,6 +82,7 @@ struct ModelState {
     double kbar = 0, knew = 0, nbar = 0, nnew = 0, lbar = 0, lnew = 0;
     double tau = 0, wmin = 0, pen = 0, gtr = 0, r = 0, w = 0, y = 0;
     Array<double, 1> kq; // (nq)
+    ConvergenceRecord convergence;
 
     Settings settings;
     WorkCounters counters;

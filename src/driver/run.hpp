@@ -4,6 +4,7 @@
 #include "driver/model_state.hpp"
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -16,14 +17,45 @@ class RunStopped : public std::runtime_error {
     explicit RunStopped(const std::string& message) : std::runtime_error(message) {}
 };
 
+// How the guesses move from one iteration to the next.
+enum class Update { damped, anderson };
+
 struct RunOptions {
     std::string parameter_file = "Parameter.txt";
     std::string profile_file = "germanprod.txt";
-    int32_t iterations = 20;
+    int32_t iterations = 20; // the exact count, when there is no tolerance
+    // When set, iterations until the gap is below it, at most max_iterations;
+    // the convergence record then holds the iterations run.
+    std::optional<double> tolerance;
+    int32_t max_iterations = 500;
+    Update update = Update::damped;
     Settings settings;
-    // Called after the report of every iteration is written.
+    // Called after the report of every iteration is written, and once more
+    // when a run to a tolerance ends on the report of its best iteration
+    // (m.q is then below m.convergence.iterations_run()).
     std::function<void(const ModelState&)> after_iteration;
 };
+
+// A run to a tolerance that has not met it ends once the gap has not
+// reached a new low for this many iterations.
+constexpr int32_t stall_iterations = 30;
+
+enum class RunEnd {
+    count_done, // the exact count of iterations, met or not
+    converged,  // the gap fell below the tolerance
+    limit,      // at the most iterations allowed
+    cycling,    // the capital record repeats and the gap no longer falls
+    stalled,    // the gap has not fallen for stall_iterations
+};
+
+struct RunOutcome {
+    RunEnd end = RunEnd::count_done;
+    int32_t reported = 0; // the iteration whose report the run ended on
+};
+
+// How the guesses of the next iteration are set after the damped update,
+// from those the iteration used and its gap; empty keeps the damped ones.
+using GuessUpdate = std::function<void(ModelState&, const Guesses& used, double gap)>;
 
 // The steps of one outer iteration after the prices, in the order they
 // run. They live in the layers above; the iteration only sequences them
@@ -40,10 +72,15 @@ struct IterationSteps {
 // Reads the inputs of the working directory and runs the outer iterations.
 // Throws InputError on bad input, RunStopped, or what a step throws (a
 // report that cannot be written) when the run cannot go on.
-void run(ModelState& m, const RunOptions& options, const IterationSteps& steps, Console& console,
-         std::ostream& notices);
+RunOutcome run(ModelState& m, const RunOptions& options, const IterationSteps& steps,
+               Console& console, std::ostream& notices);
 
-// One outer iteration, from prices to report.
-void iterate(ModelState& m, const IterationSteps& steps, Console& console);
+// The one line for standard error about a run that did not converge, or
+// about a run to a tolerance that did not meet it; empty otherwise.
+std::string verdict(const ModelState& m, const RunOutcome& outcome);
+
+// One outer iteration, from prices to report, with the gap in m.convergence.
+void iterate(ModelState& m, const IterationSteps& steps, Console& console,
+             const GuessUpdate& update = {});
 
 } // namespace olgui

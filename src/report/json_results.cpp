@@ -100,6 +100,39 @@ json profiles(const ModelState& m) {
     };
 }
 
+// One value per iteration of the record, null for those not run (yet).
+template <typename F> json per_iteration(const ModelState& m, F value) {
+    json out = json::array();
+    const auto& gaps = m.convergence.gaps;
+    for (int32_t q = 1; q <= m.nq; ++q)
+        if (q <= m.convergence.iterations_run()) {
+            out.push_back(value(q, gaps[static_cast<std::size_t>(q - 1)]));
+        } else {
+            out.push_back(nullptr);
+        }
+    return out;
+}
+
+json convergence(const ModelState& m) {
+    using G = const IterationGaps&;
+    const int32_t period = cycle_period(capital_record(m));
+    return {
+        {"knew", per_iteration(m, [&](int32_t q, G) { return m.kq(q); })},
+        {"gap", per_iteration(m, [](int32_t, G g) { return g.largest(); })},
+        {"gaps",
+         {{"capital", per_iteration(m, [](int32_t, G g) { return g.capital; })},
+          {"labour", per_iteration(m, [](int32_t, G g) { return g.labour; })},
+          {"hours", per_iteration(m, [](int32_t, G g) { return g.hours; })},
+          {"tau", per_iteration(m, [](int32_t, G g) { return g.tau; })},
+          {"wmin", per_iteration(m, [](int32_t, G g) { return g.wmin; })}}},
+        {"goods_market", per_iteration(m, [](int32_t, G g) { return g.goods_market; })},
+        {"converged", m.convergence.converged_at(m.q)},
+        {"tolerance", m.convergence.tolerance},
+        {"iterations_run", m.convergence.iterations_run()},
+        {"cycle_period", period > 0 ? json(period) : json(nullptr)},
+    };
+}
+
 json distributions(const ModelState& m) {
     return {
         {"assets", {{"grid", series(m.kgrid, m.nk)}, {"mass", series(m.gk, m.nk)}}},
@@ -124,7 +157,7 @@ json results_json(const ModelState& m, double seconds) {
         {"results", results(m)},
         {"profiles", profiles(m)},
         {"distributions", distributions(m)},
-        {"convergence", {{"knew", series(m.kq, m.nq)}}},
+        {"convergence", convergence(m)},
     };
 }
 

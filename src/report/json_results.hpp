@@ -11,7 +11,7 @@
 namespace olgui {
 
 // Raised with the layout of the document, so readers can tell versions apart.
-constexpr int results_format_version = 1;
+constexpr int results_format_version = 2;
 
 // seconds: wall time since the start of the run.
 nlohmann::ordered_json results_json(const ModelState& m, double seconds);

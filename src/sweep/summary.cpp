@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace olgui::sweep {
@@ -49,6 +50,23 @@ std::string last_change(const json& doc) {
     return number_text(last.get<double>() - before.get<double>());
 }
 
+// Whether the reported iteration met the tolerance, and its gap.
+std::vector<std::string> convergence_columns(const json& doc) {
+    std::vector<std::string> out(2);
+    const auto c = doc.find("convergence");
+    const auto q = doc.find("iteration");
+    if (c == doc.end() || !c->is_object()) return out;
+    if (const auto v = c->find("converged"); v != c->end() && v->is_boolean())
+        out[0] = v->get<bool>() ? "true" : "false";
+    const auto gap = c->find("gap");
+    if (q != doc.end() && q->is_number_integer() && gap != c->end() && gap->is_array()) {
+        const auto i = q->get<std::int64_t>();
+        if (i >= 1 && std::size_t(i) <= gap->size() && (*gap)[std::size_t(i - 1)].is_number())
+            out[1] = number_text((*gap)[std::size_t(i - 1)].get<double>());
+    }
+    return out;
+}
+
 Row read_row(const Scenario& s) {
     Row row;
     Status status;
@@ -73,6 +91,7 @@ Row read_row(const Scenario& s) {
     for (const auto& key : summary_results())
         row.results.push_back(result_text(doc["results"], key));
     row.results.push_back(last_change(doc));
+    for (auto& v : convergence_columns(doc)) row.results.push_back(std::move(v));
     for (const auto& key : later_results()) row.later.push_back(result_text(doc["results"], key));
     try {
         row.economy = compare::read_economy((s.dir / files::results).string());
@@ -118,11 +137,11 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (const auto& key : keys) out += "," + csv_field(key);
     out += ",status";
     for (const auto& key : summary_results()) out += "," + key;
-    out += ",kq_change";
+    out += ",kq_change,converged,gap";
     for (const auto& key : later_results()) out += "," + key;
     out += ",cev_vs_first,message\n";
 
-    const std::size_t width = summary_results().size() + 1;
+    const std::size_t width = summary_results().size() + 3;
     std::optional<compare::Economy> first; // the welfare gains are against it
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         Row row = read_row(scenarios[i]);

@@ -7,13 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 namespace olgui {
 namespace {
 
 auto fields(const CommandLine& c) {
-    return std::tie(c.dir, c.threads, c.quiet, c.progress, c.iterations, c.json_file);
+    return std::tie(c.dir, c.threads, c.quiet, c.progress, c.iterations, c.json_file, c.tolerance,
+                    c.max_iterations, c.update);
 }
 
 TEST(CommandLine, NoArgumentsMeansTheDefaults) {
@@ -22,7 +24,8 @@ TEST(CommandLine, NoArgumentsMeansTheDefaults) {
     EXPECT_EQ(p.command_line.command, Command::run);
     // In the working directory, on all cores, with the progress lines, 20 iterations, no JSON.
     EXPECT_EQ(fields(p.command_line),
-              std::make_tuple(std::string(), 0, false, false, 20, std::string()));
+              std::make_tuple(std::string(), 0, false, false, 20, std::string(),
+                              std::optional<double>(), 500, std::string("damped")));
 }
 
 TEST(CommandLine, EachOptionSetsItsOwnField) {
@@ -49,6 +52,14 @@ TEST(CommandLine, EachOptionSetsItsOwnField) {
         {{"--json", "out/r.json"}, with([](CommandLine& c) { c.json_file = "out/r.json"; })},
         {{"--json", "my results.json"},
          with([](CommandLine& c) { c.json_file = "my results.json"; })},
+        {{"--tol", "1e-8"}, with([](CommandLine& c) { c.tolerance = 1e-8; })},
+        {{"--tol", "0.001", "--max-iterations", "40", "--update", "anderson"},
+         with([](CommandLine& c) {
+             c.tolerance = 0.001;
+             c.max_iterations = 40;
+             c.update = "anderson";
+         })},
+        {{"--update", "damped"}, with([](CommandLine& c) { c.update = "damped"; })},
         {{"--quiet", "--json", "r.json", "--iterations", "2", "--threads", "4"},
          with([](CommandLine& c) {
              c.quiet = true;
@@ -86,6 +97,16 @@ TEST(CommandLine, UsageErrorsAreOneLineAndStatus2) {
         {{"--json"}, "--json"},
         {{"-C", "/no/such/directory"}, "/no/such/directory"},
         {{"--quiet", "--progress"}, "--progress"},
+        // An exact count and a tolerance contradict each other.
+        {{"--tol", "1e-6", "--iterations", "30"}, "--iterations"},
+        {{"--iterations", "30", "--tol", "1e-6"}, "--tol"},
+        {{"--max-iterations", "30"}, "--tol"},
+        {{"--tol", "0"}, "--tol"},
+        {{"--tol", "-1e-6"}, "--tol"},
+        {{"--tol", "nan"}, "--tol"},
+        {{"--tol", "1e-6x"}, "--tol"},
+        {{"--tol", "1e-6", "--max-iterations", "0"}, "--max-iterations"},
+        {{"--update", "newton"}, "--update"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -98,8 +119,9 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
         const ParsedCommandLine p = parse_command_line({flag});
         EXPECT_EQ(p.exit_status, 0);
         EXPECT_EQ(p.error, "");
-        for (const char* option : {"--version", "-C,--dir", "--threads", "--quiet", "--progress",
-                                   "--iterations", "--json", "Exit status"})
+        for (const char* option :
+             {"--version", "-C,--dir", "--threads", "--quiet", "--progress", "--iterations",
+              "--tol", "--max-iterations", "--update", "--json", "Exit status", "3 a --tol run"})
             EXPECT_NE(p.output.find(option), std::string::npos) << option;
     }
     const ParsedCommandLine v = parse_command_line({"--version"});

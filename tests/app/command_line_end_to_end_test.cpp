@@ -45,6 +45,7 @@ TEST(Options, UsageErrorsEndBeforeAnyComputation) {
         {"-C", "no such dir"},
         {"--json", "no such dir/results.json"},
         {"--quiet", "--progress"},
+        {"--tol", "1e-6", "--iterations", "5"},
     };
     ScratchDir dir;
     copy_case("scen3", dir.path());
@@ -84,7 +85,9 @@ TEST(Options, QuietRunInADirectoryWithSpacesInItsName) {
         two_threads);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    // One iteration is far from a fixed point; --quiet keeps the finding.
+    EXPECT_EQ(r.err.rfind("olgui: not converged after 1 iteration: ", 0), 0u) << r.err;
+    EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
     EXPECT_TRUE(fs::exists(dir / "fa1a.txt"));
     EXPECT_TRUE(fs::exists(dir / "results 1.json"));
     EXPECT_FALSE(fs::exists(root.path() / "fa1a.txt"));
@@ -130,10 +133,12 @@ TEST(Options, ProgressOutsideATerminalIsOneLinePerIteration) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     const auto lines = split_lines(r.err);
-    ASSERT_EQ(lines.size(), 2u) << r.err;
+    ASSERT_EQ(lines.size(), 3u) << r.err;
     EXPECT_EQ(lines[0].rfind("iteration 1/2 done | ", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("iteration 2/2 done | ", 0), 0u) << lines[1];
     EXPECT_NE(lines[1].find(" | knew 1.71322"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find(" | gap 2.6e-01 | left 0:00:00"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2].rfind("olgui: not converged after 2 iterations: ", 0), 0u) << lines[2];
 }
 
 // The JSON carries the report's numbers: each, put in the report's field,

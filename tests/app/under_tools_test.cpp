@@ -50,7 +50,7 @@ TEST(UnderTools, ARunUnderValgrindEndsCleanly) {
     const RunResult r = run_program(dir.path(), {"valgrind", "--error-exitcode=1", "-q", OLGUI_EXE,
                                                  "--quiet", "--iterations", "1", "--threads", "2"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err.find("=="), std::string::npos) << r.err; // valgrind's own lines
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "fa1a.txt"));
 }
 

@@ -40,6 +40,7 @@ void expect_same_lines(const std::vector<std::string>& got, const std::vector<st
 struct Case {
     std::string name;
     std::string threads;
+    bool converged; // the gap of the 20th iteration is below 1e-6
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -54,7 +55,13 @@ TEST_P(EndToEnd, ReportAndConsoleMatchTheIndependentResults) {
     copy_case(c.name, dir.path());
     const RunResult r = run_olgui(dir.path(), {}, {"OMP_NUM_THREADS=" + c.threads});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // Standard error says only that the run has not converged, where it has not.
+    if (c.converged) {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.err.rfind("olgui: not converged after 20 iterations: ", 0), 0u) << r.err;
+        EXPECT_EQ(split_lines(r.err).size(), 1u) << r.err;
+    }
     expect_same_lines(report_body(read_file(dir.path() / "fa1a.txt")),
                       report_body(read_file(dir.path() / "fa1a.expected")), "fa1a.txt");
     expect_same_lines(console_without_runtime(r.out),
@@ -65,8 +72,8 @@ TEST_P(EndToEnd, ReportAndConsoleMatchTheIndependentResults) {
 // The small case twice, on one and on three threads: the results may not
 // depend on how the work is shared out.
 INSTANTIATE_TEST_SUITE_P(Cases, EndToEnd,
-                         ::testing::Values(Case{"small", "1"}, Case{"small", "3"},
-                                           Case{"scen3", "2"}),
+                         ::testing::Values(Case{"small", "1", true}, Case{"small", "3", true},
+                                           Case{"scen3", "2", false}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return info.param.name + "_threads_" + info.param.threads;
                          });

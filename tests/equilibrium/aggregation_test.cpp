@@ -113,6 +113,46 @@ TEST(Aggregation, InsuranceBudgetByScenario) {
     }
 }
 
+// The gaps of the hand-made iteration against the guesses it used, kbar =
+// 2.5, nbar = 0.2, lbar = 0.3, tau = 0.5, output 1: knew = 0.75, nnew =
+// 0.1875, lnew = 0.3, taunew = 0.1225 / 0.3875, and in scenario 2 wmin
+// goes from 99 to 0.25. Consumption 0.05 and depreciation 0.06 * 2.5
+// leave 0.8 of output.
+TEST(Aggregation, GapsOfTheIterationAgainstTheGuessesItUsed) {
+    const struct {
+        int32_t scen;
+        double gexpui, wmin;
+        double wmin_gap, gap;
+        const char* largest;
+    } cases[] = {
+        {1, 99.0, 0.25, std::nan(""), 0.7, "knew/kbar - 1"},
+        {2, 0.0125, 99.0, 0.25 - 99.0, 98.75, "the change of wmin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scen);
+        ModelState m = hand_made();
+        m.scen = c.scen;
+        m.gexpui = c.gexpui;
+        m.wmin = c.wmin;
+        m.y = 1;
+        const Guesses used = guesses_of(m);
+        aggregate(m);
+        const IterationGaps g = measure_gaps(used, m);
+        EXPECT_DOUBLE_EQ(g.capital, -0.7);
+        EXPECT_DOUBLE_EQ(g.labour, -0.0625);
+        EXPECT_DOUBLE_EQ(g.hours, 0);
+        EXPECT_DOUBLE_EQ(g.tau, 0.1225 / 0.3875 - 0.5);
+        if (std::isnan(c.wmin_gap)) {
+            EXPECT_TRUE(std::isnan(g.wmin));
+        } else {
+            EXPECT_DOUBLE_EQ(g.wmin, c.wmin_gap);
+        }
+        EXPECT_DOUBLE_EQ(g.goods_market, 0.8);
+        EXPECT_DOUBLE_EQ(g.largest(), c.gap);
+        EXPECT_STREQ(g.largest_name(), c.largest);
+    }
+}
+
 // On the fixture's own distribution, from the start values of the run.
 TEST(Aggregation, FirstIterationMovesTheGuessesHalfway) {
     ModelState m = small_model(4, 3);

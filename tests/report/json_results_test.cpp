@@ -77,7 +77,11 @@ class ResultsJson : public ::testing::Test {
             m.gx(l) = awkward(i++);
         }
         for (int32_t q = 1; q <= m.nq; ++q) m.kq(q) = awkward(i++);
+        // Two of the four iterations run; in scenario 1 wmin is no guess.
         m.q = 2;
+        for (int32_t q = 1; q <= m.q; ++q)
+            m.convergence.gaps.push_back({awkward(i++), awkward(i++), awkward(i++), awkward(i++),
+                                          std::nan(""), awkward(i++)});
     }
 
     json read_back() const { return json::parse(results_text(m, 12.5)); }
@@ -136,8 +140,28 @@ TEST_F(ResultsJson, EveryNumberReadsBackToTheSameDouble) {
         EXPECT_TRUE(same_bits(d["effective_labour"]["grid"][l - 1], m.xgrid(l))) << l;
         EXPECT_TRUE(same_bits(d["effective_labour"]["mass"][l - 1], m.gx(l))) << l;
     }
-    for (int32_t q = 1; q <= m.nq; ++q)
-        EXPECT_TRUE(same_bits(j["convergence"]["knew"][q - 1], m.kq(q))) << q;
+    const json& c = j["convergence"];
+    for (int32_t q = 1; q <= m.q; ++q) {
+        const IterationGaps& g = m.convergence.gaps[q - 1];
+        EXPECT_TRUE(same_bits(c["knew"][q - 1], m.kq(q))) << q;
+        EXPECT_TRUE(same_bits(c["gap"][q - 1], g.largest())) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["capital"][q - 1], g.capital)) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["labour"][q - 1], g.labour)) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["hours"][q - 1], g.hours)) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["tau"][q - 1], g.tau)) << q;
+        EXPECT_TRUE(c["gaps"]["wmin"][q - 1].is_null()) << q;
+        EXPECT_TRUE(same_bits(c["goods_market"][q - 1], g.goods_market)) << q;
+    }
+    // The iterations not run yet are null, not 0.
+    for (int32_t q = m.q + 1; q <= m.nq; ++q)
+        for (const json* a : {&c["knew"], &c["gap"], &c["gaps"]["capital"], &c["gaps"]["tau"],
+                              &c["goods_market"]}) {
+            ASSERT_EQ(a->size(), 4u);
+            EXPECT_TRUE((*a)[q - 1].is_null()) << q;
+        }
+    EXPECT_EQ(c["iterations_run"], 2);
+    EXPECT_EQ(c["tolerance"], 1e-6);
+    EXPECT_EQ(c["converged"], m.convergence.converged_at(2));
     EXPECT_EQ(j["elapsed_seconds"], 12.5);
 }
 

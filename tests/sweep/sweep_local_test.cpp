@@ -44,6 +44,8 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
                                              "welfare",
                                              "gexp",
                                              "kq_change",
+                                             "converged",
+                                             "gap",
                                              "welfare_consumption",
                                              "welfare_leisure",
                                              "cev_vs_first",
@@ -66,20 +68,23 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
         EXPECT_EQ(read_file(out / name / "Parameter.txt"), read_file(alone / "Parameter.txt"));
         const json doc = stable_results(alone / "results.json");
         EXPECT_EQ(stable_results(out / name / "results.json"), doc);
-        for (std::size_t k = 4; k + 1 < header.size(); ++k) {
-            if (header[k] != "kq_change" && header[k] != "cev_vs_first") {
+        for (std::size_t k = 4; k + 1 < header.size(); ++k)
+            if (header[k] != "kq_change" && header[k] != "converged" && header[k] != "gap" &&
+                header[k] != "cev_vs_first") {
                 EXPECT_EQ(std::strtod(row[k].c_str(), nullptr),
                           doc["results"][header[k]].get<double>())
                     << header[k];
             }
-        }
         const auto& knew = doc["convergence"]["knew"];
         EXPECT_EQ(std::strtod(row[17].c_str(), nullptr),
                   knew[2].get<double>() - knew[1].get<double>());
+        const json& c = doc["convergence"];
+        EXPECT_EQ(row[18], c["converged"].get<bool>() ? "true" : "false");
+        EXPECT_EQ(std::strtod(row[19].c_str(), nullptr), c["gap"][2].get<double>());
         // The welfare gain against the first scenario, nothing against itself.
-        ASSERT_FALSE(row[20].empty());
+        ASSERT_FALSE(row[22].empty());
         if (i == 1) {
-            EXPECT_NEAR(std::strtod(row[20].c_str(), nullptr), 0, 1e-12);
+            EXPECT_NEAR(std::strtod(row[22].c_str(), nullptr), 0, 1e-12);
         }
         // The report too, but for its date and run-time lines.
         const auto report = split_lines(read_file(out / name / "fa1a.txt"));

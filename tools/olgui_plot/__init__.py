@@ -1,0 +1,1 @@
+"""The figures of olgui results; tools/olgui-plot is the command."""

@@ -1,0 +1,102 @@
+"""The main results of a sweep (olgui sweep) against its swept keys."""
+
+import csv
+import math
+import os
+
+from .documents import Unreadable, parameter_label, read_document, scenario_line, value_text
+
+# Column, title, axis label, and the factor a value is shown with.
+METRICS = [("r", "Interest rate", "r (rate per period)", 1.0),
+           ("ky", "Capital-output ratio", "k/y (periods of output)", 1.0),
+           ("welfare", "Welfare of newborns", "welfare (utility, newborn mass 1/60)", 1.0),
+           ("cev_vs_first", "Welfare gain against the first scenario",
+            "consumption-equivalent gain (%)", 100.0),
+           ("ginik", "Gini of wealth", "Gini coefficient, all households", 1.0),
+           ("urate", "Unemployment rate", "share of the working ages", 1.0)]
+
+
+def number(text):
+    try:
+        v = float(text)
+    except (TypeError, ValueError):
+        return math.nan
+    return v if math.isfinite(v) else math.nan
+
+
+def folder(out, index):
+    return os.path.join(out, f"{int(index):04d}")
+
+
+class Sweep:
+    """The finished rows of OUT/summary.csv, with what the figures need."""
+
+    def __init__(self, out):
+        path = os.path.join(out, "summary.csv")
+        try:
+            with open(path, encoding="utf-8", newline="") as f:
+                reader = csv.DictReader(f)
+                header = reader.fieldnames or []
+                rows = list(reader)
+        except (OSError, csv.Error, UnicodeDecodeError) as e:
+            raise Unreadable(f"cannot read {path}: {e}") from e
+        if "index" not in header or "status" not in header:
+            raise Unreadable(f"{path} is not the summary of a sweep")
+        self.out = out
+        keys = header[header.index("index") + 1: header.index("status")]
+        self.rows = [r for r in rows if r.get("status") == "0"]
+        if not self.rows:
+            raise Unreadable(f"{path} holds no finished scenario")
+        # The keys that take more than one value: the first is the x-axis,
+        # the others tell the lines apart.
+        self.swept = [k for k in keys if len({r[k] for r in self.rows}) > 1] or keys[:1]
+        self.columns = header
+        self.first = self.document(self.rows[0])
+
+    def document(self, row):
+        try:
+            return read_document(os.path.join(folder(self.out, row["index"]), "results.json"))
+        except Unreadable:
+            return None
+
+    def values(self, key):
+        """The metric of every finished row, NaN where there is none."""
+        if key in self.columns:
+            return [number(r[key]) for r in self.rows]
+        if key == "ky":  # not a summary column: from each scenario's results
+            out = []
+            for r in self.rows:
+                doc = self.document(r)
+                out.append(number(doc["results"].get("ky")) if doc else math.nan)
+            return out
+        return None
+
+    def title(self):
+        swept = " x ".join(self.swept)
+        if self.first is None:
+            return f"Sweep of {swept} ({os.path.basename(os.path.normpath(self.out))})"
+        line = scenario_line(self.first, skip=self.swept)
+        if "scen" in self.swept:  # the first scenario's tag would name one of several
+            line = line.split(": ", 1)[1]
+        return f"Sweep of {swept}; " + line
+
+
+def draw_metric(ax, sweep, key, title, label, factor):
+    """False when the sweep has no such values."""
+    ys = sweep.values(key)
+    if ys is None or not any(math.isfinite(y) for y in ys):
+        return False
+    xkey, others = sweep.swept[0], sweep.swept[1:]
+    lines = {}
+    for row, y in zip(sweep.rows, ys):
+        group = tuple(row[k] for k in others)
+        lines.setdefault(group, []).append((number(row[xkey]), y * factor))
+    for group, points in lines.items():
+        points = sorted(p for p in points if math.isfinite(p[0]))
+        name = ", ".join(f"{k} = {value_text(number(v))}" for k, v in zip(others, group))
+        ax.plot(*zip(*points), marker="o", markersize=4, label=name or None)
+    ax.ticklabel_format(axis="y", useOffset=False)
+    ax.set(xlabel=parameter_label(xkey), ylabel=label, title=title)
+    if others:
+        ax.legend(fontsize="small")
+    return True
