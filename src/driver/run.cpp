@@ -160,8 +160,8 @@ std::string verdict(const ModelState& m, const RunOutcome& outcome) {
     const std::string tolerance = tolerance_text(c.tolerance);
     if (outcome.end == RunEnd::count_done)
         return "not converged after " + std::to_string(run) +
-               (run == 1 ? " iteration: " : " iterations: ") + largest +
-               " (tolerance " + tolerance + ")" + (repeats.empty() ? "" : "; " + repeats);
+               (run == 1 ? " iteration: " : " iterations: ") + largest + " (tolerance " +
+               tolerance + ")" + (repeats.empty() ? "" : "; " + repeats);
     std::string why;
     switch (outcome.end) {
     case RunEnd::limit:
