@@ -18,4 +18,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Open MPI's mpirun for olgui-sweep-mpi, matplotlib for olgui-plot.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "openmpi-bin, python3, python3-matplotlib")
+# Building a model against the toolbox needs LAPACK's development files.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "liblapack-dev")
 include(CPack)
