@@ -1,6 +1,7 @@
 // Any contents of Parameter.txt, read key by key as the program does. The
 // reader may reject the file only with a one-line message naming it, and
-// every notice is one "Error: " line. Grids of up to 64 points are then
+// every notice is one "Error: " line, every warning one "olgui: warning: "
+// line. Grids of up to 64 points are then
 // built from the values read and probed where the placements have their
 // end cases: no index may leave the grids.
 #include "driver/calibration.hpp"
@@ -84,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::istringstream lines(notices.str());
     for (std::string line; std::getline(lines, line);)
-        require(line.starts_with("Error: ") && printable(line), "a malformed notice", line);
+        require((line.starts_with("Error: ") || line.starts_with("olgui: warning: ")) &&
+                    printable(line),
+                "a malformed notice", line);
     if (m.nk <= 64 && m.nl <= 64) probe_grids(m);
     return 0;
 }

@@ -97,6 +97,13 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration")
         ->type_name("FILE");
+    app.add_option("--set", cl.set,
+                   "Use VALUE for KEY instead of what Parameter.txt says (repeatable)")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_flag("--strict", cl.strict,
+                 "Stop before any computation on any notice or warning about the inputs");
 }
 
 constexpr const char* sweep_description =
@@ -123,6 +130,8 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     add_iterations_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "Print no progress line, only failures");
     app.add_flag("--force", sw.force, "Run finished scenarios again");
+    app.add_flag("--strict", sw.strict,
+                 "Check every scenario's inputs first; any notice or warning stops the sweep");
     if (!local) return;
     CLI::Option* jobs =
         app.add_option("-j,--jobs", sw.jobs, "Scenarios run at once (default: as fit the cores)")
@@ -220,6 +229,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         if (compare->parsed()) return std::string("olgui compare");
         return std::string("olgui");
     });
+    cl.args = args;
     if (!parsed.exit_status && man) {
         parsed.exit_status = 0;
         parsed.output = man_page(app);

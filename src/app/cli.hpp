@@ -32,6 +32,9 @@ struct CommandLine {
     int32_t max_iterations = 500;    // with --tol
     std::string update = "damped";   // or "anderson"
     std::string json_file;           // empty: no results document
+    std::vector<std::string> set;    // --set KEY=VALUE, in the order given
+    bool strict = false;             // a notice or warning about the inputs ends the run
+    std::vector<std::string> args;   // as given, for the results document
     sweep::SweepOptions sweep;
     CompareOptions compare;
 };

@@ -72,6 +72,7 @@ int lead(const sweep::SweepRequest& cl, const std::string& olgui, int ranks) {
         if (::access(olgui.c_str(), X_OK) != 0)
             throw InputError("cannot run " + olgui + ": olgui-sweep-mpi runs the olgui beside it");
         plan = make_plan(cl);
+        if (cl.sweep.strict) check_all_inputs(plan, std::cerr);
         std::error_code ec;
         fs::create_directories(plan.out, ec);
         if (ec) throw InputError("cannot create " + plan.out.string() + ": " + ec.message());

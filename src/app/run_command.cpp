@@ -3,9 +3,11 @@
 #include "app/model_steps.hpp"
 #include "app/status_line.hpp"
 #include "driver/run.hpp"
+#include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/parameter_set.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +32,20 @@ void check_results_path(const std::string& path) {
     if (fs::is_directory(p, ec)) throw InputError("--json " + path + ": is a directory");
 }
 
+// Savings cut off at the top of the asset grid distort the results, and
+// nothing else in them shows it.
+void warn_of_grid_end(const ModelState& m, std::ostream& err) {
+    const GridEnd end = grid_end(m);
+    if (!(end.peak_share > grid_end_warning_share)) return;
+    char buf[240];
+    std::snprintf(buf, sizeof buf,
+                  "olgui: warning: %.3g %% of the households hold the largest asset grid point "
+                  "(kmax = %g), most at age %d (%.3g %% of that age); their savings are cut off "
+                  "there: raise kmax\n",
+                  100 * end.share, m.kmax, end.peak_age, 100 * end.peak_share);
+    err << buf;
+}
+
 } // namespace
 
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
@@ -44,8 +60,10 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     options.max_iterations = cl.max_iterations;
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = cl.threads;
+    options.strict = cl.strict;
 
     ModelState m;
+    m.command_line = cl.args;
     std::optional<StatusLine> status;
     if (cl.progress)
         status.emplace(err, err_is_terminal, cl.tolerance ? cl.max_iterations : cl.iterations,
@@ -78,6 +96,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty()) check_results_path(cl.json_file);
+        for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
         outcome = run(m, options, model_steps(), console, err);
     } catch (const InputError& e) {
         return fail(e.what(), 2);
@@ -96,6 +115,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     }
     console.flush();
     if (status) status->finish();
+    warn_of_grid_end(m, err);
     // A finding about the results, so --quiet keeps it.
     if (const std::string line = verdict(m, outcome); !line.empty())
         err << "olgui: " << line << '\n';

@@ -7,10 +7,12 @@
 #include "driver/convergence.hpp"
 #include "driver/settings.hpp"
 #include "toolbox/array.hpp"
+#include "toolbox/parameter_set.hpp"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -83,6 +85,11 @@ struct ModelState {
     double tau = 0, wmin = 0, pen = 0, gtr = 0, r = 0, w = 0, y = 0;
     Array<double, 1> kq; // (nq)
     ConvergenceRecord convergence;
+
+    // The inputs as they were read, for the results document.
+    ParameterSet parameters_read;
+    std::array<float, nw> raw_profile{};
+    std::vector<std::string> command_line;
 
     Settings settings;
     WorkCounters counters;

@@ -2,9 +2,9 @@
 
 #include "toolbox/input_error.hpp"
 #include "toolbox/number_text.hpp"
+#include "toolbox/parameter_checks.hpp"
 #include "toolbox/text_file.hpp"
 
-#include <cstring>
 #include <optional>
 
 namespace olgui {
@@ -47,12 +47,12 @@ std::array<float, profile_length> parse_profile(std::string_view contents,
     return values;
 }
 
-std::array<float, profile_length> read_profile(const std::string& path) {
+std::array<float, profile_length> read_profile(const std::string& path, std::string* warning) {
     const FileText contents = read_text_file(path);
-    if (contents.status == FileStatus::missing) throw InputError(path + ": file not found");
-    if (contents.status == FileStatus::unreadable)
-        throw InputError(path + ": cannot be read: " + std::strerror(contents.error));
-    return parse_profile(contents.text, path);
+    if (contents.status != FileStatus::ok) throw InputError(read_problem(contents, path));
+    const std::string_view text = without_bom(contents.text);
+    if (warning) *warning = decimal_comma_warning(text, path);
+    return parse_profile(text, path);
 }
 
 } // namespace olgui

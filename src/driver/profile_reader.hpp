@@ -16,8 +16,11 @@ inline constexpr int profile_length = 40;
 // slash before the 40th number, or fewer than 40 numbers.
 std::array<float, profile_length> parse_profile(std::string_view contents, const std::string& file);
 
-// As parse_profile on the file's contents; a missing or unreadable file
-// throws InputError too.
-std::array<float, profile_length> read_profile(const std::string& path);
+// As parse_profile on the file's contents, without a byte-order mark at
+// its start; a missing or unreadable file throws InputError too. When
+// `warning` is given, it receives a warning for numbers that look written
+// with decimal commas, or nothing.
+std::array<float, profile_length> read_profile(const std::string& path,
+                                               std::string* warning = nullptr);
 
 } // namespace olgui

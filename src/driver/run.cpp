@@ -2,6 +2,7 @@
 
 #include "driver/accelerated_update.hpp"
 #include "driver/startup.hpp"
+#include "toolbox/input_error.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -121,7 +122,12 @@ std::string tolerance_text(double tolerance) {
 
 RunOutcome run(ModelState& m, const RunOptions& options, const IterationSteps& steps,
                Console& console, std::ostream& notices) {
-    read_parameters(m, options.parameter_file, notices);
+    const ParameterRequest request{options.parameter_file, options.overrides, options.strict,
+                                   options.after_key};
+    int problems = read_parameters(m, request, notices);
+    problems += read_profile_file(m, options.profile_file, options.strict, notices);
+    if (options.strict && problems > 0)
+        throw InputError("--strict: the inputs have the faults above; nothing was computed");
     m.nq = options.tolerance ? options.max_iterations : options.iterations;
     m.settings = options.settings;
     start_up(m, options.profile_file);

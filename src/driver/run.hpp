@@ -8,6 +8,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace olgui {
 
@@ -23,6 +25,10 @@ enum class Update { damped, anderson };
 struct RunOptions {
     std::string parameter_file = "Parameter.txt";
     std::string profile_file = "germanprod.txt";
+    std::vector<Override> overrides; // --set
+    bool strict = false;             // a notice or a warning ends the run
+    // Runs after each key is read; tests change the file there.
+    std::function<void(std::string_view key)> after_key;
     int32_t iterations = 20; // the exact count, when there is no tolerance
     // When set, iterations until the gap is below it, at most max_iterations;
     // the convergence record then holds the iterations run.

@@ -1,5 +1,8 @@
 #include "report/json_results.hpp"
 
+#include "driver/parameter_fields.hpp"
+#include "equilibrium/grid_end.hpp"
+#include "report/json_inputs.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/version.hpp"
 
@@ -35,17 +38,14 @@ json scenario(const ModelState& m) {
 }
 
 json parameters(const ModelState& m) {
-    json p = {{"b", m.b},       {"s", m.s},         {"gam0", m.gam0},   {"gam1", m.gam1},
-              {"alp", m.alp},   {"del", m.del},     {"theta", m.theta}, {"varw", m.varw},
-              {"varb", m.varb}, {"vartr", m.vartr}, {"ur", m.ur},       {"nk", m.nk},
-              {"kmax", m.kmax}, {"nl", m.nl},       {"lmax", m.lmax},   {"scen", m.scen}};
-    // The last five keys are read from the file only above scenario 1.
-    if (m.scen > 1) {
-        p["gexpui"] = m.gexpui;
-        p["r0"] = m.r0;
-        p["w0"] = m.w0;
-        p["tr0"] = m.tr0;
-        p["labor0"] = m.labor0;
+    json p = json::object();
+    for (const ParameterField& f : parameter_fields) {
+        // The last five keys are read from the file only above scenario 1.
+        if (m.scen <= 1 && parameter_keys[*key_index(f.key)].above_scenario_1) break;
+        if (f.integer)
+            p[std::string(f.key)] = m.*f.integer;
+        else
+            p[std::string(f.key)] = m.*f.real;
     }
     return p;
 }
@@ -80,6 +80,7 @@ json results(const ModelState& m) {
         {"cagg", m.cagg},
         {"cagg_plus_depreciation", m.cagg + m.del * m.kbar},
         {"lbar", m.lbar},
+        {"top_grid_share", grid_end(m).share},
     };
 }
 
@@ -157,6 +158,7 @@ json results_json(const ModelState& m, double seconds) {
         {"results", results(m)},
         {"profiles", profiles(m)},
         {"distributions", distributions(m)},
+        {"inputs", inputs_json(m)},
         {"convergence", convergence(m)},
     };
 }

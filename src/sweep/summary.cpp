@@ -24,6 +24,7 @@ struct Row {
     std::string message;
     std::vector<std::string> later;          // the columns after the message
     std::optional<compare::Economy> economy; // of a finished run
+    std::string top_grid_share;              // after the gain against the first
 };
 
 // Results that came later, after kq_change; the message stays last.
@@ -93,6 +94,7 @@ Row read_row(const Scenario& s) {
     row.results.push_back(last_change(doc));
     for (auto& v : convergence_columns(doc)) row.results.push_back(std::move(v));
     for (const auto& key : later_results()) row.later.push_back(result_text(doc["results"], key));
+    row.top_grid_share = result_text(doc["results"], "top_grid_share");
     try {
         row.economy = compare::read_economy((s.dir / files::results).string());
     } catch (const InputError&) {
@@ -101,6 +103,15 @@ Row read_row(const Scenario& s) {
 }
 
 } // namespace
+
+int32_t recorded_iterations(const std::filesystem::path& dir) {
+    const FileText text = read_text_file((dir / files::results).string());
+    if (text.status != FileStatus::ok) return 0;
+    const json doc = json::parse(text.text, nullptr, false);
+    if (!doc.is_object()) return 0;
+    const auto it = doc.find("iterations");
+    return it != doc.end() && it->is_number_integer() ? it->get<int32_t>() : 0;
+}
 
 const std::vector<std::string>& summary_results() {
     static const std::vector<std::string> keys = {"r",     "w",       "knew",  "kbar",    "nnew",
@@ -139,7 +150,7 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (const auto& key : summary_results()) out += "," + key;
     out += ",kq_change,converged,gap";
     for (const auto& key : later_results()) out += "," + key;
-    out += ",cev_vs_first,message\n";
+    out += ",cev_vs_first,top_grid_share,message\n";
 
     const std::size_t width = summary_results().size() + 3;
     std::optional<compare::Economy> first; // the welfare gains are against it
@@ -163,6 +174,7 @@ Summary build_summary(const std::vector<std::string>& keys,
         out +=
             "," + (first && row.economy ? number_text(compare::welfare_gain(*first, *row.economy))
                                         : std::string());
+        out += "," + row.top_grid_share;
         out += "," + csv_field(row.message) + "\n";
     }
     return summary;

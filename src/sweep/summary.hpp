@@ -32,6 +32,10 @@ struct Summary {
     SummaryCounts counts;
 };
 
+// The iterations of the run whose results the folder holds, as they
+// record it; 0 when there are none.
+int32_t recorded_iterations(const std::filesystem::path& dir);
+
 // values[i] are the values of `keys` in scenarios[i].
 Summary build_summary(const std::vector<std::string>& keys,
                       const std::vector<std::vector<std::string>>& values,

@@ -3,10 +3,15 @@
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
+#include "toolbox/param_reader.hpp"
+#include "toolbox/parameter_checks.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <unistd.h>
 
 namespace olgui::sweep {
@@ -77,6 +82,51 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
                 1);
 }
 
+// Collected with another number of iterations, every row would say "not
+// run with these inputs" over a good summary.
+void require_same_iterations(const Plan& plan, int32_t iterations) {
+    for (const Scenario& s : plan.scenarios) {
+        const int32_t ran = recorded_iterations(s.dir);
+        if (ran != 0 && ran != iterations)
+            throw InputError("--collect: scenario " + s.name + " ran with --iterations " +
+                             std::to_string(ran) + ", not " + std::to_string(iterations) +
+                             "; collect with the same --iterations (nothing was written)");
+    }
+}
+
+// What a run of the scenario would say about its Parameter.txt and the
+// profile before any computation; empty when it would say nothing.
+// A key the sweep itself sets in every scenario (a table of the five
+// regimes, say) is no slip where the scenario does not read it.
+std::vector<std::string> input_faults(const Scenario& s, const std::string& profile,
+                                      const std::vector<std::string>& swept) {
+    std::vector<std::string> faults;
+    std::ostringstream notices;
+    try {
+        const std::string_view text = without_bom(s.parameters);
+        const ParameterSet set = read_parameter_set(text, files::parameters, {}, notices);
+        std::istringstream lines(notices.str());
+        for (std::string line; std::getline(lines, line);) faults.push_back(line);
+        std::vector<std::string> unread;
+        for (const std::string& key : swept)
+            if (const auto line = find_key_line(key, text);
+                line && set[key].source == ValueSource::not_read)
+                unread.push_back(std::string(files::parameters) + ":" + std::to_string(line->line) +
+                                 ": " + key + " is read only above");
+        for (std::string& w : line_slips(text, set))
+            if (std::none_of(unread.begin(), unread.end(),
+                             [&](const std::string& u) { return w.rfind(u, 0) == 0; }))
+                faults.push_back(std::move(w));
+        for (std::string& w : value_warnings(set)) faults.push_back(std::move(w));
+        if (std::string e = value_error(set); !e.empty()) faults.push_back(std::move(e));
+    } catch (const InputError& e) {
+        faults.push_back(e.what());
+    }
+    if (std::string w = decimal_comma_warning(without_bom(profile), files::profile); !w.empty())
+        faults.push_back(std::move(w));
+    return faults;
+}
+
 } // namespace
 
 Plan make_plan(const SweepRequest& cl) {
@@ -104,6 +154,22 @@ Plan make_plan(const SweepRequest& cl) {
         plan.scenarios.push_back(std::move(s));
     }
     return plan;
+}
+
+void check_all_inputs(const Plan& plan, std::ostream& err) {
+    std::size_t faulty = 0;
+    for (const Scenario& s : plan.scenarios) {
+        const std::vector<std::string> faults = input_faults(s, plan.profile, plan.sweep.keys);
+        if (faults.empty()) continue;
+        // A sweep of many scenarios with one fault in its base says it a few times only.
+        if (++faulty <= 10)
+            for (const std::string& f : faults)
+                err << "olgui: scenario " << s.name << ": " << f << '\n';
+    }
+    if (faulty > 0)
+        throw InputError("--strict: " + std::to_string(faulty) + " of " +
+                         std::to_string(plan.scenarios.size()) +
+                         " scenarios have faults in their inputs; nothing was run");
 }
 
 void write_all_inputs(const Plan& plan) {
@@ -142,9 +208,11 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
     try {
         const Plan plan = make_plan(cl);
         if (cl.sweep.collect) {
+            require_same_iterations(plan, cl.iterations);
             Progress quiet(err, false, true, plan.scenarios.size(), stopwatch());
             return write_summary(plan, quiet, err, cl.quiet);
         }
+        if (cl.sweep.strict) check_all_inputs(plan, err);
         {
             std::error_code ec;
             fs::create_directories(plan.out, ec);

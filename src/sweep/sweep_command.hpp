@@ -30,6 +30,11 @@ Plan make_plan(const SweepRequest& cl);
 // Writes the inputs of every scenario. Throws InputError.
 void write_all_inputs(const Plan& plan);
 
+// --strict: checks the inputs of every scenario as its run would, names on
+// `err` those that would give a notice, a warning or an error, and throws
+// InputError when there is one.
+void check_all_inputs(const Plan& plan, std::ostream& err);
+
 // The scenarios to run: all with force, else those not finished.
 std::vector<const Scenario*> unfinished(const Plan& plan, bool force);
 

@@ -1,10 +1,11 @@
 #include "sweep/sweep_file.hpp"
 
 #include "toolbox/number_text.hpp"
+#include "toolbox/parameter_checks.hpp"
+#include "toolbox/parameter_keys.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 
 namespace olgui::sweep {
@@ -52,9 +53,9 @@ bool is_model_key(std::string_view key) {
 std::string value_problem(const std::string& key, std::string_view value) {
     if (value.empty()) return key + ": empty value";
     if (is_integer_key(key)) {
-        if (!to_int32(value)) return key + ": " + std::string(value) + " is not a whole number";
+        if (!to_int32(value)) return key + ": " + escaped(value) + " is not a whole number";
     } else if (!to_double(value)) {
-        return key + ": " + std::string(value) + " is not a number";
+        return key + ": " + escaped(value) + " is not a number";
     }
     return {};
 }
@@ -108,21 +109,44 @@ std::vector<std::string> csv_fields(std::string_view line, int number, const Mes
     }
 }
 
+// "theta = 0,5" is far more likely one decimal than the list 0 and 5; a
+// list of whole numbers with no blanks at all ("1,2,3") is read as a list.
+void refuse_decimal_commas(const std::string& key, std::string_view value, int number,
+                           const Messages& msg) {
+    std::size_t glued = std::string_view::npos, commas = 0;
+    bool spaced = false;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != ',') continue;
+        ++commas;
+        if (i + 1 < value.size() && is_blank(value[i + 1])) spaced = true;
+        if (glued == std::string_view::npos && is_decimal_comma(value, i)) glued = i;
+    }
+    if (glued == std::string_view::npos || (commas > 1 && !spaced)) return;
+    std::size_t start = glued, end = glued + 1;
+    while (start > 0 && value[start - 1] != ',' && !is_blank(value[start - 1])) --start;
+    while (end < value.size() && value[end] != ',' && !is_blank(value[end])) ++end;
+    std::string decimal(value.substr(start, end - start));
+    decimal[glued - start] = '.';
+    msg.fail(number, key + " = " + escaped(value) + ": " +
+                         escaped(value.substr(start, end - start)) +
+                         " looks like a decimal comma; write a decimal with a point (" + decimal +
+                         ") and a list with a blank after each comma (0.4, 0.5)");
+}
+
 } // namespace
 
 const std::vector<std::string>& model_keys() {
-    static const std::vector<std::string> keys = {
-        "b",  "s",    "gam0", "gam1", "alp",  "del",    "theta", "varw", "varb", "vartr", "ur",
-        "nk", "kmax", "nl",   "lmax", "scen", "gexpui", "r0",    "w0",   "tr0",  "labor0"};
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> names;
+        for (const ParameterKey& key : parameter_keys) names.emplace_back(key.name);
+        return names;
+    }();
     return keys;
-}
-
-bool is_integer_key(std::string_view key) {
-    return key == "nk" || key == "nl" || key == "scen";
 }
 
 SweepText parse_sweep_text(std::string_view text, const std::string& name) {
     const Messages msg(name);
+    text = without_bom(text);
     SweepText sweep;
     std::map<std::string, int, std::less<>> seen;
     for_each_line(text, [&](int number, std::string_view line) {
@@ -130,13 +154,13 @@ SweepText parse_sweep_text(std::string_view text, const std::string& name) {
         if (line.empty()) return;
         const std::size_t eq = line.find('=');
         if (eq == std::string_view::npos)
-            msg.fail(number, "expected KEY = VALUE, found \"" + std::string(line) + "\"");
+            msg.fail(number, "expected KEY = VALUE, found \"" + escaped(line) + "\"");
         const std::string key(trim(line.substr(0, eq)));
         const std::string_view value = trim(line.substr(eq + 1));
         if (key.empty()) msg.fail(number, "no key before the =");
         if (key != "base" && key != "table" && !is_model_key(key))
-            msg.fail(number,
-                     "unknown key \"" + key + "\"; the keys are base, table and " + key_list());
+            msg.fail(number, "unknown key \"" + escaped(key) + "\"; the keys are base, table and " +
+                                 key_list());
         if (const auto it = seen.find(key); it != seen.end())
             msg.fail(number, key + " is given twice, first on line " + std::to_string(it->second));
         seen.emplace(key, number);
@@ -147,6 +171,7 @@ SweepText parse_sweep_text(std::string_view text, const std::string& name) {
             return;
         }
         if (value.empty()) msg.fail(number, key + " has no values");
+        if (!is_integer_key(key)) refuse_decimal_commas(key, value, number, msg);
         std::vector<std::string> list;
         std::size_t pos = 0;
         for (;;) {
@@ -193,7 +218,7 @@ std::vector<std::vector<std::string>> expand(const std::vector<std::vector<std::
 
 Sweep parse_table_text(std::string_view text, const std::string& name) {
     const Messages msg(name);
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3); // a spreadsheet's BOM
+    text = without_bom(text); // as a spreadsheet may write it
     Sweep sweep;
     bool header = true;
     for_each_line(text, [&](int number, std::string_view line) {
@@ -229,10 +254,10 @@ Sweep parse_table_text(std::string_view text, const std::string& name) {
 
 std::string read_input_file(const fs::path& file) {
     FileText contents = read_text_file(file.string());
-    if (contents.status == FileStatus::missing)
-        throw InputError(file.string() + ": file not found");
-    if (contents.status == FileStatus::unreadable)
-        throw InputError(file.string() + ": " + std::strerror(contents.error));
+    if (contents.status != FileStatus::ok) throw InputError(read_problem(contents, file.string()));
+    // Without a byte-order mark, which would hide the first key of a
+    // Parameter.txt from the line a scenario's value replaces.
+    if (without_bom(contents.text).size() != contents.text.size()) contents.text.erase(0, 3);
     return std::move(contents.text);
 }
 

@@ -13,7 +13,6 @@ namespace olgui::sweep {
 
 // The keys of Parameter.txt, in the order the run reads them.
 const std::vector<std::string>& model_keys();
-bool is_integer_key(std::string_view key);
 
 struct Sweep {
     std::filesystem::path base; // holds Parameter.txt and germanprod.txt
@@ -45,7 +44,8 @@ Sweep parse_table_text(std::string_view text, const std::string& name);
 // Reads the file, and its table if it names one. Throws InputError.
 Sweep read_sweep_file(const std::filesystem::path& file);
 
-// The whole file; a missing or unreadable one throws InputError naming it.
+// The whole file without a byte-order mark; a missing or unreadable one
+// throws InputError naming it.
 std::string read_input_file(const std::filesystem::path& file);
 
 } // namespace olgui::sweep

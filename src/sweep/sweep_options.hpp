@@ -12,6 +12,7 @@ struct SweepOptions {
     std::string out;
     int32_t jobs = 0; // runs at once; 0: as many as fit the cores
     bool force = false;
+    bool strict = false; // every scenario's inputs checked before any runs
     bool slurm = false;
     int32_t array_limit = 0; // Slurm tasks at once; 0: no limit
     bool submit = false;

@@ -14,23 +14,28 @@ class InputError : public std::runtime_error {
     explicit InputError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Text from an input file as a message quotes it: at most 40 characters, and
-// every byte that is not printable ASCII as \xHH, so that garbage neither
-// breaks the message's line nor drives the terminal.
-inline std::string quoted(std::string_view text) {
-    constexpr std::size_t limit = 40;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+// Text from an input file as a message shows it: every byte that is not
+// printable ASCII as \xHH, so that garbage neither breaks the message's
+// line nor drives the terminal, and invisible bytes show.
+inline std::string escaped(std::string_view text) {
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
         if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
+            out += ch;
         } else {
             char hex[5];
             std::snprintf(hex, sizeof hex, "\\x%02x", c);
             out += hex;
         }
     }
-    out += '"';
+    return out;
+}
+
+// The same in quotes, cut after 40 characters.
+inline std::string quoted(std::string_view text) {
+    constexpr std::size_t limit = 40;
+    std::string out = "\"" + escaped(text.substr(0, limit)) + "\"";
     if (text.size() > limit) out += "...";
     return out;
 }

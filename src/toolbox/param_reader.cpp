@@ -32,36 +32,22 @@ struct Lookup {
     std::string value; // everything after the "=", blank padded
 };
 
-Lookup find_value(std::string_view key, const std::string& file) {
-    std::string key_text(trim_right(key));
-    key_text += '=';
-    if (key_text.size() > buffer_length) key_text.resize(buffer_length);
-
+Lookup find_value(std::string_view key, const ParameterText& in) {
     Lookup found;
-    const FileText contents = read_text_file(file);
-    if (contents.status == FileStatus::unreadable) {
+    if (!in.readable) {
         found.result = Search::unreadable;
         return found;
     }
-    const std::string& text = contents.text; // empty when the file is missing
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
-        std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        // A CR before the line end is a blank, as the padding would give.
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.size() > buffer_length) line = line.substr(0, buffer_length);
-        std::string buffer(line);
-        buffer.resize(buffer_length, ' ');
-        if (buffer.compare(0, key_text.size(), key_text) == 0) {
-            found.result = Search::found;
-            found.value = buffer.substr(key_text.size());
-            return found;
-        }
+    if (std::optional<KeyLine> line = find_key_line(key, in.text)) {
+        found.result = Search::found;
+        found.value = std::move(line->value);
     }
     return found;
+}
+
+ParameterText read_whole(const std::string& file) {
+    FileText contents = read_text_file(file);
+    return {file, std::move(contents.text), contents.status != FileStatus::unreadable};
 }
 
 void notice(std::ostream& notices, std::string message) {
@@ -139,10 +125,11 @@ std::optional<std::string> text_item(std::string_view key, const std::string& fi
 // GETD and GETI: a number item, converted by `convert`; `literal` tells a
 // number out of range from text that is not a number at all.
 template <class T, class Convert, class Literal>
-void read_number(std::string_view key, const std::string& file, T& var, std::ostream& notices,
+void read_number(std::string_view key, const ParameterText& in, T& var, std::ostream& notices,
                  const std::string& missing, Convert convert, Literal literal,
                  const char* out_of_range, const char* not_a_number) {
-    const Lookup found = find_value(key, file);
+    const std::string& file = in.file;
+    const Lookup found = find_value(key, in);
     if (found.result == Search::unreadable) return notice(notices, "File not found");
     if (found.result == Search::missing) {
         var = T(-1);
@@ -159,20 +146,42 @@ void read_number(std::string_view key, const std::string& file, T& var, std::ost
 
 } // namespace
 
-void GETD(std::string_view key, const std::string& file, double& var, std::ostream& notices) {
-    read_number(key, file, var, notices, missing_message(key, file), to_double, is_real_literal,
+std::optional<KeyLine> find_key_line(std::string_view key, std::string_view text) {
+    std::string key_text(trim_right(key));
+    key_text += '=';
+    if (key_text.size() > buffer_length) key_text.resize(buffer_length);
+    std::size_t pos = 0;
+    for (int number = 1; pos < text.size(); ++number) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        pos = end + 1;
+        // A CR before the line end is a blank, as the padding would give.
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.size() > buffer_length) line = line.substr(0, buffer_length);
+        std::string buffer(line);
+        buffer.resize(buffer_length, ' ');
+        if (buffer.compare(0, key_text.size(), key_text) == 0)
+            return KeyLine{number, buffer.substr(key_text.size())};
+    }
+    return std::nullopt;
+}
+
+void GETD(std::string_view key, const ParameterText& in, double& var, std::ostream& notices) {
+    read_number(key, in, var, notices, missing_message(key, in.file), to_double, is_real_literal,
                 "is out of the range of a double", "is not a number");
 }
 
-void GETI(std::string_view key, const std::string& file, int32_t& var, std::ostream& notices) {
-    read_number(key, file, var, notices,
-                "Variable " + std::string(key) + " not found in File " + file + " !", to_int32,
+void GETI(std::string_view key, const ParameterText& in, int32_t& var, std::ostream& notices) {
+    read_number(key, in, var, notices,
+                "Variable " + std::string(key) + " not found in File " + in.file + " !", to_int32,
                 is_integer_literal, "is out of the range of a 32-bit integer",
                 "is not a 32-bit integer");
 }
 
-void GETC(std::string_view key, const std::string& file, std::string& var, std::ostream& notices) {
-    const Lookup found = find_value(key, file);
+void GETC(std::string_view key, const ParameterText& in, std::string& var, std::ostream& notices) {
+    const std::string& file = in.file;
+    const Lookup found = find_value(key, in);
     if (found.result == Search::unreadable) return notice(notices, "File not found");
     if (found.result == Search::missing) {
         var.assign(var.size(), ' ');
@@ -182,6 +191,18 @@ void GETC(std::string_view key, const std::string& file, std::string& var, std::
     if (!item) return;
     item->resize(var.size(), ' ');
     var = *item;
+}
+
+void GETD(std::string_view key, const std::string& file, double& var, std::ostream& notices) {
+    GETD(key, read_whole(file), var, notices);
+}
+
+void GETI(std::string_view key, const std::string& file, int32_t& var, std::ostream& notices) {
+    GETI(key, read_whole(file), var, notices);
+}
+
+void GETC(std::string_view key, const std::string& file, std::string& var, std::ostream& notices) {
+    GETC(key, read_whole(file), var, notices);
 }
 
 } // namespace olgui

@@ -224,5 +224,95 @@ TEST(Options, JsonAgreesWithTheReportOfTheSameRun) {
                 << e + 1 << ", " << t + 1;
 }
 
+// --set gives the report of a file that holds the value, and a key the
+// file lacks is supplied; the JSON differs only in where the values came from.
+TEST(Options, SetGivesTheReportOfAFileHoldingTheValue) {
+    ScratchDir edited, overridden;
+    copy_case("scen3", edited.path());
+    copy_case("scen3", overridden.path());
+    std::string with_value, without_theta;
+    for (const std::string& line : lines_of(edited.path() / "Parameter.txt")) {
+        const bool theta = line.rfind("theta=", 0) == 0, kmax = line.rfind("kmax=", 0) == 0;
+        with_value += (theta ? "theta=0.7" : kmax ? "kmax=10" : line) + "\n";
+        if (!theta) without_theta += line + "\n";
+    }
+    std::ofstream(edited.path() / "Parameter.txt") << with_value;
+    std::ofstream(overridden.path() / "Parameter.txt") << without_theta;
+    const RunResult a = run_olgui(edited.path(), {"--quiet", "--json", "r.json"}, two_threads);
+    const RunResult b = run_olgui(overridden.path(),
+                                  {"--quiet", "--set", "theta=0.7", "--set", "kmax=11", "--set",
+                                   "kmax=1e1", "--json", "r.json"},
+                                  two_threads);
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.err, a.err);
+    EXPECT_EQ(body(lines_of(overridden.path() / "fa1a.txt")),
+              body(lines_of(edited.path() / "fa1a.txt")));
+    EXPECT_NE(body(lines_of(edited.path() / "fa1a.txt")),
+              body(lines_of(edited.path() / "fa1a.expected")));
+    json ja = json::parse(read_file(edited.path() / "r.json"));
+    json jb = json::parse(read_file(overridden.path() / "r.json"));
+    EXPECT_EQ(jb["inputs"]["parameters"]["keys"]["theta"],
+              (json{{"value", 0.7}, {"source", "set"}}));
+    EXPECT_EQ(jb["inputs"]["parameters"]["keys"]["kmax"]["source"], "set");
+    EXPECT_EQ(ja["inputs"]["parameters"]["keys"]["kmax"]["source"], "file");
+    for (json* j : {&ja, &jb}) {
+        j->erase("elapsed_seconds");
+        j->erase("inputs");
+    }
+    EXPECT_EQ(jb, ja);
+}
+
+// The inputs block holds what the files say, as the run read them.
+TEST(Options, JsonInputsAreTheFilesAsRead) {
+    ScratchDir dir;
+    copy_case("scen3", dir.path());
+    const std::vector<std::string> args = {"--quiet", "--iterations", "2", "--json", "r.json"};
+    const RunResult r = run_olgui(dir.path(), args, two_threads);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json in = json::parse(read_file(dir.path() / "r.json"))["inputs"];
+    EXPECT_EQ(in["command_line"], json(args));
+
+    const auto lines = lines_of(dir.path() / "Parameter.txt");
+    const json& keys = in["parameters"]["keys"];
+    ASSERT_EQ(keys.size(), 21u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string key = lines[i].substr(0, lines[i].find('='));
+        SCOPED_TRACE(key);
+        EXPECT_EQ(keys[key]["source"], "file");
+        EXPECT_EQ(keys[key]["line"], i + 1);
+        EXPECT_EQ(keys[key]["value"].get<double>(), std::stod(lines[i].substr(key.size() + 1)));
+    }
+
+    std::ifstream profile(dir.path() / "germanprod.txt");
+    const json& raw = in["profile"]["raw"];
+    ASSERT_EQ(raw.size(), 40u);
+    double sum = 0;
+    for (const json& v : raw) {
+        float x = 0;
+        ASSERT_TRUE(profile >> x);
+        EXPECT_EQ(v.get<double>(), double(x));
+        sum += double(x);
+    }
+    const json& normalised = in["profile"]["normalised"];
+    double mean = 0;
+    for (const json& v : normalised) mean += v.get<double>() / 40;
+    EXPECT_NEAR(mean, 1, 1e-6);
+
+    // The fifth row adds up to 1.0001, as the matrix is given.
+    const json& t = in["transitions"];
+    for (std::size_t i = 0; i < 5; ++i) {
+        double row = 0;
+        for (const json& p : t["matrix"][i]) row += p.get<double>();
+        EXPECT_EQ(t["row_sums"][i].get<double>(), row);
+        EXPECT_NEAR(row, i == 4 ? 1.0001 : 1.0, 1e-6);
+    }
+    EXPECT_EQ(in["productivities"].size(), 5u);
+    const json& assets = in["grids"]["assets"];
+    EXPECT_EQ(assets["points"], scen3_nk);
+    EXPECT_EQ(assets["first"], 0.0);
+    EXPECT_EQ(assets["last"], keys["kmax"]["value"]);
+}
+
 } // namespace
 } // namespace olgui

@@ -2,8 +2,11 @@
 // exit status, the lines on standard error, and the files left behind. Each
 // case starts from the scenario-3 case, which runs in well under a second.
 #include "end_to_end.hpp"
+#include "toolbox/parameter_keys.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -19,13 +22,6 @@ namespace fs = std::filesystem;
 
 using Prepare = std::function<void(const fs::path& dir)>;
 
-const char* const keys[] = {"b",    "s",     "gam0", "gam1", "alp",  "del", "theta", "varw",
-                            "varb", "vartr", "ur",   "nk",   "kmax", "nl",  "lmax",  "scen"};
-
-bool is_integer_key(const std::string& key) {
-    return key == "nk" || key == "nl" || key == "scen";
-}
-
 // The two notices of a key missing from Parameter.txt.
 std::vector<std::string> missing(const std::string& key) {
     const std::string text = is_integer_key(key)
@@ -37,10 +33,16 @@ std::vector<std::string> missing(const std::string& key) {
 // The notices of a Parameter.txt without any of the 16 keys but `except`.
 std::vector<std::string> all_missing(const std::string& except = "") {
     std::vector<std::string> lines;
-    for (const std::string key : keys)
-        if (key != except)
-            for (auto& l : missing(key)) lines.push_back(l);
+    for (const ParameterKey& key : parameter_keys)
+        if (!key.above_scenario_1 && key.name != except)
+            for (auto& l : missing(std::string(key.name))) lines.push_back(l);
     return lines;
+}
+
+// Lines of standard error that follow one another.
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 void write(const fs::path& file, const std::string& contents) {
@@ -76,6 +78,8 @@ Prepare both(Prepare first, Prepare second) {
     };
 }
 
+void no_change(const fs::path&) {}
+
 Prepare file(const std::string& name, const std::string& contents) {
     return [=](const fs::path& dir) { write(dir / name, contents); };
 }
@@ -88,6 +92,29 @@ Prepare directory(const std::string& name) {
     return [=](const fs::path& dir) {
         fs::remove(dir / name);
         fs::create_directory(dir / name);
+    };
+}
+
+Prepare fifo(const std::string& name) {
+    return [=](const fs::path& dir) {
+        fs::remove(dir / name);
+        ASSERT_EQ(mkfifo((dir / name).c_str(), 0644), 0);
+    };
+}
+
+Prepare link(const std::string& name, const std::string& target) {
+    return [=](const fs::path& dir) {
+        fs::remove(dir / name);
+        fs::create_symlink(target, dir / name);
+    };
+}
+
+// A sparse file of `bytes` zeros, written in no time.
+Prepare sized(const std::string& name, std::uint64_t bytes) {
+    return [=](const fs::path& dir) {
+        fs::remove(dir / name);
+        std::ofstream(dir / name).close();
+        fs::resize_file(dir / name, bytes);
     };
 }
 
@@ -156,8 +183,9 @@ void PrintTo(const Case& c, std::ostream* os) {
 std::map<std::string, std::optional<std::string>> snapshot(const fs::path& dir) {
     std::map<std::string, std::optional<std::string>> entries;
     for (const auto& e : fs::recursive_directory_iterator(dir))
-        entries[fs::relative(e.path(), dir).string()] =
-            e.is_regular_file() ? std::optional(read_file(e.path())) : std::nullopt;
+        entries[e.path().lexically_relative(dir).string()] =
+            e.symlink_status().type() == fs::file_type::regular ? std::optional(read_file(e.path()))
+                                                                : std::nullopt;
     return entries;
 }
 
@@ -226,17 +254,16 @@ std::string name_of(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
 
-const std::string file_not_found = "Error: File not found";
-
 INSTANTIATE_TEST_SUITE_P(
     ParameterFile, InputFiles,
     ::testing::Values(
-        // Every key is missing, and the grid of -1 points ends the run.
+        // Every key is missing, and the run says that the file is.
         Case{"missing",
              no_file("Parameter.txt"),
              2,
              all_missing(),
-             {"Parameter.txt: nk = -1 is too small; a grid needs at least 2 points"}},
+             {"olgui: no Parameter.txt in /", ": run olgui in the scenario's folder, or name the "
+                                              "folder with -C DIR"}},
         Case{"empty",
              file("Parameter.txt", ""),
              2,
@@ -247,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
              directory("elsewhere"),
              2,
              all_missing(),
-             {"Parameter.txt: nk = -1 is too small; a grid needs at least 2 points"},
+             {"olgui: no Parameter.txt in /", "/elsewhere: run olgui in the scenario's folder, "
+                                              "or name the folder with -C DIR"},
              0,
              false,
              0,
@@ -257,13 +285,35 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              all_missing(),
              {"Parameter.txt: nk = -1 is too small; a grid needs at least 2 points"}},
-        // A file that is there but cannot be read leaves every value as it
-        // was, 0 for the grid sizes.
+        // A file that is there but cannot be read is one line with the
+        // reason; nothing waits on a FIFO or reads a device to its end.
         Case{"a_directory",
              directory("Parameter.txt"),
              2,
-             std::vector<std::string>(16, file_not_found),
-             {"Parameter.txt: nk = 0 is too small; a grid needs at least 2 points"}},
+             {},
+             {"olgui: Parameter.txt: cannot be read: Is a directory"}},
+        Case{"a_fifo",
+             fifo("Parameter.txt"),
+             2,
+             {},
+             {"olgui: Parameter.txt: cannot be read: it is a FIFO, not a regular file"}},
+        Case{
+            "a_link_to_dev_zero",
+            link("Parameter.txt", "/dev/zero"),
+            2,
+            {},
+            {"olgui: Parameter.txt: cannot be read: it is a character device, not a regular file"}},
+        Case{"a_link_loop",
+             link("Parameter.txt", "Parameter.txt"),
+             2,
+             {},
+             {"olgui: Parameter.txt: cannot be read: Too many levels of symbolic links"}},
+        Case{"over_64_megabytes",
+             sized("Parameter.txt", (std::uint64_t(64) << 20) + 1),
+             2,
+             {},
+             {"olgui: Parameter.txt: cannot be read: it is larger than 64 MB, more than any input "
+              "file needs"}},
         // Carriage returns alone make the whole file one line: only its
         // first key is found.
         Case{"carriage_returns_only",
@@ -414,6 +464,16 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              {},
              {"germanprod.txt: cannot be read: Is a directory"}},
+        Case{"a_fifo",
+             fifo("germanprod.txt"),
+             2,
+             {},
+             {"germanprod.txt: cannot be read: it is a FIFO, not a regular file"}},
+        Case{"a_link_to_dev_zero",
+             link("germanprod.txt", "/dev/zero"),
+             2,
+             {},
+             {"germanprod.txt: cannot be read: it is a character device, not a regular file"}},
         Case{"empty",
              file("germanprod.txt", ""),
              2,
@@ -535,12 +595,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"capital_share_of_500",
              set_value("alp", "500"),
              1,
-             {},
+             {"olgui: warning: Parameter.txt: alp = 500 is outside its usual range (0, 1)"},
              {"run stopped in iteration 1: tau = ", " is not a finite number"}},
         Case{"capital_share_of_1",
              set_value("alp", "1"),
              1,
-             {},
+             {"olgui: warning: Parameter.txt: alp = 1 is outside its usual range (0, 1)"},
              {"run stopped in iteration 1: tau = inf is not a finite number"}},
         Case{"unemployment_spending_beyond_any_budget",
              set_value("gexpui", "1e308"),
@@ -550,16 +610,246 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"failed_first_iteration_keeps_an_earlier_report",
              both(set_value("alp", "1"), file("fa1a.txt", "an earlier report\n")),
              1,
-             {},
+             {"olgui: warning: Parameter.txt: alp = 1 is outside its usual range (0, 1)"},
              {"run stopped in iteration 1: tau = inf is not a finite number"}},
         // Negative fixed hours drive effective labour below zero after five
         // iterations; the report of the fifth stays.
         Case{"negative_fixed_hours",
              set_value("labor0", "-1"),
              1,
-             {},
+             {"olgui: warning: Parameter.txt: labor0 = -1 is outside its usual range [0, lmax]"},
              {"run stopped in iteration 6: nbar = ", " is not a positive number"},
              5}),
+    name_of);
+
+// Slips an economist makes in the inputs: each named in one line, as a
+// warning when the model can still compute, as an error where it cannot,
+// and under --strict as an error before any computation.
+const std::string warning = "olgui: warning: Parameter.txt";
+const std::string strict_end =
+    "olgui: --strict: the inputs have the faults above; nothing was computed";
+
+// Every number of germanprod.txt written with a decimal comma.
+void decimal_commas(const fs::path& dir) {
+    std::string text = read_file(dir / "germanprod.txt");
+    for (char& c : text)
+        if (c == '.') c = ',';
+    write(dir / "germanprod.txt", text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slips, InputFiles,
+    ::testing::Values(
+        Case{"decimal_comma",
+             set_value("varw", "0,2"),
+             0,
+             {warning + ":8: varw=0,2 is read as varw = 0: a comma ends a number; for 0.2 "
+                        "write a decimal point"},
+             {},
+             20},
+        Case{"decimal_commas_in_the_profile",
+             decimal_commas,
+             0,
+             {"olgui: warning: germanprod.txt: 0,66351 reads as the two numbers 0 and 66351: the "
+              "numbers look written with decimal commas; write 0.66351"},
+             // The numbers cut in two make a profile whose savings hit the grid's top.
+             {"olgui: warning: ", "raise kmax"},
+             20},
+        Case{"value_that_starts_with_a_comma",
+             set_value("varw", ",2"),
+             0,
+             {warning + ":8: varw=,2 sets nothing: a value that starts with a comma or a slash "
+                        "leaves varw at 0"},
+             {},
+             20,
+             true},
+        Case{"key_typo",
+             set_line("varw", "vraw=0.2"),
+             0,
+             missing("varw") +
+                 std::vector<std::string>{warning + ":8: vraw is not a key and is ignored; did "
+                                                    "you mean varw?"},
+             {},
+             20},
+        Case{"key_in_upper_case",
+             set_line("varw", "VARW=0.2"),
+             0,
+             missing("varw") + std::vector<std::string>{warning + ":8: VARW is not a key and is "
+                                                                  "ignored; did you mean varw?"},
+             {},
+             20},
+        Case{"unknown_key_nothing_like_a_key",
+             file("Parameter.txt",
+                  "discount_rate=0.01\n" + read_file(OLGUI_TEST_DATA "/scen3/Parameter.txt")),
+             0,
+             {warning + ":1: discount_rate is not a key and is ignored"},
+             {},
+             20,
+             true},
+        Case{"blank_before_the_equals_sign",
+             set_line("varw", "varw = 0.2"),
+             0,
+             missing("varw") +
+                 std::vector<std::string>{warning + ":8: \"varw = 0.2\" does not set varw: "
+                                                    "the key must start the line, with "
+                                                    "no blank before the =, as in varw=0.2"},
+             {},
+             20},
+        Case{"scenario_keys_in_scenario_1",
+             set_value("scen", "1"),
+             0,
+             {warning + ":17: gexpui is read only above scenario 1 and is ignored (scen = 1)",
+              warning + ":18: r0 is read only above scenario 1 and is ignored (scen = 1)",
+              warning + ":19: w0 is read only above scenario 1 and is ignored (scen = 1)",
+              warning + ":20: tr0 is read only above scenario 1 and is ignored (scen = 1)",
+              warning + ":21: labor0 is read only above scenario 1 and is ignored (scen = 1)"},
+             {},
+             20},
+        // varw is not used in scenario 3: the results stay.
+        Case{"value_out_of_its_range",
+             set_value("varw", "-0.2"),
+             0,
+             {warning + ": varw = -0.2 is outside its usual range 0 or above"},
+             {},
+             20,
+             true},
+        Case{"scenario_above_5",
+             set_value("scen", "7"),
+             0,
+             {warning + ": scen = 7 is outside 1..5 and runs as scenario 2: prices from capital "
+                        "and labour, chosen hours, gexpui and tr0 as read"},
+             {},
+             20},
+        Case{"leisure_curvature_of_1",
+             set_value("gam1", "1"),
+             2,
+             {},
+             {"olgui: Parameter.txt: gam1 = 1 is not allowed: the leisure term divides by 1 - "
+              "gam1"}},
+        Case{"unemployment_share_above_1",
+             set_value("ur", "2"),
+             2,
+             {},
+             {"olgui: Parameter.txt: ur = 2 is outside [0, 1]: it is the share of newborns who "
+              "start unemployed"}},
+        Case{"unemployment_share_below_0",
+             set_value("ur", "-0.1"),
+             2,
+             {},
+             {"olgui: Parameter.txt: ur = -0.1 is outside [0, 1]: it is the share of newborns who "
+              "start unemployed"}},
+        Case{"no_asset_grid",
+             set_value("kmax", "0"),
+             2,
+             {},
+             {"olgui: Parameter.txt: kmax = 0 must be above 0: it is the upper end of the asset "
+              "grid"}},
+        Case{"hours_above_the_time_endowment",
+             set_value("lmax", "1.5"),
+             2,
+             {},
+             {"olgui: Parameter.txt: lmax = 1.5 is outside (0, 1]: it is the maximum hours as a "
+              "share of the time endowment"}},
+        Case{"no_hours",
+             set_value("lmax", "0"),
+             2,
+             {warning + ": labor0 = 0.3774 is outside its usual range [0, lmax]"},
+             {"olgui: Parameter.txt: lmax = 0 is outside (0, 1]", "time endowment"}},
+        // A grid too short for the savings of the old.
+        Case{"top_of_the_asset_grid",
+             set_value("kmax", "4"),
+             0,
+             {},
+             {"olgui: warning: ",
+              " % of the households hold the largest asset grid point (kmax = "
+              "4), most at age ",
+              " of that age); their savings are cut off there: raise kmax"},
+             20},
+        Case{"strict_turns_a_warning_into_an_error",
+             set_value("varw", "-0.2"),
+             2,
+             {"olgui: Parameter.txt: varw = -0.2 is outside its usual range 0 or above"},
+             {strict_end},
+             0,
+             false,
+             0,
+             {"--strict"}},
+        Case{"strict_turns_a_notice_into_an_error",
+             set_line("theta", ""),
+             2,
+             missing("theta"),
+             {strict_end},
+             0,
+             false,
+             0,
+             {"--strict"}},
+        Case{"strict_on_the_profile",
+             decimal_commas,
+             2,
+             {"olgui: germanprod.txt: 0,66351 reads as the two numbers 0 and 66351: the numbers "
+              "look written with decimal commas; write 0.66351"},
+             {strict_end},
+             0,
+             false,
+             0,
+             {"--strict"}},
+        // --set takes the place of the file's line, with its syntax and errors.
+        Case{"set_supplies_a_missing_key",
+             set_line("theta", ""),
+             0,
+             {},
+             {},
+             20,
+             true,
+             0,
+             {"--set", "theta=0.6"}},
+        Case{"set_with_an_unknown_key",
+             no_change,
+             2,
+             {},
+             {"olgui: --set thetta=0.7: \"thetta\" is not a key of Parameter.txt; did you mean "
+              "theta?"},
+             0,
+             false,
+             0,
+             {"--set", "thetta=0.7"}},
+        Case{"set_without_a_value",
+             no_change,
+             2,
+             {},
+             {"olgui: --set theta: expected KEY=VALUE"},
+             0,
+             false,
+             0,
+             {"--set", "theta"}},
+        Case{"set_with_a_bad_value",
+             no_change,
+             2,
+             {},
+             {"olgui: --set: the value of theta is not a number: \"0.7x\""},
+             0,
+             false,
+             0,
+             {"--set", "theta=0.7x"}},
+        Case{"set_with_an_undefined_value",
+             no_change,
+             2,
+             {},
+             {"olgui: --set gam1 = 1 is not allowed: the leisure term divides by 1 - gam1"},
+             0,
+             false,
+             0,
+             {"--set", "gam1=1"}},
+        Case{"set_with_a_decimal_comma",
+             no_change,
+             0,
+             {"olgui: warning: --set varw=0,7 is read as varw = 0: a comma ends a number; for "
+              "0.7 write a decimal point"},
+             {},
+             20,
+             true,
+             0,
+             {"--set", "varw=0,7"}}),
     name_of);
 
 // Layouts that read as the scenario-3 case itself.
@@ -607,7 +897,10 @@ INSTANTIATE_TEST_SUITE_P(
                  write(dir / "Parameter.txt", out + "nk=5\nb =0.5\n B=0.5\nB=0.5\n");
              },
              0,
-             {},
+             {"olgui: warning: Parameter.txt:25: \"b =0.5\" does not set b: the key must start "
+              "the line, with no blank before the =, as in b=0.5",
+              "olgui: warning: Parameter.txt:26: B is not a key and is ignored; did you mean b?",
+              "olgui: warning: Parameter.txt:27: B is not a key and is ignored; did you mean b?"},
              {},
              20,
              true},
@@ -623,16 +916,18 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              20,
              true},
-        // A byte-order mark hides the first key, which gets the default -1;
-        // the run goes on with it.
-        Case{"byte_order_mark",
+        // A byte-order mark, as some editors write one, is not part of the
+        // first key or number.
+        Case{"byte_order_marks",
              [](const fs::path& dir) {
                  write(dir / "Parameter.txt", "\xef\xbb\xbf" + parameters(dir));
+                 write(dir / "germanprod.txt", "\xef\xbb\xbf" + read_file(dir / "germanprod.txt"));
              },
              0,
-             missing("b"),
              {},
-             20}),
+             {},
+             20,
+             true}),
     name_of);
 
 } // namespace

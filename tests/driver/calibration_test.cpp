@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace olgui {
@@ -111,6 +113,42 @@ TEST(StartUp, GridsOfFewerThanTwoPointsAreBadInput) {
         } catch (const InputError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
+    }
+}
+
+// An editor's save or a sync tool replaces Parameter.txt by renaming a new
+// version over it. Replaced after the first key is read, the file must
+// still give every key of the version that was there when reading began.
+TEST(StartUp, AParameterFileReplacedWhileItsKeysAreReadGivesOneVersion) {
+    testing::ScratchDir dir;
+    const std::filesystem::path file = dir.path() / "Parameter.txt";
+    const std::string old_text = testing::read_file(OLGUI_TEST_DATA "/scen3/Parameter.txt");
+    std::string new_text;
+    for (const std::string& line : testing::split_lines(old_text))
+        new_text += line + "5\n"; // every value changed: 0.99 becomes 0.995
+    std::ofstream(dir.path() / "new.txt") << new_text;
+    std::ofstream(file) << old_text;
+
+    auto read = [&](const std::function<void(std::string_view)>& after_key) {
+        ModelState m;
+        std::ostringstream notices;
+        ParameterRequest request;
+        request.file = file.string();
+        request.after_key = after_key;
+        read_parameters(m, request, notices);
+        return m.parameters_read;
+    };
+    const ParameterSet before = read({});
+    int keys = 0;
+    const ParameterSet during = read([&](std::string_view) {
+        if (++keys == 1) std::filesystem::rename(dir.path() / "new.txt", file);
+    });
+    EXPECT_EQ(keys, 21);
+    const ParameterSet after = read({});
+    for (std::size_t i = 0; i < parameter_key_count; ++i) {
+        SCOPED_TRACE(parameter_keys[i].name);
+        EXPECT_EQ(during.keys[i].value, before.keys[i].value);
+        EXPECT_NE(after.keys[i].value, before.keys[i].value); // the new version did arrive
     }
 }
 

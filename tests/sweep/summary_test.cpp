@@ -66,6 +66,7 @@ struct SummaryFolders : ::testing::Test {
         double v = 1;
         for (const auto& key : summary_results()) results[key] = v++ / 8;
         results["wmin"] = nullptr; // not a finite number
+        results["top_grid_share"] = 0.0625;
         const json doc = {
             {"iteration", 3},
             {"iterations", 3},
@@ -87,13 +88,13 @@ TEST_F(SummaryFolders, OneRowPerScenarioWithItsStatusAndResults) {
     EXPECT_EQ(lines[0],
               "index,theta,nk,status,r,w,knew,kbar,nnew,wmin,tau,ginik,ginieff,giniy,"
               "urate,welfare,gexp,kq_change,converged,gap,welfare_consumption,welfare_leisure,"
-              "cev_vs_first,"
+              "cev_vs_first,top_grid_share,"
               "message");
     EXPECT_EQ(lines[1], "1,0.4,30,0,0.125,0.25,0.375,0.5,0.625,,0.875,1,1.125,1.25,1.375,1.5,"
-                        "1.625,-0.25,false,0.125,,,,");
-    EXPECT_EQ(lines[2], "2,0.4,1,2,,,,,,,,,,,,,,,,,,,,\"Parameter.txt: nk = 1 is too small, see\"");
-    EXPECT_EQ(lines[3], "3,0.5,30,,,,,,,,,,,,,,,,,,,,,not run");
-    EXPECT_EQ(lines[4], "4,0.5,1,,,,,,,,,,,,,,,,,,,,,not run with these inputs");
+                        "1.625,-0.25,false,0.125,,,,0.0625,");
+    EXPECT_EQ(lines[2], "2,0.4,1,2,,,,,,,,,,,,,,,,,,,,,\"Parameter.txt: nk = 1 is too small, see\"");
+    EXPECT_EQ(lines[3], "3,0.5,30,,,,,,,,,,,,,,,,,,,,,,not run");
+    EXPECT_EQ(lines[4], "4,0.5,1,,,,,,,,,,,,,,,,,,,,,,not run with these inputs");
     EXPECT_EQ(s.counts.finished, 1u);
     EXPECT_EQ(s.counts.failed, 1u);
     EXPECT_EQ(s.counts.missing, 2u);
@@ -103,7 +104,7 @@ TEST_F(SummaryFolders, FinishedStatusWithoutResultsIsAFailure) {
     fs::remove(scenarios[0].dir / files::results);
     const Summary s = build_summary({}, {{}, {}, {}, {}}, scenarios);
     EXPECT_EQ(testing::split_lines(s.text)[1],
-              "1,0,,,,,,,,,,,,,,,,,,,,results.json is missing or unreadable");
+              "1,0,,,,,,,,,,,,,,,,,,,,,results.json is missing or unreadable");
     EXPECT_EQ(s.counts.finished, 0u);
     EXPECT_EQ(s.counts.failed, 2u);
 }

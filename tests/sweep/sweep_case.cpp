@@ -1,5 +1,6 @@
 #include "sweep/sweep_case.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 namespace olgui::testing {
@@ -30,9 +31,19 @@ std::vector<std::vector<std::string>> csv_cells(const std::string& text) {
     return rows;
 }
 
+const std::string& cell(const std::vector<std::vector<std::string>>& rows, std::size_t row,
+                        const std::string& name) {
+    const auto& header = rows.at(0);
+    const auto at = std::find(header.begin(), header.end(), name);
+    return rows.at(row).at(static_cast<std::size_t>(at - header.begin()));
+}
+
+// Without what differs from one run of the same inputs to the next: the
+// time taken and the command line, which names the run's folder.
 json stable_results(const fs::path& file) {
     json doc = json::parse(read_file(file));
     doc.erase("elapsed_seconds");
+    if (doc.contains("inputs")) doc["inputs"].erase("command_line");
     return doc;
 }
 

@@ -17,6 +17,10 @@ namespace olgui::testing {
 // The cells of a CSV text, row by row.
 std::vector<std::vector<std::string>> csv_cells(const std::string& text);
 
+// The cell of row `row` under the header `name` (rows[0]).
+const std::string& cell(const std::vector<std::vector<std::string>>& rows, std::size_t row,
+                        const std::string& name);
+
 // The results document without what differs from run to run.
 nlohmann::json stable_results(const std::filesystem::path& file);
 

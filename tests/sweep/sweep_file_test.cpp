@@ -31,6 +31,11 @@ TEST(SweepFile, ReadsBaseAndListsInTheirOrder) {
         // The numbers the run's reader takes: exponents in d and D, signs, integers for reals.
         {"varb = 2.5d0, -1E-2, +3, .5\nbase=b", "b", {"varb"}, {{"2.5d0", "-1E-2", "+3", ".5"}}},
         {"base=b\nscen = 1, 2, 3, 4, 5", "b", {"scen"}, {{"1", "2", "3", "4", "5"}}},
+        {"\xEF\xBB\xBF"
+         "base=b\nnk = 30,40",
+         "b",
+         {"nk"},
+         {{"30", "40"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -62,6 +67,11 @@ TEST(SweepFile, FaultsAreNamedWithTheirLine) {
         {"base = b\ntheta = 1e999", "sweep.txt:2: theta: 1e999 is not a number"},
         {"base = b\ntheta = nan", "sweep.txt:2: theta: nan is not a number"},
         {"base = b\nnk = 30.5", "sweep.txt:2: nk: 30.5 is not a whole number"},
+        // A decimal comma, alone or in a list with blanks; "1,2,3" stays a list.
+        {"base = b\ntheta = 0,5", "sweep.txt:2: theta = 0,5: 0,5 looks like a decimal comma; "
+                                  "write a decimal with a point (0.5) and a list with a blank "
+                                  "after each comma (0.4, 0.5)"},
+        {"base = b\ntheta = 0,4, 0,5", "sweep.txt:2: theta = 0,4, 0,5: 0,4 looks like a decimal"},
         {"base = b\nscen = 3000000000", "sweep.txt:2: scen: 3000000000 is not a whole number"},
         {"base = b\ntheta 0.4", "sweep.txt:2: expected KEY = VALUE, found \"theta 0.4\""},
         {"base = b\n= 0.4", "sweep.txt:2: no key before the ="},

@@ -49,6 +49,7 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
                                              "welfare_consumption",
                                              "welfare_leisure",
                                              "cev_vs_first",
+                                             "top_grid_share",
                                              "message"};
     EXPECT_EQ(rows[0], header);
     const char* order[4][2] = {{"0.5", "0.3"}, {"0.5", "0.4"}, {"0.6", "0.3"}, {"0.6", "0.4"}};
@@ -61,7 +62,7 @@ TEST_F(SweepLocal, TwoByTwoSweepGivesTheResultsOfFourSeparateRuns) {
         EXPECT_EQ(row[1], order[i - 1][0]);
         EXPECT_EQ(row[2], order[i - 1][1]);
         EXPECT_EQ(row[3], "0");
-        EXPECT_EQ(row.back(), "");
+        EXPECT_EQ(cell(rows, i, "message"), "");
 
         const fs::path alone = run_alone(
             "alone " + name, {{"theta=0.6", "theta=" + row[1]}, {"varb=0.4", "varb=" + row[2]}});
@@ -108,14 +109,14 @@ TEST_F(SweepLocal, AScenarioWithABadValueFailsAlone) {
     for (int i : {1, 2}) {
         EXPECT_EQ(rows[i][3], "0");
         EXPECT_NE(rows[i][4], "");
-        EXPECT_EQ(rows[i].back(), "");
+        EXPECT_EQ(cell(rows, i, "message"), "");
     }
     for (int i : {3, 4}) {
         const std::string name = "000" + std::to_string(i);
         EXPECT_EQ(rows[i][1], "1");
         EXPECT_EQ(rows[i][3], "2");
         EXPECT_EQ(rows[i][4], "");
-        EXPECT_TRUE(contains(rows[i].back(), "nk = 1")) << rows[i].back();
+        EXPECT_TRUE(contains(cell(rows, i, "message"), "nk = 1")) << cell(rows, i, "message");
         EXPECT_TRUE(contains(r.err, "scenario " + name + " failed with status 2: ")) << r.err;
         EXPECT_FALSE(fs::exists(out / name / "results.json"));
     }
@@ -193,6 +194,46 @@ TEST_F(SweepLocal, FaultsOfTheSweepEndItBeforeAnythingRuns) {
         EXPECT_TRUE(contains(r.err, c.message)) << r.err;
         EXPECT_FALSE(fs::exists(out));
     }
+}
+
+// --strict looks at every scenario before any runs: the one with a slip
+// stops them all, and says which it is.
+TEST_F(SweepLocal, StrictChecksEveryScenarioBeforeAnyRuns) {
+    const fs::path out = root.path() / "out";
+    const RunResult r =
+        sweep(write("sweep.txt", "base = " + std::string(base_name) + "\nvarb = 0.3, -0.4\n"), out,
+              {"--strict"});
+    EXPECT_EQ(r.status, 2);
+    const auto lines = split_lines(r.err);
+    ASSERT_EQ(lines.size(), 2u) << r.err;
+    EXPECT_EQ(lines[0], "olgui: scenario 0002: Parameter.txt: varb = -0.4 is outside its usual "
+                        "range 0 or above");
+    EXPECT_EQ(lines[1], "olgui: --strict: 1 of 2 scenarios have faults in their inputs; nothing "
+                        "was run");
+    EXPECT_FALSE(fs::exists(out));
+    // Keys the sweep sets itself are no slip in a scenario that does not read
+    // them, as in a table of the five regimes.
+    const RunResult regimes = sweep(write("regimes.txt", "base = " + std::string(base_name) +
+                                                             "\nscen = 1\ngexpui = 0.0204\n"
+                                                             "r0 = 0.0193\nw0 = 1.4989\n"
+                                                             "tr0 = 0.0092\nlabor0 = 0.3774\n"),
+                                    out, {"--strict"});
+    EXPECT_EQ(regimes.status, 0) << regimes.err;
+}
+
+// Collected with other iterations than the runs had, the summary would
+// call every finished scenario "not run with these inputs".
+TEST_F(SweepLocal, CollectWithOtherIterationsWritesNothing) {
+    const fs::path out = root.path() / "out";
+    const fs::path file = write("sweep.txt", lists);
+    ASSERT_EQ(sweep(file, out).status, 0);
+    const std::string summary = read_file(out / "summary.csv");
+    const RunResult r = run_olgui(root.path(), {"sweep", file.string(), "-o", out.string(),
+                                                "--collect", "--iterations", "4"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, "--collect: scenario 0001 ran with --iterations 3, not 4"))
+        << r.err;
+    EXPECT_EQ(read_file(out / "summary.csv"), summary);
 }
 
 } // namespace
