@@ -1,10 +1,7 @@
 // Three toolbox routines in a model of one's own: an income process as a
 // Markov chain, the cycle of a series, and the root of a small system.
 // Ends with status 0 when every result is what it should be.
-#include "toolbox/array.hpp"
-#include "toolbox/markov.hpp"
-#include "toolbox/newton_system.hpp"
-#include "toolbox/trend_filter.hpp"
+#include "toolbox/toolbox.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -95,8 +95,14 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
         ->excludes(quiet);
     add_tolerance_options(app, cl, add_iterations_option(app, cl));
     app.add_option("--json", cl.json_file,
-                   "Write the results as JSON to FILE after every iteration")
-        ->type_name("FILE");
+                   "Write the results as JSON to FILE after every iteration; - writes them to "
+                   "standard output")
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return text.empty() ? std::string("an empty path names no file") : "";
+            },
+            ""));
     app.add_option("--set", cl.set,
                    "Use VALUE for KEY instead of what Parameter.txt says (repeatable)")
         ->type_name("KEY=VALUE")

@@ -4,6 +4,7 @@
 #include "app/cli.hpp"
 #include "app/compare_command.hpp"
 #include "app/run_command.hpp"
+#include "app/run_signals.hpp"
 #include "sweep/sweep_command.hpp"
 
 #include <cstdio>
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     const CommandLine& cl = parsed.command_line;
     switch (cl.command) {
     case Command::run:
+        handle_run_signals();
         return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::compare: {
         const int status = run_compare(cl.compare, std::cout, std::cerr);

@@ -6,11 +6,16 @@
 #include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
+#include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/parameter_set.hpp"
+#include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -21,15 +26,108 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A results file that cannot be written would stop the run only after its
-// first iteration; say so before any computation.
+constexpr const char* report_file = "fa1a.txt";
+constexpr const char* parameter_file = "Parameter.txt";
+constexpr const char* profile_file = "germanprod.txt";
+
+// Whether two paths name one file: the same inode when both exist (hard
+// links, symlinks), else the same place once symlinks are resolved.
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
+    const fs::path ca = fs::weakly_canonical(a, ec);
+    if (ec) return false;
+    const fs::path cb = fs::weakly_canonical(b, ec);
+    return !ec && ca == cb;
+}
+
+std::string kind_of(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory:
+        return "a directory";
+    case fs::file_type::character:
+        return "a character device";
+    case fs::file_type::block:
+        return "a block device";
+    case fs::file_type::fifo:
+        return "a FIFO";
+    case fs::file_type::socket:
+        return "a socket";
+    default:
+        return "not a regular file";
+    }
+}
+
+// The results go where nothing of the run is: the document replaces what
+// the path names, so a wrong path would take the report, an input or a
+// device node with it. Checked before any computation.
 void check_results_path(const std::string& path) {
     const fs::path p(path);
+    for (const char* name : {report_file, parameter_file, profile_file})
+        if (same_file(p, name))
+            throw InputError("--json " + path + ": is the run's " + name +
+                             "; give the results a file of their own");
     const fs::path parent = p.has_parent_path() ? p.parent_path() : fs::path(".");
     std::error_code ec;
     if (!fs::is_directory(parent, ec))
         throw InputError("--json " + path + ": no directory " + parent.string());
-    if (fs::is_directory(p, ec)) throw InputError("--json " + path + ": is a directory");
+    const fs::file_status st = fs::status(p, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        throw InputError("--json " + path + ": is " + kind_of(st.type()) +
+                         ", not a file the results may replace");
+}
+
+// A folder that cannot be written would stop the run only after its first
+// iteration; what earlier runs killed while writing left there goes first.
+void prepare_outputs(const std::string& json_file) {
+    remove_stale_temporaries(report_file);
+    check_writable_beside(report_file);
+    if (json_file.empty() || json_file == "-") return;
+    remove_stale_temporaries(json_file);
+    check_writable_beside(json_file);
+}
+
+// Recorded in the results, so that a sweep can tell whose results they are.
+// The options that change results besides --iterations: none for a run
+// as a sweep starts it. The run's own reading reports unreadable inputs.
+std::string inputs_fingerprint(const CommandLine& cl) {
+    const FileText parameters = read_text_file(parameter_file);
+    const FileText profile = read_text_file(profile_file);
+    if (parameters.status != FileStatus::ok || profile.status != FileStatus::ok) return {};
+    std::string options;
+    if (cl.tolerance) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "tol=%.17g max_iterations=%d", *cl.tolerance,
+                      cl.max_iterations);
+        options = buf;
+    }
+    if (cl.update != "damped") options += " update=" + cl.update;
+    for (const std::string& set : cl.set) options += " set " + set;
+    return sweep::fingerprint(parameters.text, profile.text, cl.iterations, options);
+}
+
+// `--json -`: the document on standard output after every iteration.
+void print_results(std::FILE* out, const ModelState& m, double seconds) {
+    const std::string text = results_text(m, seconds);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
+    if (std::ferror(out))
+        throw FileWriteError(std::string("cannot write the results to standard output: ") +
+                             std::strerror(errno));
+}
+
+// What does not fit, with the record named when it is the cause.
+std::string memory_message(const ModelState& m) {
+    char buf[240];
+    const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq);
+    const int n = std::snprintf(buf, sizeof buf,
+                                "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
+                                m.nk, m.nl, need / 1e9);
+    const double record = ModelState::record_bytes(m.nq);
+    if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
+        std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
+                      record / 1e9, m.nq);
+    return buf;
 }
 
 // Savings cut off at the top of the asset grid distort the results, and
@@ -76,14 +174,21 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     Console console(cl.quiet || cl.progress ? nullptr : out, on_stage);
 
     options.after_iteration = [&](const ModelState& state) {
-        if (!cl.json_file.empty()) write_results(cl.json_file, state, seconds());
+        if (cl.json_file == "-")
+            print_results(out, state, seconds());
+        else if (!cl.json_file.empty())
+            write_results(cl.json_file, state, seconds());
         // The best iteration's report again at the end is no step forward.
         if (status && state.q == state.convergence.iterations_run())
             status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
     };
 
     auto fail = [&](const std::string& message, int status_code) {
-        console.flush();
+        try {
+            console.flush();
+        } catch (const FileWriteError&) {
+            // The progress lines are lost; the message says why the run ended.
+        }
         if (status) status->finish();
         err << "olgui: " << message << '\n';
         return status_code;
@@ -95,17 +200,16 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             fs::current_path(cl.dir, ec);
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
-        if (!cl.json_file.empty()) check_results_path(cl.json_file);
+        if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
         for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+        prepare_outputs(cl.json_file);
+        if (!cl.json_file.empty()) m.fingerprint = inputs_fingerprint(cl);
         outcome = run(m, options, model_steps(), console, err);
+        console.flush();
     } catch (const InputError& e) {
         return fail(e.what(), 2);
     } catch (const std::bad_alloc&) {
-        char buf[160];
-        std::snprintf(buf, sizeof buf,
-                      "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB", m.nk, m.nl,
-                      ModelState::bytes_needed(m.nk, m.nl) / 1e9);
-        return fail(buf, 2);
+        return fail(memory_message(m), 2);
     } catch (const RunStopped& e) {
         return fail(e.what(), 1);
     } catch (const FileWriteError& e) {
@@ -113,7 +217,6 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     } catch (const std::exception& e) {
         return fail(std::string("run stopped: ") + e.what(), 1);
     }
-    console.flush();
     if (status) status->finish();
     warn_of_grid_end(m, err);
     // A finding about the results, so --quiet keeps it.

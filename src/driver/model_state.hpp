@@ -92,15 +92,23 @@ struct ModelState {
     std::vector<std::string> command_line;
 
     Settings settings;
+    // What identifies the inputs and the options that change the results,
+    // as the caller computed it from the files it read; empty: none.
+    std::string fingerprint;
     WorkCounters counters;
     // What the search of each employed cell cost in the last iteration, in
     // evaluations and candidates, (nk, ne, nw): the costliest are started
     // first, so that they do not hold up an age at its end.
     Array<int32_t, 3> search_cost;
 
-    // Bytes the arrays of a run with these grid sizes need; a double, so
-    // that no grid size can overflow the figure.
-    static double bytes_needed(int32_t nk, int32_t nl);
+    // Bytes all the arrays of a run with these grid sizes and iterations
+    // need; a double, so that no size can overflow the figure. Every array
+    // that allocate() sizes is counted here: the sizes that do not change,
+    // and the record of the iterations with its place in the report and
+    // the results document.
+    static double bytes_needed(int32_t nk, int32_t nl, int32_t nq);
+    static double fixed_bytes();
+    static double record_bytes(int32_t nq);
 
     // Sizes all arrays at once; throws std::bad_alloc when memory is short,
     // before touching any memory when they need more than the machine has.

@@ -2,7 +2,7 @@
 // changes a single number of the results.
 #pragma once
 
-#include "toolbox/fixpmn.hpp"
+#include "toolbox/fixpmn_settings.hpp"
 
 #include <cstdint>
 

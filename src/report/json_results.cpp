@@ -152,6 +152,7 @@ json results_json(const ModelState& m, double seconds) {
          {{"name", "olgui"}, {"version", program_version}, {"revision", source_revision}}},
         {"iteration", m.q},
         {"iterations", m.nq},
+        {"fingerprint", m.fingerprint.empty() ? json(nullptr) : json(m.fingerprint)},
         {"elapsed_seconds", seconds},
         {"scenario", scenario(m)},
         {"parameters", parameters(m)},

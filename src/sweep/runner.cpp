@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <map>
+#include <optional>
 #include <sched.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -19,14 +23,72 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BlockedSignal {
+// SIGCHLD and the signals that stop a sweep stay blocked while runs go on,
+// and are taken one at a time by sigtimedwait: a run that ends between the
+// reaping and the wait is not missed, and a stop is handled in the loop,
+// not in a handler.
+struct BlockedSignals {
     sigset_t set, old;
-    explicit BlockedSignal(int sig) {
+    BlockedSignals() {
         sigemptyset(&set);
-        sigaddset(&set, sig);
+        for (const int sig : {SIGCHLD, SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, sig);
         sigprocmask(SIG_BLOCK, &set, &old);
     }
-    ~BlockedSignal() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+    ~BlockedSignals() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+    BlockedSignals(const BlockedSignals&) = delete;
+    BlockedSignals& operator=(const BlockedSignals&) = delete;
+
+    // The signal that came within a second, or 0.
+    int wait_a_second() const {
+        const timespec second{1, 0};
+        const int sig = sigtimedwait(&set, nullptr, &second);
+        return sig > 0 ? sig : 0;
+    }
+};
+
+// The runs under way. Whatever ends the pool, an error included, they are
+// stopped and waited for first: no run outlives its sweep.
+class Runs {
+  public:
+    ~Runs() {
+        if (running.empty()) return;
+        forward(SIGTERM);
+        while (!running.empty()) reap_or_kill(nullptr);
+    }
+
+    void forward(int sig) {
+        for (const auto& run : running) ::kill(-run.first, sig);
+        if (!stopping_since) stopping_since = std::chrono::steady_clock::now();
+    }
+
+    // Reaps the runs that ended, recording each when `record` is given. A
+    // run that has not ended ten seconds after it was told to stop is killed.
+    using Record = std::function<void(const Scenario&, int)>;
+    bool reap_or_kill(const Record* record) {
+        bool reaped = false;
+        int wait_status = 0;
+        pid_t pid;
+        while ((pid = ::waitpid(-1, &wait_status, WNOHANG)) > 0) {
+            const auto it = running.find(pid);
+            if (it == running.end()) continue;
+            const Scenario* s = it->second;
+            running.erase(it);
+            reaped = true;
+            if (record) (*record)(*s, wait_status);
+        }
+        if (!reaped && record == nullptr && !running.empty()) {
+            // In the destructor: no signal to wait for, a short sleep instead.
+            const timespec pause{0, 20'000'000};
+            nanosleep(&pause, nullptr);
+        }
+        if (stopping_since &&
+            std::chrono::steady_clock::now() - *stopping_since > std::chrono::seconds(10))
+            for (const auto& run : running) ::kill(-run.first, SIGKILL);
+        return reaped;
+    }
+
+    std::map<pid_t, const Scenario*> running;
+    std::optional<std::chrono::steady_clock::time_point> stopping_since;
 };
 
 void remove_outputs(const fs::path& dir) {
@@ -80,21 +142,30 @@ pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) 
         if (err_fd >= 0) ::close(err_fd);
         return -1;
     }
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // Only async-signal-safe calls between fork and exec.
+        // Only async-signal-safe calls between fork and exec. The run gets
+        // a process group of its own, which the sweep signals as a whole;
+        // a signal at the terminal reaches the sweep alone, which passes it on.
+        ::setpgid(0, 0);
         ::dup2(null_fd, 0);
         ::dup2(null_fd, 1);
         ::dup2(err_fd, 2);
-        sigset_t chld;
-        sigemptyset(&chld);
-        sigaddset(&chld, SIGCHLD);
-        sigprocmask(SIG_UNBLOCK, &chld, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        // A sweep killed outright (SIGKILL) cannot pass a signal on: the
+        // run then gets SIGTERM from the kernel, even if the sweep died
+        // before this line.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(128 + SIGTERM);
         ::execv(argv[0], const_cast<char* const*>(argv.data()));
         [[maybe_unused]] const ssize_t n = ::write(2, cannot_start.data(), cannot_start.size());
         ::_exit(127);
     }
     const int fork_error = errno;
+    if (pid > 0) ::setpgid(pid, pid); // either side may be first
     ::close(null_fd);
     ::close(err_fd);
     if (pid < 0) problem = std::string("cannot start a process: ") + std::strerror(fork_error);
@@ -118,6 +189,8 @@ Status record_run(const Scenario& s, int wait_status) {
 }
 
 Status run_one(const Scenario& s, const RunSetup& setup) {
+    const BlockedSignals signals;
+    Runs runs;
     std::string problem;
     const pid_t pid = start_run(s, setup, problem);
     if (pid < 0) {
@@ -125,10 +198,32 @@ Status run_one(const Scenario& s, const RunSetup& setup) {
         write_status(s.dir, status);
         return status;
     }
-    int wait_status = 0;
-    while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
+    runs.running.emplace(pid, &s);
+    write_status(s.dir, {s.fingerprint, -1, "running", pid});
+    Status status;
+    int stop = 0;
+    const Runs::Record record = [&](const Scenario& done, int wait_status) {
+        status = record_run(done, wait_status);
+    };
+    while (!runs.running.empty()) {
+        if (runs.reap_or_kill(&record)) continue;
+        if (const int sig = signals.wait_a_second(); sig != 0 && sig != SIGCHLD) {
+            stop = sig;
+            runs.forward(sig);
+        }
     }
-    return record_run(s, wait_status);
+    if (stop != 0) end_by_signal(stop);
+    return status;
+}
+
+void end_by_signal(int sig) {
+    std::signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+    ::_exit(128 + sig);
 }
 
 int available_cores() {
@@ -153,16 +248,19 @@ PoolSize plan_pool(int cores, std::size_t todo, int jobs, int threads) {
     return size;
 }
 
-void run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
-              Progress& progress) {
-    // SIGCHLD stays blocked so that a run ending between the reaping and the
-    // wait is not missed: the wait then returns at once.
-    const BlockedSignal chld(SIGCHLD);
-
-    std::map<pid_t, const Scenario*> running;
+int run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
+             Progress& progress) {
+    const BlockedSignals signals;
+    Runs runs;
+    int stop = 0;
+    const Runs::Record record = [&](const Scenario& s, int wait_status) {
+        const Status status = record_run(s, wait_status);
+        progress.ended(s.name, status.exit_status, status.message);
+    };
     std::size_t next = 0;
-    while (next < todo.size() || !running.empty()) {
-        while (running.size() < static_cast<std::size_t>(jobs) && next < todo.size()) {
+    while ((stop == 0 && next < todo.size()) || !runs.running.empty()) {
+        while (stop == 0 && runs.running.size() < static_cast<std::size_t>(jobs) &&
+               next < todo.size()) {
             const Scenario* s = todo[next++];
             std::string problem;
             const pid_t pid = start_run(*s, setup, problem);
@@ -172,24 +270,20 @@ void run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, i
                 progress.ended(s->name, 127, problem);
                 continue;
             }
-            running.emplace(pid, s);
+            runs.running.emplace(pid, s);
+            write_status(s->dir, {s->fingerprint, -1, "running", pid});
         }
-        bool reaped = false;
-        int wait_status = 0;
-        pid_t pid;
-        while ((pid = ::waitpid(-1, &wait_status, WNOHANG)) > 0) {
-            const auto it = running.find(pid);
-            if (it == running.end()) continue;
-            const Status status = record_run(*it->second, wait_status);
-            progress.ended(it->second->name, status.exit_status, status.message);
-            running.erase(it);
-            reaped = true;
+        if (runs.reap_or_kill(&record) || runs.running.empty()) continue;
+        const int sig = signals.wait_a_second();
+        if (sig != 0 && sig != SIGCHLD && stop == 0) {
+            stop = sig;
+            progress.note("olgui sweep: " + std::string(strsignal(sig)) + ": stopping " +
+                          std::to_string(runs.running.size()) + " runs");
+            runs.forward(sig);
         }
-        if (reaped || running.empty()) continue;
-        const timespec second{1, 0};
-        sigtimedwait(&chld.set, nullptr, &second);
         progress.tick();
     }
+    return stop;
 }
 
 } // namespace olgui::sweep

@@ -31,8 +31,12 @@ pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem);
 // written into its folder. A run killed by signal N has status 128 + N.
 Status record_run(const Scenario& s, int wait_status);
 
-// Starts, waits for and records one run.
+// Starts, waits for and records one run. SIGINT, SIGTERM and SIGHUP are
+// passed on to it; once it has ended, the program ends by the signal.
 Status run_one(const Scenario& s, const RunSetup& setup);
+
+// Ends the program by `sig`, as if it had not been caught.
+[[noreturn]] void end_by_signal(int sig);
 
 // The cores this process may run on.
 int available_cores();
@@ -47,8 +51,11 @@ struct PoolSize {
 // them. Given values are kept.
 PoolSize plan_pool(int cores, std::size_t todo, int jobs, int threads);
 
-// Runs the scenarios, `jobs` at a time, reporting to `progress`.
-void run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
-              Progress& progress);
+// Runs the scenarios, `jobs` at a time, reporting to `progress`. SIGINT,
+// SIGTERM or SIGHUP stops it: the signal is passed on to the runs, which
+// are waited for, and returned (0 when none came). Should anything fail,
+// the runs under way are stopped before the failure goes on up.
+int run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
+             Progress& progress);
 
 } // namespace olgui::sweep

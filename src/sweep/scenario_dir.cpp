@@ -1,14 +1,18 @@
 #include "sweep/scenario_dir.hpp"
-#include "toolbox/version.hpp"
 
+#include "sweep/output_lock.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
+#include "toolbox/version.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace olgui::sweep {
 
@@ -36,7 +40,7 @@ void write_if_changed(const fs::path& path, const std::string& text) {
     const FileText old = read_text_file(path.string());
     if (old.status == FileStatus::ok && old.text == text) return;
     try {
-        replace_file(path.string(), text);
+        replace_file(path.string(), text, false); // laid out again on a resume
     } catch (const FileWriteError& e) {
         throw InputError(e.what());
     }
@@ -79,10 +83,14 @@ std::string scenario_name(std::size_t index, std::size_t count) {
     return buf;
 }
 
-std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations) {
+std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations,
+                        std::string_view options) {
     Fnv f;
-    f.part(std::string("olgui ") + program_version + " " + source_revision);
+    f.part(std::string("olgui ") + program_version);
+    f.part(source_revision);
     f.part(std::to_string(iterations));
+    // Kept out when empty, so that the fingerprints of sweeps stay as they were.
+    if (!options.empty()) f.part(options);
     f.part(parameters);
     f.part(profile);
     char buf[20];
@@ -90,10 +98,69 @@ std::string fingerprint(std::string_view parameters, std::string_view profile, i
     return buf;
 }
 
-void write_inputs(const Scenario& s, const std::string& profile) {
+namespace {
+
+// An empty file, made only where none is; a symlink in its place is refused.
+void write_marker(const fs::path& dir, const char* name) {
+    const fs::path path = dir / name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return;
+    try {
+        replace_file(path.string(), "This folder belongs to an olgui sweep.\n", false);
+    } catch (const FileWriteError& e) {
+        throw InputError(e.what());
+    }
+}
+
+bool has_marker(const fs::path& dir, const char* name) {
+    struct stat st {};
+    return ::lstat((dir / name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+void claim_output_folder(const fs::path& out) {
     std::error_code ec;
-    fs::create_directories(s.dir, ec);
-    if (ec) throw InputError("cannot create " + s.dir.string() + ": " + ec.message());
+    fs::create_directories(out, ec);
+    if (ec) throw InputError("cannot create " + out.string() + ": " + ec.message());
+    if (has_marker(out, files::sweep_marker)) return;
+    for (const auto& e : fs::directory_iterator(out, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name != lock_name)
+            throw InputError(out.string() + " is not the folder of a sweep (it holds " + name +
+                             " but no " + files::sweep_marker +
+                             "); give an empty or new folder with -o");
+    }
+    if (ec) throw InputError("cannot read " + out.string() + ": " + ec.message());
+    write_marker(out, files::sweep_marker);
+}
+
+std::string scenario_folder_problem(const fs::path& dir) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return "is a symbolic link, not a folder of the sweep";
+    if (!S_ISDIR(st.st_mode)) return "is not a folder";
+    if (!has_marker(dir, files::scenario_marker))
+        return std::string("is not a folder the sweep made (it has no ") + files::scenario_marker +
+               "); move it away";
+    return {};
+}
+
+void write_inputs(const Scenario& s, const std::string& profile) {
+    struct stat st {};
+    if (::lstat(s.dir.c_str(), &st) != 0 && errno == ENOENT) {
+        std::error_code ec;
+        fs::create_directory(s.dir, ec);
+        if (ec) throw InputError("cannot create " + s.dir.string() + ": " + ec.message());
+        write_marker(s.dir, files::scenario_marker);
+    }
+    const std::string problem = scenario_folder_problem(s.dir);
+    if (!problem.empty()) throw InputError(s.dir.string() + " " + problem);
+    // What a sweep or a run killed outright left half written.
+    for (const char* name :
+         {files::parameters, files::profile, files::status, files::results, files::report})
+        remove_stale_temporaries((s.dir / name).string());
     write_if_changed(s.dir / files::parameters, s.parameters);
     write_if_changed(s.dir / files::profile, profile);
 }
@@ -101,7 +168,8 @@ void write_inputs(const Scenario& s, const std::string& profile) {
 void write_status(const fs::path& dir, const Status& status) {
     const nlohmann::ordered_json j = {{"fingerprint", status.fingerprint},
                                       {"exit_status", status.exit_status},
-                                      {"message", status.message}};
+                                      {"message", status.message},
+                                      {"pid", status.pid}};
     replace_file((dir / files::status).string(), j.dump(2) + "\n");
 }
 
@@ -115,18 +183,8 @@ bool read_status(const fs::path& dir, Status& status) {
     status.fingerprint = j["fingerprint"];
     status.exit_status = j["exit_status"];
     status.message = j.value("message", "");
+    status.pid = j.value("pid", 0L);
     return true;
-}
-
-bool is_finished(const Scenario& s) {
-    Status status;
-    if (!read_status(s.dir, status)) return false;
-    if (status.fingerprint != s.fingerprint || status.exit_status != 0) return false;
-    const FileText text = read_text_file((s.dir / files::results).string());
-    if (text.status != FileStatus::ok) return false;
-    const auto j = nlohmann::json::parse(text.text, nullptr, false);
-    return j.is_object() && j.contains("iteration") && j.contains("iterations") &&
-           j["iteration"] == j["iterations"];
 }
 
 } // namespace olgui::sweep

@@ -20,8 +20,13 @@ std::string override_parameters(std::string_view base, const std::vector<std::st
 // so that the folders sort in the order of the scenarios.
 std::string scenario_name(std::size_t index, std::size_t count);
 
-// Identifies a run's inputs and the options that change its results.
-std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations);
+// Identifies a run's inputs, the options that change its results and the
+// build (version and source revision) that computes them. The run records
+// it in its results; the sweep compares it with the scenario's. `options`
+// names any other option that changes results ("tol=1e-08 ..."); empty
+// for a run as the sweep starts it.
+std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations,
+                        std::string_view options = {});
 
 struct Scenario {
     std::size_t index = 0; // from 1
@@ -39,24 +44,37 @@ constexpr const char* results = "results.json";
 constexpr const char* report = "fa1a.txt";
 constexpr const char* errors = "stderr.txt";
 constexpr const char* status = "status.json";
+// Marks a folder the sweep made: the output folder, and each scenario's.
+constexpr const char* sweep_marker = ".olgui-sweep";
+constexpr const char* scenario_marker = ".olgui-scenario";
 } // namespace files
 
-// Writes the two inputs into the scenario's folder, creating it; files
-// that already hold the same text are left alone. Throws InputError.
+// Makes `out` the output folder of a sweep: creates it with its marker, or
+// checks that it has the marker; an empty folder gets one. A folder that
+// holds other things (a user's run, a home folder) is refused, so that the
+// sweep writes nothing into it. Throws InputError.
+void claim_output_folder(const std::filesystem::path& out);
+
+// Why the sweep may not write into `dir`, or empty when it may: it must be
+// a real directory, not a symlink, with the marker the sweep left in it.
+std::string scenario_folder_problem(const std::filesystem::path& dir);
+
+// Writes the two inputs into the scenario's folder, creating it with its
+// marker; files that already hold the same text are left alone. A folder
+// the sweep did not make is refused. Throws InputError.
 void write_inputs(const Scenario& s, const std::string& profile);
 
-// What a finished (or failed) run recorded beside its results.
+// What a run recorded beside its results: while it runs, exit status -1
+// and its process id; at its end, how it ended.
 struct Status {
     std::string fingerprint;
     int exit_status = -1;
     std::string message;
+    long pid = 0;
 };
 
 void write_status(const std::filesystem::path& dir, const Status& status);
 // False when the folder holds no readable status.
 bool read_status(const std::filesystem::path& dir, Status& status);
-
-// The run of these inputs ended with status 0 and left its results.
-bool is_finished(const Scenario& s);
 
 } // namespace olgui::sweep

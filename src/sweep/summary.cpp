@@ -1,6 +1,7 @@
 #include "sweep/summary.hpp"
 
 #include "compare/comparison.hpp"
+#include "sweep/finished.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -22,6 +23,7 @@ struct Row {
     std::string status;
     std::vector<std::string> results;
     std::string message;
+    Outcome outcome = Outcome::not_run;
     std::vector<std::string> later;          // the columns after the message
     std::optional<compare::Economy> economy; // of a finished run
     std::string top_grid_share;              // after the gain against the first
@@ -68,33 +70,22 @@ std::vector<std::string> convergence_columns(const json& doc) {
     return out;
 }
 
+// A row holds results only when the scenario passes the check of a
+// finished run; else its status column says why it has none.
 Row read_row(const Scenario& s) {
+    Completion c = check_scenario(s);
     Row row;
-    Status status;
-    if (!read_status(s.dir, status)) {
-        row.message = "not run";
-        return row;
-    }
-    if (status.fingerprint != s.fingerprint) {
-        row.message = "not run with these inputs";
-        return row;
-    }
-    row.status = std::to_string(status.exit_status);
-    row.message = status.message;
-    if (status.exit_status != 0) return row;
-    const FileText text = read_text_file((s.dir / files::results).string());
-    const json doc = json::parse(text.text, nullptr, false);
-    if (text.status != FileStatus::ok || !doc.is_object() || !doc.contains("results") ||
-        !doc["results"].is_object()) {
-        row.message = std::string(files::results) + " is missing or unreadable";
-        return row;
-    }
+    row.status = std::move(c.status);
+    row.message = std::move(c.message);
+    row.outcome = c.outcome;
+    if (c.outcome != Outcome::finished) return row;
     for (const auto& key : summary_results())
-        row.results.push_back(result_text(doc["results"], key));
-    row.results.push_back(last_change(doc));
-    for (auto& v : convergence_columns(doc)) row.results.push_back(std::move(v));
-    for (const auto& key : later_results()) row.later.push_back(result_text(doc["results"], key));
-    row.top_grid_share = result_text(doc["results"], "top_grid_share");
+        row.results.push_back(result_text(c.results["results"], key));
+    row.results.push_back(last_change(c.results));
+    for (auto& v : convergence_columns(c.results)) row.results.push_back(std::move(v));
+    for (const auto& key : later_results())
+        row.later.push_back(result_text(c.results["results"], key));
+    row.top_grid_share = result_text(c.results["results"], "top_grid_share");
     try {
         row.economy = compare::read_economy((s.dir / files::results).string());
     } catch (const InputError&) {
@@ -157,13 +148,12 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         Row row = read_row(scenarios[i]);
         if (i == 0) first = row.economy;
-        if (row.status.empty()) {
-            ++summary.counts.missing;
-        } else if (row.status == "0" && !row.results.empty()) {
+        if (row.outcome == Outcome::finished)
             ++summary.counts.finished;
-        } else {
+        else if (row.outcome == Outcome::failed)
             ++summary.counts.failed;
-        }
+        else
+            ++summary.counts.missing;
         row.results.resize(width);
         out += std::to_string(scenarios[i].index);
         for (const auto& v : values[i]) out += "," + csv_field(v);

@@ -1,16 +1,21 @@
 #include "sweep/sweep_command.hpp"
 
+#include "sweep/finished.hpp"
+#include "sweep/output_lock.hpp"
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
 #include "toolbox/param_reader.hpp"
 #include "toolbox/parameter_checks.hpp"
-#include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
+
+#include "toolbox/replace_file.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -21,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* summary_name = "summary.csv";
+constexpr std::size_t large_sweep = 1000;
 
 std::function<double()> stopwatch() {
     const auto start = std::chrono::steady_clock::now();
@@ -70,6 +76,7 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
     if (task > plan.scenarios.size())
         throw InputError("there is no scenario " + std::to_string(task) + ": the sweep has " +
                          std::to_string(plan.scenarios.size()));
+    const OutputLock lock(plan.out, false);
     const Scenario& s = plan.scenarios[task - 1];
     write_inputs(s, plan.profile);
     if (!cl.sweep.force && is_finished(s)) return 0;
@@ -80,6 +87,32 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
                 "scenario " + s.name + " failed with status " + std::to_string(status.exit_status) +
                     (status.message.empty() ? "" : ": " + status.message),
                 1);
+}
+
+// Scenario folders of an earlier sweep into the same folder that this
+// sweep file no longer has: named, never removed, since they may hold
+// results that someone still wants.
+void warn_of_old_folders(const Plan& plan, std::ostream& err) {
+    std::set<std::string> names;
+    for (const Scenario& s : plan.scenarios) names.insert(s.name);
+    std::vector<std::string> old;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(plan.out, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos ||
+            names.count(name) || !fs::exists(e.path() / files::scenario_marker, ec))
+            continue;
+        old.push_back(name);
+    }
+    if (old.empty()) return;
+    std::sort(old.begin(), old.end());
+    std::string list;
+    for (std::size_t i = 0; i < old.size() && i < 10; ++i) list += (i ? ", " : "") + old[i];
+    if (old.size() > 10) list += ", ...";
+    err << "olgui: warning: " << old.size() << " scenario folder" << (old.size() > 1 ? "s" : "")
+        << " in " << plan.out.string() << " of an earlier sweep that the sweep file no longer has ("
+        << list << "): left as they are, and not in the summary\n"
+        << std::flush;
 }
 
 // Collected with another number of iterations, every row would say "not
@@ -172,8 +205,13 @@ void check_all_inputs(const Plan& plan, std::ostream& err) {
                          " scenarios have faults in their inputs; nothing was run");
 }
 
-void write_all_inputs(const Plan& plan) {
+void write_all_inputs(const Plan& plan, std::ostream& err, bool quiet) {
+    // Many folders take a while to make: say so rather than sit silent.
+    if (!quiet && plan.scenarios.size() >= large_sweep)
+        err << "olgui sweep: laying out " << plan.scenarios.size() << " scenario folders\n"
+            << std::flush;
     for (const Scenario& s : plan.scenarios) write_inputs(s, plan.profile);
+    warn_of_old_folders(plan, err);
 }
 
 std::vector<const Scenario*> unfinished(const Plan& plan, bool force) {
@@ -188,10 +226,12 @@ std::string to_run_text(std::size_t todo, std::size_t count) {
     return std::to_string(todo) + " of " + std::to_string(count) + " scenarios to run";
 }
 
-int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet) {
+int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet,
+                  bool durable) {
     const Summary summary = build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios);
     const fs::path file = plan.out / summary_name;
-    replace_file(file.string(), summary.text);
+    remove_stale_temporaries(file.string());
+    replace_file(file.string(), summary.text, durable);
     const SummaryCounts& c = summary.counts;
     std::string text = std::to_string(plan.scenarios.size()) +
                        " scenarios: " + std::to_string(c.finished) + " finished, " +
@@ -207,19 +247,20 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
               bool err_is_terminal) {
     try {
         const Plan plan = make_plan(cl);
+        // Tasks of a Slurm array and collections share the folder; a sweep
+        // that lays out and runs has it to itself.
+        std::optional<OutputLock> lock;
         if (cl.sweep.collect) {
             require_same_iterations(plan, cl.iterations);
+            if (fs::is_directory(plan.out)) lock.emplace(plan.out, false);
             Progress quiet(err, false, true, plan.scenarios.size(), stopwatch());
             return write_summary(plan, quiet, err, cl.quiet);
         }
         if (cl.sweep.strict) check_all_inputs(plan, err);
-        {
-            std::error_code ec;
-            fs::create_directories(plan.out, ec);
-            if (ec) throw InputError("cannot create " + plan.out.string() + ": " + ec.message());
-        }
+        claim_output_folder(plan.out);
         if (cl.sweep.task > 0) return run_task(cl, plan, olgui, err);
-        write_all_inputs(plan);
+        lock.emplace(plan.out, true);
+        write_all_inputs(plan, err, cl.quiet);
         if (cl.sweep.slurm) return write_slurm(cl, plan, olgui, err);
 
         const std::vector<const Scenario*> todo = unfinished(plan, cl.sweep.force);
@@ -231,8 +272,10 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
                           (todo.empty() ? ""
                                         : ", " + std::to_string(size.jobs) + " at once with " +
                                               std::to_string(size.threads) + " threads each"));
-        run_pool(todo, {olgui, size.threads, cl.iterations}, size.jobs, progress);
-        return write_summary(plan, progress, err, cl.quiet);
+        const int stop = run_pool(todo, {olgui, size.threads, cl.iterations}, size.jobs, progress);
+        const int status = write_summary(plan, progress, err, cl.quiet);
+        if (stop != 0) end_by_signal(stop);
+        return status;
     } catch (const InputError& e) {
         return fail(err, e.what(), 2);
     } catch (const std::exception& e) {

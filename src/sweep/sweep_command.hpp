@@ -27,8 +27,10 @@ struct Plan {
 // scenarios, writing nothing. Throws InputError.
 Plan make_plan(const SweepRequest& cl);
 
-// Writes the inputs of every scenario. Throws InputError.
-void write_all_inputs(const Plan& plan);
+// Writes the inputs of every scenario, with a line first when they are
+// many and a warning for scenario folders the sweep no longer has. The
+// output folder must be claimed and locked. Throws InputError.
+void write_all_inputs(const Plan& plan, std::ostream& err, bool quiet);
 
 // --strict: checks the inputs of every scenario as its run would, names on
 // `err` those that would give a notice, a warning or an error, and throws
@@ -43,7 +45,10 @@ std::string to_run_text(std::size_t todo, std::size_t count);
 
 // Writes OUT/summary.csv and, unless quiet, a closing line; returns the
 // exit status: 0 when every scenario finished, 1 otherwise.
-int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet);
+// `durable` false skips the sync to disk, for a summary that must be out
+// before the process is killed (mpirun allows a second).
+int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet,
+                  bool durable = true);
 
 // olgui's sweep command; olgui is the program binary the runs use.
 int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& err,

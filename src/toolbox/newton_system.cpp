@@ -6,14 +6,29 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace olgui {
 
 namespace {
 
-constexpr int32_t iteration_limit = 5000;
-constexpr double tolerance = double(1.0e-8f);
 constexpr double halving = 0.5;
+
+template <class Range> bool all_finite(const Range& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// The largest abs(fx(i)), the first of equal ones as an index search finds
+// it; NaN when some fx(i) is NaN, which that search would pass over.
+double largest_residual(int32_t n, Vec<const double> fx) {
+    int32_t largest = 1;
+    for (int32_t i = 2; i <= n; ++i)
+        if (std::abs(fx(i)) > std::abs(fx(largest))) largest = i;
+    for (int32_t i = 1; i <= n; ++i)
+        if (std::isnan(fx(i))) return std::numeric_limits<double>::quiet_NaN();
+    return std::abs(fx(largest));
+}
 
 // J(i, j) = (f_i(xc + h_j e_j) - fx(i)) / h_j, one extra evaluation of f per
 // column.
@@ -63,9 +78,113 @@ void solve_refined(int32_t n, Mat<const double> jac, Vec<const double> rhs, Vec<
         for (int32_t i = 1; i <= n; ++i) delta(i) = 0.0;
 }
 
+// Working storage of one search.
+struct Workspace {
+    explicit Workspace(int32_t n) : xc({n}), fx({n}), jac({n, n}), rhs({n}), delta({n}), xt({n}) {}
+    Array<double, 1> xc, fx;
+    Array<double, 2> jac;
+    Array<double, 1> rhs, delta, xt;
+};
+
+// The full Newton step from w.xc, where f has the values w.fx, into
+// w.delta. False when a value it needs or the step itself is not finite:
+// a linear solve with such numbers means nothing.
+bool newton_step(int32_t n, const SystemFunction& f, Workspace& w) {
+    if (!all_finite(w.fx)) return false;
+    forward_jacobian(n, f, w.xc.view(), w.fx.view(), w.jac.view());
+    if (!all_finite(w.jac)) return false;
+    for (int32_t i = 1; i <= n; ++i) w.rhs(i) = -w.fx(i);
+    solve_refined(n, w.jac.view(), w.rhs.view(), w.delta.view());
+    return all_finite(w.delta);
+}
+
+// w.xt = xc + lambda * delta with lambda halved from 1 until the point lies
+// inside. True when it differs from xc in some component.
+bool halve_into_box(int32_t n, Mat<const double> bnd, Workspace& w) {
+    for (int32_t i = 1; i <= n; ++i) w.xt(i) = w.xc(i) + w.delta(i);
+    double lambda = 1;
+    // Inside a box that is not empty the loop ends by lambda = 0 at the
+    // latest, with xt = xc; the test on lambda only stops an empty box
+    // (a lower bound above the upper one) from halving for ever.
+    while (CHECKBOUNDS(n, w.xt.view(), bnd) && lambda > 0.0) {
+        lambda = halving * lambda;
+        for (int32_t i = 1; i <= n; ++i) w.xt(i) = w.xc(i) + lambda * w.delta(i);
+    }
+    for (int32_t i = 1; i <= n; ++i)
+        if (w.xt(i) != w.xc(i)) return true;
+    return false;
+}
+
+// Whether a step that leaves the iterate where it was ends the search. As f
+// depends on x alone, every later step would repeat it; the specified
+// routine repeats it up to the limit all the same.
+enum class WhenStuck { stop, carry_on };
+
+FixvmnResult search(const char* routine, int32_t n, Vec<const double> x0, Mat<const double> bnd,
+                    const SystemFunction& f, Vec<double> x, const FixvmnLimits& limits,
+                    WhenStuck when_stuck) {
+    if (n < 1) throw std::invalid_argument(std::string(routine) + ": needs at least 1 equation");
+    detail::require_extent(routine, "x0", x0.extent(0), n);
+    detail::require_extent(routine, "bnd", bnd.extent(0), n);
+    detail::require_extent(routine, "bnd", bnd.extent(1), 2);
+    detail::require_extent(routine, "x", x.extent(0), n);
+    if (!(limits.tolerance >= 0))
+        throw std::invalid_argument(std::string(routine) + ": tolerance is negative or undefined");
+    if (limits.iteration_limit < 2)
+        throw std::invalid_argument(std::string(routine) + ": iteration limit below 2");
+
+    Workspace w(n);
+    // From a start outside the box the halved steps might never get back in.
+    // (Not std::clamp: an empty box must not be undefined behaviour.)
+    for (int32_t i = 1; i <= n; ++i) {
+        w.xc(i) = x0(i);
+        if (w.xc(i) < bnd(i, 1)) {
+            w.xc(i) = bnd(i, 1);
+        } else if (w.xc(i) > bnd(i, 2)) {
+            w.xc(i) = bnd(i, 2);
+        }
+    }
+    FixvmnResult result{FixvmnStatus::iteration_limit, 0, 0};
+    int32_t counter = 1;
+    // Above any tolerance, so that a first step is always made.
+    double crit = std::numeric_limits<double>::infinity();
+    bool moved = true;
+    while (crit > limits.tolerance && counter < limits.iteration_limit) {
+        f(n, n, w.xc.view(), w.fx.view());
+        if (!newton_step(n, f, w)) {
+            crit = largest_residual(n, w.fx.view());
+            result.status = FixvmnStatus::non_finite;
+            break;
+        }
+        moved = halve_into_box(n, bnd, w);
+        f(n, n, w.xt.view(), w.fx.view());
+        crit = largest_residual(n, w.fx.view());
+        for (int32_t i = 1; i <= n; ++i) w.xc(i) = w.xt(i);
+        counter = counter + 1;
+        if (!std::isfinite(crit)) {
+            result.status = FixvmnStatus::non_finite;
+            break;
+        }
+        if (!moved && crit > limits.tolerance && when_stuck == WhenStuck::stop) break;
+    }
+    if (result.status == FixvmnStatus::iteration_limit) {
+        if (!(crit > limits.tolerance))
+            result.status = FixvmnStatus::converged;
+        else if (!moved)
+            result.status = FixvmnStatus::stuck;
+    }
+    result.steps = counter - 1;
+    result.residual = crit;
+    for (int32_t i = 1; i <= n; ++i) x(i) = w.xc(i);
+    return result;
+}
+
 } // namespace
 
 bool CHECKBOUNDS(int32_t n, Vec<const double> x, Mat<const double> bnd) {
+    detail::require_extent("CHECKBOUNDS", "x", x.extent(0), n);
+    detail::require_extent("CHECKBOUNDS", "bnd", bnd.extent(0), n);
+    detail::require_extent("CHECKBOUNDS", "bnd", bnd.extent(1), 2);
     for (int32_t i = 1; i <= n; ++i)
         if (x(i) < bnd(i, 1)) return true;
     for (int32_t i = 1; i <= n; ++i)
@@ -73,60 +192,21 @@ bool CHECKBOUNDS(int32_t n, Vec<const double> x, Mat<const double> bnd) {
     return false;
 }
 
+FixvmnResult FIXVMN_RESULT(int32_t n, Vec<const double> x0, Mat<const double> bnd,
+                           const SystemFunction& f, Vec<double> x, const FixvmnLimits& limits) {
+    return search("FIXVMN_RESULT", n, x0, bnd, f, x, limits, WhenStuck::stop);
+}
+
 void FIXVMN(int32_t n, Vec<const double> x0, Mat<const double> bnd, const SystemFunction& f,
             Vec<double> x, std::ostream& out) {
-    detail::require_extent("FIXVMN", "x0", x0.extent(0), n);
-    detail::require_extent("FIXVMN", "bnd", bnd.extent(0), n);
-    detail::require_extent("FIXVMN", "bnd", bnd.extent(1), 2);
-    detail::require_extent("FIXVMN", "x", x.extent(0), n);
-    if (n < 1) return;
-
-    // From a start outside the box the halved steps might never get back in.
-    Array<double, 1> xc({n});
-    for (int32_t i = 1; i <= n; ++i) {
-        xc(i) = x0(i);
-        if (xc(i) < bnd(i, 1)) {
-            xc(i) = bnd(i, 1);
-        } else if (xc(i) > bnd(i, 2)) {
-            xc(i) = bnd(i, 2);
-        }
-    }
-
-    Array<double, 1> fx({n});
-    Array<double, 2> jac({n, n});
-    Array<double, 1> rhs({n});
-    Array<double, 1> delta({n});
-    Array<double, 1> xt({n});
-    int32_t counter = 1;
-    double crit = 1;
-    while (crit > tolerance && counter < iteration_limit) {
-        f(n, n, xc.view(), fx.view());
-        forward_jacobian(n, f, xc.view(), fx.view(), jac.view());
-        for (int32_t i = 1; i <= n; ++i) rhs(i) = -fx(i);
-        solve_refined(n, jac.view(), rhs.view(), delta.view());
-        for (int32_t i = 1; i <= n; ++i) xt(i) = xc(i) + delta(i);
-        double lambda = 1;
-        // Inside a box that is not empty the loop ends by lambda = 0 at the
-        // latest, with xt = xc; the test on lambda only stops an empty box
-        // (a lower bound above the upper one) from halving for ever.
-        while (CHECKBOUNDS(n, xt.view(), bnd) && lambda > 0.0) {
-            lambda = halving * lambda;
-            for (int32_t i = 1; i <= n; ++i) xt(i) = xc(i) + lambda * delta(i);
-        }
-        f(n, n, xt.view(), fx.view());
-        // The first of equal largest values, as an index search finds it.
-        int32_t largest = 1;
-        for (int32_t i = 2; i <= n; ++i)
-            if (std::abs(fx(i)) > std::abs(fx(largest))) largest = i;
-        crit = std::abs(fx(largest));
-        for (int32_t i = 1; i <= n; ++i) xc(i) = xt(i);
-        counter = counter + 1;
-    }
-    if (crit > tolerance) {
+    const FixvmnResult result =
+        search("FIXVMN", n, x0, bnd, f, x, FixvmnLimits{}, WhenStuck::carry_on);
+    // The two lines are all this routine can tell its caller, so they also
+    // follow a search ended by a value that is not finite.
+    if (result.status != FixvmnStatus::converged) {
         out << " Maximum number of iterations exceeded\n";
         out << " Returned solution may be missleaden\n";
     }
-    for (int32_t i = 1; i <= n; ++i) x(i) = xc(i);
 }
 
 } // namespace olgui

@@ -54,18 +54,21 @@ void HPFILTER(int32_t n, Vec<const double> y, double lambda, Vec<double> c) {
     }
     Array<double, 2> ab({3, n});
     fill_band(n, lambda, ab.view());
-    for (int32_t i = 1; i <= n; ++i) c(i) = y(i);
+    // The trend in storage of its own, so that c may be the array y: each
+    // c(i) is written after y(i) is read for the last time.
+    Array<double, 1> trend({n});
+    for (int32_t i = 1; i <= n; ++i) trend(i) = y(i);
     const lapack::Int nn = n;
     const lapack::Int kd = 2;
     const lapack::Int nrhs = 1;
     const lapack::Int ldab = 3;
     lapack::Int info = 0;
-    lapack::dpbsv_("U", &nn, &kd, &nrhs, ab.data(), &ldab, c.data(), &nn, &info, 1);
+    lapack::dpbsv_("U", &nn, &kd, &nrhs, ab.data(), &ldab, trend.data(), &nn, &info, 1);
     if (info != 0) {
         for (int32_t i = 1; i <= n; ++i) c(i) = std::numeric_limits<double>::quiet_NaN();
         return;
     }
-    for (int32_t i = 1; i <= n; ++i) c(i) = y(i) - c(i);
+    for (int32_t i = 1; i <= n; ++i) c(i) = y(i) - trend(i);
 }
 
 void CORRX(int32_t n, int32_t m, Mat<const double> X, Mat<double> R) {

@@ -11,8 +11,8 @@ namespace olgui {
 // Stores in c the deviations of the series y (length n) from its
 // Hodrick-Prescott trend with smoothing parameter lambda. A series of one
 // or two values is its own trend (c = 0). With a negative lambda the
-// filter matrix may not be positive definite; c is then NaN.
-// Throws std::invalid_argument when an extent does not match n.
+// filter matrix may not be positive definite; c is then NaN. c may be the
+// array y. Throws std::invalid_argument when an extent does not match n.
 void HPFILTER(int32_t n, Vec<const double> y, double lambda, Vec<double> c);
 
 // X is n x m, one series of n observations per column. Stores in R(j, j)

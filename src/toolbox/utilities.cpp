@@ -1,11 +1,16 @@
 #include "toolbox/utilities.hpp"
 
+#include "toolbox/extent_check.hpp"
+
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace olgui {
 
 void SEQAD(double start, double step, int32_t n, Vec<double> x) {
+    if (n < 1) throw std::invalid_argument("SEQAD: needs at least 1 point");
+    detail::require_extent("SEQAD", "x", x.extent(0), n);
     x(1) = start;
     for (int32_t i = 2; i <= n; ++i) x(i) = x(i - 1) + step;
 }

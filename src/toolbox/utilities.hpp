@@ -11,7 +11,8 @@
 namespace olgui {
 
 // x(1) = start, then each element the previous one plus step: rounding
-// accumulates along the sequence. n must be at least 1.
+// accumulates along the sequence. Throws std::invalid_argument when n < 1
+// or x is not of extent n.
 void SEQAD(double start, double step, int32_t n, Vec<double> x);
 
 // Days, hours, minutes and seconds of t as a 256-character text, in single

@@ -256,9 +256,12 @@ TEST(Options, SetGivesTheReportOfAFileHoldingTheValue) {
               (json{{"value", 0.7}, {"source", "set"}}));
     EXPECT_EQ(jb["inputs"]["parameters"]["keys"]["kmax"]["source"], "set");
     EXPECT_EQ(ja["inputs"]["parameters"]["keys"]["kmax"]["source"], "file");
+    // The fingerprint names the inputs as given: another file, other options.
+    EXPECT_NE(jb["fingerprint"], ja["fingerprint"]);
     for (json* j : {&ja, &jb}) {
         j->erase("elapsed_seconds");
         j->erase("inputs");
+        j->erase("fingerprint");
     }
     EXPECT_EQ(jb, ja);
 }

@@ -59,7 +59,8 @@ TEST_P(InterruptedRun, LeavesTheLastCompleteReport) {
             EXPECT_EQ(report_body(text), report_body(expected));
         }
     }
-    // Besides, at most the temporary file of the report being written.
+    // Besides, at most the temporary file of the report being written, and
+    // none when the signal could be caught: the run removes it.
     int others = 0;
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::string name = e.path().filename().string();
@@ -68,6 +69,9 @@ TEST_P(InterruptedRun, LeavesTheLastCompleteReport) {
         ++others;
     }
     EXPECT_LE(others, 1);
+    if (c.at.signal != SIGKILL) {
+        EXPECT_EQ(others, 0);
+    }
 
     if (run_again) {
         const RunResult again = run_olgui(dir.path(), {}, {"OMP_NUM_THREADS=2"});
@@ -89,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"first_report_created", {SyscallPoint::report_created, 1, SIGKILL}},
         Case{"second_report_writing", {SyscallPoint::report_writing, 2, SIGKILL}},
         Case{"third_report_closing", {SyscallPoint::report_closing, 3, SIGTERM}},
+        Case{"second_report_writing_terminated", {SyscallPoint::report_writing, 2, SIGTERM}},
+        Case{"fourth_report_created_hung_up", {SyscallPoint::report_created, 4, SIGHUP}},
+        Case{"fifth_report_writing_interrupted", {SyscallPoint::report_writing, 5, SIGINT}},
         Case{"seventh_report_renaming", {SyscallPoint::report_renaming, 7, SIGKILL}},
         Case{"seventh_report_renaming_terminated", {SyscallPoint::report_renaming, 7, SIGTERM}},
         Case{"twelfth_report_renamed", {SyscallPoint::report_renamed, 12, SIGKILL}},

@@ -1,12 +1,15 @@
+#include "sweep/finished.hpp"
 #include "sweep/scenario_dir.hpp"
 
 #include "end_to_end.hpp"
+#include "toolbox/input_error.hpp"
 #include "toolbox/param_reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace olgui::sweep {
 namespace {
@@ -91,13 +94,17 @@ struct FinishedScenario : ::testing::Test {
         s.dir = root.path() / "out" / s.name;
         s.parameters = "theta=0.5\n";
         s.fingerprint = fingerprint(s.parameters, "profile", 3);
+        claim_output_folder(s.dir.parent_path());
         write_inputs(s, "profile");
         write_results(3, 3);
         write_status(s.dir, {s.fingerprint, 0, ""});
     }
-    void write_results(int iteration, int iterations) {
+    // The results as the run writes them, with the fingerprint it computed.
+    void write_results(int iteration, int iterations, const std::string& recorded = "") {
         std::ofstream(s.dir / files::results)
-            << "{\"iteration\": " << iteration << ", \"iterations\": " << iterations << "}";
+            << "{\"iteration\": " << iteration << ", \"iterations\": " << iterations
+            << ", \"fingerprint\": \"" << (recorded.empty() ? s.fingerprint : recorded)
+            << "\", \"results\": {}}";
     }
 };
 
@@ -132,6 +139,64 @@ TEST_F(FinishedScenario, IsFinishedOnlyWithItsInputsStatusAndLastIteration) {
     EXPECT_FALSE(is_finished(s));
     fs::remove(s.dir / files::status);
     EXPECT_FALSE(is_finished(s));
+}
+
+// What the sweep's own status says is not enough: the run's results must
+// record the same inputs, and no one may still be writing them.
+TEST_F(FinishedScenario, IsNotFinishedWhileWrittenOrForOtherInputsOfTheRun) {
+    ASSERT_TRUE(is_finished(s));
+    write_results(3, 3, fingerprint("theta=0.6\n", "profile", 3));
+    EXPECT_EQ(check_scenario(s).status, "other inputs");
+    write_results(3, 3);
+    write_results(2, 3);
+    EXPECT_EQ(check_scenario(s).status, "incomplete");
+    write_results(3, 3);
+
+    // A run of this very process is alive; one of pid 1 could not be ours.
+    const std::string live =
+        "." + std::string(files::results) + "." + std::to_string(::getpid()) + ".AbC123";
+    std::ofstream(s.dir / live) << "{";
+    EXPECT_EQ(check_scenario(s).status, "running");
+    fs::remove(s.dir / live);
+    write_status(s.dir, {s.fingerprint, -1, "running", ::getpid()});
+    EXPECT_EQ(check_scenario(s).status, "running");
+    write_status(s.dir, {s.fingerprint, 0, ""});
+    EXPECT_TRUE(is_finished(s));
+}
+
+// The sweep writes only into folders it made: not through a symlink, not
+// into a folder without its marker, such as a user's own run.
+TEST_F(FinishedScenario, FoldersTheSweepDidNotMakeAreRefused) {
+    const fs::path elsewhere = root.path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    Scenario other = s;
+    other.name = "0002";
+    other.dir = root.path() / "out" / other.name;
+    auto refusal = [&] {
+        try {
+            write_inputs(other, "profile");
+        } catch (const InputError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+
+    fs::create_directory_symlink(elsewhere, other.dir);
+    EXPECT_NE(refusal().find("is a symbolic link"), std::string::npos);
+    fs::remove(other.dir);
+    fs::create_directory_symlink(s.dir, other.dir); // even to a folder of the sweep
+    EXPECT_NE(refusal().find("is a symbolic link"), std::string::npos);
+    fs::remove(other.dir);
+    fs::create_directory(other.dir);
+    std::ofstream(other.dir / "fa1a.txt") << "a user's report\n";
+    EXPECT_NE(refusal().find("is not a folder the sweep made"), std::string::npos);
+    EXPECT_EQ(check_scenario(other).status, "refused");
+    fs::remove_all(other.dir);
+    std::ofstream(other.dir) << "a file\n";
+    EXPECT_NE(refusal().find("is not a folder"), std::string::npos);
+
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(read_file(other.dir), "a file\n");
 }
 
 } // namespace

@@ -60,6 +60,7 @@ struct SummaryFolders : ::testing::Test {
             s.dir = root.path() / s.name;
             s.fingerprint = "f" + std::to_string(i);
             fs::create_directory(s.dir);
+            std::ofstream(s.dir / files::scenario_marker);
             scenarios.push_back(s);
         }
         json results = json::object();
@@ -70,6 +71,7 @@ struct SummaryFolders : ::testing::Test {
         const json doc = {
             {"iteration", 3},
             {"iterations", 3},
+            {"fingerprint", "f1"},
             {"results", results},
             {"convergence",
              {{"knew", {2.0, 1.75, 1.5}}, {"gap", {0.5, 0.25, 0.125}}, {"converged", false}}}};

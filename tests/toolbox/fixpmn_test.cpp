@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -210,6 +212,72 @@ TEST(Fixpmn, ConstantStretchesBeforeABoundAreCrossedWithoutEvaluations) {
         }
     }
 }
+
+// The ramp above, pushing to the lower bound of [0, 1] or to the upper
+// bound of [-1, 0] (near 1 the iterates would land on the bound itself),
+// with constancy that f can prove only on stretches ending at least
+// `provable` away from the bound (never, when that is infinite).
+struct Slope {
+    std::string name;
+    bool up;
+    double provable;
+};
+
+void PrintTo(const Slope& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct SlopeFunction {
+    Slope c;
+    double distance(double x) const { return c.up ? -x : x; } // to the bound 0
+    double operator()(double x) const {
+        // Another value on the bound itself, which no stretch may reach.
+        const double d = distance(x);
+        if (d == 0) return 0.7;
+        return d < 1e-12 ? 0.3 : 0.3 + 50 * d;
+    }
+    bool constant_on(double lo, double hi, double& v) const {
+        const double near = std::min(distance(lo), distance(hi));
+        const double far = std::max(distance(lo), distance(hi));
+        if (!(near > 0 && far < 1e-12 && near >= c.provable)) return false;
+        v = 0.3;
+        return true;
+    }
+};
+
+class FixpmnFlat : public ::testing::TestWithParam<Slope> {};
+
+TEST_P(FixpmnFlat, EveryWayOfCrossingLeavesTheIterates) {
+    const SlopeFunction f{GetParam()};
+    const double x0 = f.c.up ? -0.5 : 0.5;
+    const std::array<double, 2> bnd = f.c.up ? std::array{-1.0, 0.0} : std::array{0.0, 1.0};
+    FixpmnPath reference;
+    double full = 0;
+    FIXPMN(x0, bnd, f, full, plain, &reference);
+    for (const FixpmnSettings& s : all_shortcut_combinations()) {
+        SCOPED_TRACE(::testing::Message()
+                     << "reuse " << s.reuse_value << ", halving " << s.fast_halving << ", skip "
+                     << s.skip_cycles << ", flat " << s.skip_flat);
+        FixpmnPath path;
+        double x = -1;
+        FIXPMN(x0, bnd, f, x, s, &path);
+        EXPECT_EQ(x, full);
+        EXPECT_EQ(path.exhausted, reference.exhausted);
+        if (!s.skip_cycles) {
+            ASSERT_EQ(path.steps, reference.steps);
+            for (int32_t i = 0; i <= path.steps; ++i) ASSERT_EQ(path.x[i], reference.x[i]) << i;
+        }
+        EXPECT_EQ(path.flat_checks > 0, s.skip_flat);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slopes, FixpmnFlat,
+    ::testing::Values(Slope{"down_to_0", false, 0}, Slope{"up_to_0", true, 0},
+                      Slope{"down_narrow_stretches_only", false, 1e-200},
+                      Slope{"down_never_provable", false, std::numeric_limits<double>::infinity()},
+                      Slope{"up_never_provable", true, std::numeric_limits<double>::infinity()}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(Fixpmn, StartOutsideTheBoundsOrAtZeroMovesToTheMidpoint) {
     struct Start {

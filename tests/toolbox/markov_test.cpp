@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace olgui {
 namespace {
@@ -76,6 +79,51 @@ TEST(Markovar, RejectsASingleState) {
     EXPECT_THROW(MARKOVAR(2.0, 1, 0.5, 1.0, y.view(), p.view()), std::invalid_argument);
 }
 
+TEST(Markovar, RejectsProcessesItCannotApproximate) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double width;
+        int32_t n;
+        double rho, sigma;
+    };
+    for (const Case& c :
+         {Case{"no states", 2.0, 0, 0.5, 1.0}, Case{"sigma 0", 2.0, 5, 0.5, 0.0},
+          Case{"sigma below 0", 2.0, 5, 0.5, -0.1}, Case{"sigma not a number", 2.0, 5, 0.5, nan},
+          Case{"sigma infinite", 2.0, 5, 0.5, inf}, Case{"rho 1", 2.0, 5, 1.0, 1.0},
+          Case{"rho -1", 2.0, 5, -1.0, 1.0}, Case{"rho above 1", 2.0, 5, 1.5, 1.0},
+          Case{"rho not a number", 2.0, 5, nan, 1.0}, Case{"width 0", 0.0, 5, 0.5, 1.0},
+          Case{"width below 0", -3.0, 5, 0.5, 1.0}, Case{"width infinite", inf, 5, 0.5, 1.0}}) {
+        const int32_t size = std::max(c.n, 1);
+        Array<double, 1> y({size});
+        Array<double, 2> p({size, size});
+        if (c.n == 0) {
+            y = Array<double, 1>({0});
+            p = Array<double, 2>({0, 0});
+        }
+        EXPECT_THROW(MARKOVAR(c.width, c.n, c.rho, c.sigma, y.view(), p.view()),
+                     std::invalid_argument)
+            << c.what;
+    }
+}
+
+TEST(Markovar, NoEntryBelowZeroForAPersistentProcess) {
+    // Far out in the tail the other columns of the extreme rows add up to a
+    // little more than 1, which left the last column at -2.2e-16.
+    for (const auto& [rho, n] : {std::pair{0.99, 25}, std::pair{0.995, 41}, std::pair{0.9, 101}}) {
+        const Chain c = markovar(3.0, n, rho, 0.01);
+        for (int32_t i = 1; i <= n; ++i) {
+            double sum = 0;
+            for (int32_t j = 1; j <= n; ++j) {
+                EXPECT_GE(c.p(i, j), 0.0) << "rho " << rho << ", P(" << i << ", " << j << ")";
+                sum += c.p(i, j);
+            }
+            EXPECT_NEAR(sum, 1.0, 1e-14);
+        }
+    }
+}
+
 TEST(UniformGenerator, StrictlyInsideTheUnitIntervalAndReproducible) {
     UniformGenerator a;
     UniformGenerator b(UniformGenerator::default_seed);
@@ -116,21 +164,77 @@ TEST(Markovtp, OnePeriodIsTheStartAndUsesOneNumber) {
     EXPECT_EQ(rng.next(), fresh.next());
 }
 
-TEST(Markovtp, NumberAboveTheRowSumMovesToTheLastState) {
-    // Every row sums to 0.5: below it state 1, above it state 3.
+// A row may fall short of 1 by the tolerance; a draw above its sum moves
+// the chain to the last state n, whatever the row.
+TEST(Markovtp, DrawAboveTheRowSumMovesToTheLastState) {
+    const double short_by = 0.5 * row_sum_tolerance;
     Array<double, 2> p({3, 3}, 0.0);
-    for (int32_t i = 1; i <= 3; ++i) p(i, 1) = 0.5;
-    UniformGenerator rng;
-    const Array<int32_t, 1> s = simulate(1000, p, 2, rng);
-    int32_t ones = 0;
-    int32_t threes = 0;
-    for (int32_t t = 2; t <= 1000; ++t) {
-        ones += s(t) == 1;
-        threes += s(t) == 3;
+    p(1, 1) = 0.6;
+    p(1, 2) = 0.4 - short_by;
+    p(2, 1) = 0.6;
+    p(2, 2) = 0.2;
+    p(2, 3) = 0.2 - short_by;
+    p(3, 3) = 1.0;
+    const double above = 1.0 - 0.1 * row_sum_tolerance;
+    struct Case {
+        int32_t from;
+        double u;
+        int32_t to;
+    };
+    for (const Case& c : {Case{1, above, 3}, Case{2, above, 3}, Case{1, 0.6, 1}, Case{1, 0.61, 2},
+                          Case{2, 0.8, 2}, Case{2, 0.81, 3}}) {
+        const Array<double, 1> u({2}, c.u);
+        Array<int32_t, 1> s({2}, 0);
+        MARKOVTP(2, 3, p.view(), c.from, s.view(), u.view());
+        EXPECT_EQ(s(2), c.to) << "from " << c.from << " with " << c.u;
     }
-    EXPECT_EQ(ones + threes, 999);
-    EXPECT_GT(ones, 400);
-    EXPECT_GT(threes, 400);
+}
+
+TEST(Markovtp, GivenDrawsAndTheGeneratorMakeOnePath) {
+    const Chain c = markovar(2.0, 5, 0.8, 0.4);
+    const int32_t T = 400;
+    UniformGenerator rng(3);
+    UniformGenerator same(3);
+    Array<double, 1> u({T});
+    same.fill(u.view());
+    Array<int32_t, 1> given({T}, 0);
+    MARKOVTP(T, 5, c.p.view(), 2, given.view(), u.view());
+    const Array<int32_t, 1> drawn = simulate(T, c.p, 2, rng);
+    for (int32_t t = 1; t <= T; ++t) ASSERT_EQ(given(t), drawn(t)) << t;
+}
+
+TEST(Markovtp, RejectsWhatIsNotATransitionMatrix) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        double a, b; // row 2; row 1 is (0.5, 0.5)
+    };
+    for (const Case& c : {Case{"sums to 2", 1.0, 1.0}, Case{"sums to 0.5", 0.25, 0.25},
+                          Case{"short by more than the tolerance", 0.5, 0.5 - 2e-9},
+                          Case{"negative entry", 1.5, -0.5}, Case{"not a number", nan, 1.0},
+                          Case{"infinite", inf, -inf}}) {
+        Array<double, 2> p({2, 2}, 0.5);
+        p(2, 1) = c.a;
+        p(2, 2) = c.b;
+        UniformGenerator rng;
+        Array<int32_t, 1> s({10});
+        EXPECT_THROW(MARKOVTP(10, 2, p.view(), 1, s.view(), rng), std::invalid_argument) << c.what;
+    }
+}
+
+TEST(Markovtp, RejectsDrawsOutsideTheUnitInterval) {
+    Array<double, 2> p({2, 2}, 0.5);
+    Array<int32_t, 1> s({3});
+    for (double bad : {0.0, 1.0, -0.5, std::nan("")}) {
+        Array<double, 1> u({3}, 0.5);
+        u(2) = bad;
+        EXPECT_THROW(MARKOVTP(3, 2, p.view(), 1, s.view(), u.view()), std::invalid_argument) << bad;
+    }
+    // The last number is never used.
+    Array<double, 1> u({3}, 0.5);
+    u(3) = 7.0;
+    EXPECT_NO_THROW(MARKOVTP(3, 2, p.view(), 1, s.view(), u.view()));
 }
 
 TEST(Markovtp, TransitionFrequenciesApproachTheMatrix) {

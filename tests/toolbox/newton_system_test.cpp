@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iomanip>
@@ -173,6 +174,217 @@ TEST(Fixvmn, RejectsArraysOfAnotherSize) {
     Array<double, 1> x({3});
     Array<double, 2> bnd({3, 2});
     EXPECT_THROW(FIXVMN(3, x0.view(), bnd.view(), f, x.view()), std::invalid_argument);
+}
+
+// How a search of FIXVMN_RESULT ends, and where.
+struct OutcomeCase {
+    std::string name;
+    Recorded::System system;
+    std::vector<double> x0, lo, hi;
+    FixvmnLimits limits;
+    FixvmnStatus status;
+    int32_t steps;
+    std::vector<double> x; // where the search ends, empty: not checked
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FixvmnOutcome : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(FixvmnOutcome, StatusStepsAndResidual) {
+    const OutcomeCase& c = GetParam();
+    Recorded rec(c.system);
+    const Array<double, 1> x0 = vec(c.x0);
+    const Array<double, 2> bnd = box(c.lo, c.hi);
+    const int32_t n = x0.extent(0);
+    Array<double, 1> x({n});
+    ::testing::internal::CaptureStdout();
+    const FixvmnResult r =
+        FIXVMN_RESULT(n, x0.view(), bnd.view(), rec.function(), x.view(), c.limits);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.steps, c.steps);
+    for (size_t i = 0; i < c.x.size(); ++i) EXPECT_EQ(x(int32_t(i) + 1), c.x[i]) << i;
+    // The residual is that of the point returned, NaN when one value is.
+    Array<double, 1> fx({n});
+    c.system(x.view(), fx.view());
+    double largest = 0;
+    for (double v : fx) largest = std::max(largest, std::abs(v));
+    for (double v : fx)
+        if (std::isnan(v)) largest = v;
+    if (std::isnan(largest)) {
+        EXPECT_TRUE(std::isnan(r.residual)) << r.residual;
+    } else {
+        EXPECT_EQ(r.residual, largest);
+    }
+    EXPECT_EQ(r.residual <= c.limits.tolerance, c.status == FixvmnStatus::converged);
+}
+
+const double undefined = std::numeric_limits<double>::quiet_NaN();
+const FixvmnLimits specified{};
+
+// x1 - 1 = 0 and log x2 + 5 x1^2 = 0: the first full step from (0.5, 0.5)
+// takes x2 below 0, inside the box, where the logarithm is undefined.
+void log_system(Vec<const double> x, Vec<double> fx) {
+    fx(1) = x(1) - 1;
+    fx(2) = std::log(x(2)) + 5 * x(1) * x(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, FixvmnOutcome,
+    ::testing::Values(
+        OutcomeCase{"linear",
+                    [](Vec<const double> x, Vec<double> fx) { fx(1) = 2 * x(1) - 1; },
+                    {0},
+                    {-1},
+                    {1},
+                    specified,
+                    FixvmnStatus::converged,
+                    1,
+                    {}},
+        // No root: the iterates wander through the box without settling.
+        OutcomeCase{"no_root",
+                    [](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) * x(1) + 1; },
+                    {0.5},
+                    {-10},
+                    {10},
+                    FixvmnLimits{.iteration_limit = 50},
+                    FixvmnStatus::iteration_limit,
+                    49,
+                    {}},
+        // A looser tolerance ends the same search sooner: the iterates are
+        // about 0.5703 (a step halved five times), 0.508, 0.5001, 0.5000000.
+        OutcomeCase{"cubic_default",
+                    [](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) * x(1) * x(1) - 0.125; },
+                    {0.05},
+                    {0},
+                    {1},
+                    specified,
+                    FixvmnStatus::converged,
+                    5,
+                    {}},
+        OutcomeCase{"cubic_loose",
+                    [](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) * x(1) * x(1) - 0.125; },
+                    {0.05},
+                    {0},
+                    {1},
+                    FixvmnLimits{.tolerance = 1e-2},
+                    FixvmnStatus::converged,
+                    2,
+                    {}},
+        OutcomeCase{"log_undefined_after_a_step",
+                    log_system,
+                    {0.5, 0.5},
+                    {-10, -10},
+                    {10, 10},
+                    specified,
+                    FixvmnStatus::non_finite,
+                    1,
+                    {}},
+        OutcomeCase{"undefined_start",
+                    log_system,
+                    {0.5, undefined},
+                    {-10, -10},
+                    {10, 10},
+                    specified,
+                    FixvmnStatus::non_finite,
+                    0,
+                    {}},
+        OutcomeCase{"infinite_at_the_start",
+                    [](Vec<const double> x, Vec<double> fx) { fx(1) = 1 / x(1); },
+                    {0},
+                    {0},
+                    {1},
+                    specified,
+                    FixvmnStatus::non_finite,
+                    0,
+                    {0}},
+        // Finite at the start, undefined a difference step above it: no
+        // step can be formed, and the search stays at the start.
+        OutcomeCase{"undefined_slope",
+                    [](Vec<const double> x, Vec<double> fx) {
+                        fx(1) = x(1) <= 0.25 ? x(1) - 1 : std::nan("");
+                    },
+                    {0.25},
+                    {0},
+                    {1},
+                    specified,
+                    FixvmnStatus::non_finite,
+                    0,
+                    {0.25}},
+        // On the bound 1 the step towards 4 is halved to nothing.
+        OutcomeCase{"halved_to_nothing",
+                    [](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) - 4.0; },
+                    {0},
+                    {0},
+                    {1},
+                    specified,
+                    FixvmnStatus::stuck,
+                    2,
+                    {1.0}},
+        OutcomeCase{"singular_jacobian",
+                    [](Vec<const double> x, Vec<double> fx) {
+                        fx(1) = x(1) < 0.5 ? 2.0 * x(1) - 2.0 : 1.0;
+                    },
+                    {0},
+                    {0},
+                    {2},
+                    specified,
+                    FixvmnStatus::stuck,
+                    2,
+                    {1.0}},
+        // The tolerance can be met at once; a step is made all the same.
+        OutcomeCase{"tolerance_above_the_start",
+                    [](Vec<const double> x, Vec<double> fx) { fx(1) = x(1) - 0.5; },
+                    {0},
+                    {-1},
+                    {1},
+                    FixvmnLimits{.tolerance = 10},
+                    FixvmnStatus::converged,
+                    1,
+                    {0.5}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Fixvmn, UndefinedResidualIsNeverSuccess) {
+    // The specified search ends here as if it had converged, silently.
+    Recorded rec(log_system);
+    const Outcome after_step = solve(rec, vec({0.5, 0.5}), box({-10, -10}, {10, 10}));
+    EXPECT_EQ(after_step.console, exhausted_warning);
+    EXPECT_EQ(after_step.x(1), 1.0);
+    EXPECT_LT(after_step.x(2), 0.0);
+    Recorded from_nan(log_system);
+    EXPECT_EQ(solve(from_nan, vec({undefined, 0.5}), box({-10, -10}, {10, 10})).console,
+              exhausted_warning);
+}
+
+TEST(Fixvmn, StuckSearchStopsInTheCompanionOnly) {
+    // FIXVMN repeats the step that goes nowhere to the limit, as specified.
+    Recorded rec = no_root_in_box();
+    Array<double, 1> x({1});
+    const FixvmnResult r =
+        FIXVMN_RESULT(1, vec({0}).view(), box({0}, {1}).view(), rec.function(), x.view());
+    EXPECT_EQ(r.status, FixvmnStatus::stuck);
+    EXPECT_EQ(rec.points.size(), 6u);
+}
+
+TEST(Fixvmn, RejectsLimitsWithoutMeaning) {
+    Recorded rec([](Vec<const double> x, Vec<double> fx) { fx(1) = x(1); });
+    const Array<double, 1> x0 = vec({0.5});
+    const Array<double, 2> bnd = box({0}, {1});
+    Array<double, 1> x({1});
+    for (const FixvmnLimits& limits :
+         {FixvmnLimits{.tolerance = -1e-8}, FixvmnLimits{.tolerance = undefined},
+          FixvmnLimits{.iteration_limit = 1}, FixvmnLimits{.iteration_limit = -5}}) {
+        EXPECT_THROW(FIXVMN_RESULT(1, x0.view(), bnd.view(), rec.function(), x.view(), limits),
+                     std::invalid_argument);
+    }
+    Array<double, 1> none({0});
+    Array<double, 2> no_box({0, 2});
+    EXPECT_THROW(FIXVMN(0, none.view(), no_box.view(), rec.function(), none.view()),
+                 std::invalid_argument);
+    EXPECT_TRUE(rec.points.empty());
 }
 
 struct BoundsCase {

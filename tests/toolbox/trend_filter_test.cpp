@@ -111,6 +111,16 @@ TEST(HpFilterTrend, OneOrTwoValuesAreTheirOwnTrend) {
     }
 }
 
+TEST(HpFilterTrend, SeriesAndDeviationsMayShareOneArray) {
+    for (int32_t n : {50, 4, 3, 2}) {
+        const Array<double, 1> y = random_series(n, 23);
+        const Array<double, 1> apart = hp(y, 1600.0);
+        Array<double, 1> shared = y;
+        HPFILTER(n, shared.view(), 1600.0, shared.view());
+        for (int32_t t = 1; t <= n; ++t) EXPECT_EQ(shared(t), apart(t)) << "n " << n << ", t " << t;
+    }
+}
+
 TEST(HpFilterTrend, RejectsArraysOfAnotherSize) {
     Array<double, 1> y({10});
     Array<double, 1> c({9});

@@ -1,0 +1,84 @@
+#include "sweep/finished.hpp"
+
+#include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
+
+#include <cerrno>
+#include <csignal>
+
+namespace olgui::sweep {
+
+namespace {
+
+using nlohmann::json;
+
+bool alive(long pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
+Completion with(Outcome outcome, std::string status, std::string message) {
+    Completion c;
+    c.outcome = outcome;
+    c.status = std::move(status);
+    c.message = std::move(message);
+    return c;
+}
+
+// The last document of its run: all the iterations it was asked for, or
+// a run to a tolerance (--tol) that met it, and so stopped there.
+bool is_last_iteration(const json& doc) {
+    const auto it = doc.find("iteration"), of = doc.find("iterations");
+    if (it == doc.end() || of == doc.end() || !it->is_number_integer()) return false;
+    if (*it == *of) return true;
+    const auto c = doc.find("convergence");
+    return c != doc.end() && c->is_object() && c->contains("tolerance") &&
+           (*c)["tolerance"].is_number() && c->value("converged", false) == true;
+}
+
+std::string iteration_text(const json& doc) {
+    return "results.json holds iteration " + doc.value("iteration", json()).dump() + " of " +
+           doc.value("iterations", json()).dump() + ": the run ended before its last";
+}
+
+} // namespace
+
+Completion check_scenario(const Scenario& s) {
+    const std::string problem = scenario_folder_problem(s.dir);
+    if (!problem.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(s.dir, ec)))
+            return with(Outcome::not_run, "", "not run");
+        return with(Outcome::failed, "refused", s.name + " " + problem);
+    }
+    Status status;
+    if (!read_status(s.dir, status)) return with(Outcome::not_run, "", "not run");
+    if (status.fingerprint != s.fingerprint)
+        return with(Outcome::not_run, "", "not run with these inputs");
+    const std::string results_path = (s.dir / files::results).string();
+    if ((status.exit_status < 0 && alive(status.pid)) || has_live_temporaries(results_path) ||
+        has_live_temporaries((s.dir / files::report).string()))
+        return with(Outcome::running, "running",
+                    "a run is still writing here" +
+                        (alive(status.pid) ? " (process " + std::to_string(status.pid) + ")"
+                                           : std::string()));
+    if (status.exit_status < 0)
+        return with(Outcome::not_run, "", "the run was stopped before its end");
+    if (status.exit_status != 0)
+        return with(Outcome::failed, std::to_string(status.exit_status), status.message);
+
+    const FileText text = read_text_file(results_path);
+    json doc = json::parse(text.text, nullptr, false);
+    if (text.status != FileStatus::ok || !doc.is_object() || !doc.contains("results") ||
+        !doc["results"].is_object())
+        return with(Outcome::failed, "0",
+                    std::string(files::results) + " is missing or unreadable");
+    if (!is_last_iteration(doc)) return with(Outcome::failed, "incomplete", iteration_text(doc));
+    if (doc.value("fingerprint", json()) != s.fingerprint)
+        return with(Outcome::failed, "other inputs",
+                    "results.json is not of this scenario's inputs (its fingerprint differs)");
+    Completion c = with(Outcome::finished, "0", status.message);
+    c.results = std::move(doc);
+    return c;
+}
+
+} // namespace olgui::sweep

@@ -1,0 +1,39 @@
+// Whether a scenario's folder holds the finished run of its inputs: the
+// one check that both the choice of what to run and the summary use.
+#pragma once
+
+#include "sweep/scenario_dir.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace olgui::sweep {
+
+enum class Outcome {
+    finished, // complete results of these inputs, no writer alive
+    not_run,  // nothing of these inputs yet (never run, or run for others)
+    running,  // a writer is still alive
+    failed,   // the run ended but left no usable results
+};
+
+struct Completion {
+    Outcome outcome = Outcome::not_run;
+    // The summary's status column: the run's exit status, or a word for why
+    // there is none ("running", "incomplete", "refused", ...).
+    std::string status;
+    std::string message;
+    nlohmann::json results; // the results document, when finished
+};
+
+// Finished means: the folder is one the sweep made; its status says the run
+// of these inputs ended with 0; its results.json is that of the last
+// iteration of the run and records these inputs (the fingerprint the run
+// computed from the files it read); and no process writes there any more.
+Completion check_scenario(const Scenario& s);
+
+inline bool is_finished(const Scenario& s) {
+    return check_scenario(s).outcome == Outcome::finished;
+}
+
+} // namespace olgui::sweep

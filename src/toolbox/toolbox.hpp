@@ -1,0 +1,29 @@
+// The whole toolbox in one include: arrays, the parameter reader with the
+// table and checks of olgui's own keys, grid, clock and date routines, the
+// console line, the scalar root finder and the further numerical and
+// statistical routines. docs/toolbox.md describes
+// each. Left out: the LAPACK declarations and the extent check, which only
+// the toolbox's own sources use, and the spin lock of the threads.
+#pragma once
+
+#include "toolbox/array.hpp"
+#include "toolbox/clock.hpp"
+#include "toolbox/console_line.hpp"
+#include "toolbox/fixpmn.hpp"
+#include "toolbox/fixpmn_settings.hpp"
+#include "toolbox/grid_count.hpp"
+#include "toolbox/input_error.hpp"
+#include "toolbox/integer_power.hpp"
+#include "toolbox/markov.hpp"
+#include "toolbox/newton_system.hpp"
+#include "toolbox/number_text.hpp"
+#include "toolbox/numerics.hpp"
+#include "toolbox/param_reader.hpp"
+#include "toolbox/parameter_checks.hpp"
+#include "toolbox/parameter_keys.hpp"
+#include "toolbox/parameter_set.hpp"
+#include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
+#include "toolbox/trend_filter.hpp"
+#include "toolbox/utilities.hpp"
+#include "toolbox/version.hpp"
