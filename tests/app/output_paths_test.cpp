@@ -157,6 +157,9 @@ TEST(OutputPaths, AClosedPipeOrASizeLimitIsAWriteError) {
 
 // The record of the iterations is part of the memory a run needs.
 TEST(OutputPaths, TheMemoryFigureCountsTheRecordOfTheIterations) {
+#if defined(OLGUI_SANITIZE)
+    GTEST_SKIP() << "the sanitizers reserve far more address space than the limit";
+#endif
     ScratchDir dir;
     copy_case("scen3", dir.path());
     // Under 1 GiB, so that a machine with the memory does not try.
