@@ -118,7 +118,7 @@ constexpr const char* sweep_description =
 
 constexpr const char* sweep_footer =
     "Exit status: 0 every scenario finished, 1 a scenario failed or has no results, "
-    "2 bad sweep file or usage.";
+    "2 bad sweep file or usage, 3 all finished but a --tol run did not meet its tolerance.";
 
 // The options of every form of a sweep; `local` adds those of the local
 // pool, Slurm and single tasks.
@@ -133,7 +133,7 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
                    "Threads of each run, at least 1 (default: the cores shared among the runs)")
         ->type_name("N")
         ->check(at_least_one);
-    add_iterations_option(app, cl);
+    add_tolerance_options(app, cl, add_iterations_option(app, cl));
     app.add_flag("--quiet", cl.quiet, "Print no progress line, only failures");
     app.add_flag("--force", sw.force, "Run finished scenarios again");
     app.add_flag("--strict", sw.strict,
@@ -246,7 +246,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 }
 
 sweep::SweepRequest sweep_request(const CommandLine& cl) {
-    return {cl.sweep, cl.dir, cl.threads, cl.iterations, cl.quiet};
+    return {cl.sweep,          cl.dir,    cl.threads, cl.iterations, cl.tolerance,
+            cl.max_iterations, cl.update, cl.quiet};
 }
 
 ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& args) {

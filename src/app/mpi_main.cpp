@@ -134,7 +134,8 @@ int hand_out(const Plan& plan, const std::vector<const Scenario*>& todo, int ran
             const json job = {{"index", s.index},
                               {"name", s.name},
                               {"dir", s.dir.string()},
-                              {"fingerprint", s.fingerprint}};
+                              {"fingerprint", s.fingerprint},
+                              {"options", s.options}};
             send(job.dump(), probed.MPI_SOURCE, work);
             progress.started();
         } else {
@@ -185,7 +186,7 @@ int lead(const sweep::SweepRequest& cl, const std::string& olgui, int ranks) {
                                         : " on " + std::to_string(ranks - 1) + " worker ranks"));
         if (ranks == 1) {
             const PoolSize size = plan_pool(available_cores(), todo.size(), 1, cl.threads);
-            const int stop = run_pool(todo, {olgui, size.threads, cl.iterations}, 1, progress);
+            const int stop = run_pool(todo, {olgui, size.threads, cl.run_choice()}, 1, progress);
             const int summary_status = write_summary(plan, progress, std::cerr, cl.quiet);
             if (stop != 0) end_by_signal(stop);
             return summary_status;
@@ -215,7 +216,7 @@ int serve(const sweep::SweepRequest& cl, const std::string& olgui, int threads) 
     int status = 0;
     MPI_Bcast(&status, 1, MPI_INT, 0, MPI_COMM_WORLD);
     if (status != 0) return status;
-    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : threads, cl.iterations};
+    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : threads, cl.run_choice()};
     std::string outcome;
     for (;;) {
         send(outcome, 0, ask);
@@ -229,11 +230,12 @@ int serve(const sweep::SweepRequest& cl, const std::string& olgui, int threads) 
         s.name = job["name"];
         s.dir = job["dir"].get<std::string>();
         s.fingerprint = job["fingerprint"];
+        s.options = job["options"];
         Status result;
         try {
             result = run_one(s, setup);
         } catch (const std::exception& e) {
-            result = {s.fingerprint, 1, e.what()};
+            result = {s.fingerprint, 1, e.what(), 0, s.options};
         }
         outcome = json{{"index", s.index},
                        {"exit_status", result.exit_status},

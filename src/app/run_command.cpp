@@ -6,11 +6,11 @@
 #include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
+#include "sweep/run_choice.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/parameter_set.hpp"
 #include "toolbox/replace_file.hpp"
-#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -87,23 +87,14 @@ void prepare_outputs(const std::string& json_file) {
     check_writable_beside(json_file);
 }
 
-// Recorded in the results, so that a sweep can tell whose results they are.
-// The options that change results besides --iterations: none for a run
-// as a sweep starts it. The run's own reading reports unreadable inputs.
-std::string inputs_fingerprint(const CommandLine& cl) {
-    const FileText parameters = read_text_file(parameter_file);
-    const FileText profile = read_text_file(profile_file);
-    if (parameters.status != FileStatus::ok || profile.status != FileStatus::ok) return {};
-    std::string options;
-    if (cl.tolerance) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "tol=%.17g max_iterations=%d", *cl.tolerance,
-                      cl.max_iterations);
-        options = buf;
-    }
-    if (cl.update != "damped") options += " update=" + cl.update;
+// Recorded in the results, so that a sweep can tell whose results they are:
+// the inputs as read, and the options that change the results.
+void set_fingerprint(ModelState& m, const CommandLine& cl, std::string_view parameters,
+                     std::string_view profile) {
+    std::string options =
+        sweep::fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update});
     for (const std::string& set : cl.set) options += " set " + set;
-    return sweep::fingerprint(parameters.text, profile.text, cl.iterations, options);
+    m.fingerprint = sweep::fingerprint(parameters, profile, cl.iterations, options);
 }
 
 // `--json -`: the document on standard output after every iteration.
@@ -118,12 +109,13 @@ void print_results(std::FILE* out, const ModelState& m, double seconds) {
 
 // What does not fit, with the record named when it is the cause.
 std::string memory_message(const ModelState& m) {
-    char buf[240];
-    const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq);
-    const int n = std::snprintf(buf, sizeof buf,
-                                "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
-                                m.nk, m.nl, need / 1e9);
-    const double record = ModelState::record_bytes(m.nq);
+    char buf[320];
+    const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq, m.keeps_best);
+    const int n = std::snprintf(
+        buf, sizeof buf, "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB%s", m.nk,
+        m.nl, need / 1e9,
+        m.keeps_best ? ", with the copy of the best iteration that --tol keeps" : "");
+    const double record = ModelState::record_bytes(m.nq) * (m.keeps_best ? 2 : 1);
     if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
         std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
                       record / 1e9, m.nq);
@@ -146,12 +138,7 @@ void warn_of_grid_end(const ModelState& m, std::ostream& err) {
 
 } // namespace
 
-int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
-    const auto start = std::chrono::steady_clock::now();
-    auto seconds = [start] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-
+RunOptions run_options(const CommandLine& cl) {
     RunOptions options;
     options.iterations = cl.iterations;
     options.tolerance = cl.tolerance;
@@ -159,6 +146,20 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = cl.threads;
     options.strict = cl.strict;
+    for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+    if (!cl.json_file.empty())
+        options.inputs_read = [cl](ModelState& m, std::string_view parameters,
+                                   std::string_view profile) {
+            set_fingerprint(m, cl, parameters, profile);
+        };
+    return options;
+}
+
+int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal) {
+    const auto start = std::chrono::steady_clock::now();
+    auto seconds = [start] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
 
     ModelState m;
     m.command_line = cl.args;
@@ -173,7 +174,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         };
     Console console(cl.quiet || cl.progress ? nullptr : out, on_stage);
 
-    options.after_iteration = [&](const ModelState& state) {
+    const auto after_iteration = [&](const ModelState& state) {
         if (cl.json_file == "-")
             print_results(out, state, seconds());
         else if (!cl.json_file.empty())
@@ -201,9 +202,9 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
-        for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+        RunOptions options = run_options(cl);
+        options.after_iteration = after_iteration;
         prepare_outputs(cl.json_file);
-        if (!cl.json_file.empty()) m.fingerprint = inputs_fingerprint(cl);
         outcome = run(m, options, model_steps(), console, err);
         console.flush();
     } catch (const InputError& e) {
@@ -223,7 +224,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     if (const std::string line = verdict(m, outcome); !line.empty())
         err << "olgui: " << line << '\n';
     const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
-    return missed ? 3 : 0;
+    return missed ? sweep::tolerance_missed : 0;
 }
 
 } // namespace olgui

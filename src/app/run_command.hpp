@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/cli.hpp"
+#include "driver/run.hpp"
 
 #include <cstdio>
 #include <ostream>
@@ -13,5 +14,10 @@ namespace olgui {
 // 0 when all iterations are done, 1 when the run stopped, 2 on bad input,
 // 3 when a run to a tolerance did not meet it.
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal);
+
+// The run that the command line asks for, without its progress and its
+// outputs. With --json, the run's fingerprint is taken from the bytes of
+// the inputs as the run reads them. Throws InputError for a bad --set.
+RunOptions run_options(const CommandLine& cl);
 
 } // namespace olgui

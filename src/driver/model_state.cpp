@@ -20,13 +20,14 @@ double memory_of_machine() {
 
 } // namespace
 
-double ModelState::bytes_needed(int32_t nk, int32_t nl, int32_t nq) {
+double ModelState::bytes_needed(int32_t nk, int32_t nl, int32_t nq, bool keeps_best) {
     const double k = nk > 0 ? nk : 0, l = nl > 0 ? nl : 0;
     const double cells = k * l * ne * nages;
     const double household = cells * (3 * sizeof(double) + sizeof(float) + sizeof(int32_t));
     const double grids = k * (sizeof(float) + 5 * sizeof(double)) +
                          l * (sizeof(float) + 3 * sizeof(double)) + k * ne * nw * sizeof(int32_t);
-    return household + grids + fixed_bytes() + record_bytes(nq);
+    const double one = household + grids + fixed_bytes() + record_bytes(nq);
+    return keeps_best ? 2 * one : one;
 }
 
 double ModelState::fixed_bytes() {
@@ -49,7 +50,7 @@ void ModelState::allocate() {
     // Arrays that can never fit are refused before the first one is filled:
     // filling them one by one would take all memory, and get the run killed,
     // before the last allocation failed.
-    const double need = bytes_needed(nk, nl, nq);
+    const double need = bytes_needed(nk, nl, nq, keeps_best);
     if (need > double(PTRDIFF_MAX) || need > memory_of_machine()) throw std::bad_alloc();
     kgrid.resize({nk});
     xgrid.resize({nl});

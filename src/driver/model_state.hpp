@@ -101,12 +101,16 @@ struct ModelState {
     // first, so that they do not hold up an age at its end.
     Array<int32_t, 3> search_cost;
 
+    // A run to a tolerance keeps a copy of the whole state of its best
+    // iteration, so that it can end on that iteration's report.
+    bool keeps_best = false;
+
     // Bytes all the arrays of a run with these grid sizes and iterations
     // need; a double, so that no size can overflow the figure. Every array
     // that allocate() sizes is counted here: the sizes that do not change,
     // and the record of the iterations with its place in the report and
-    // the results document.
-    static double bytes_needed(int32_t nk, int32_t nl, int32_t nq);
+    // the results document; twice over with `keeps_best`.
+    static double bytes_needed(int32_t nk, int32_t nl, int32_t nq, bool keeps_best = false);
     static double fixed_bytes();
     static double record_bytes(int32_t nq);
 

@@ -47,12 +47,15 @@ std::array<float, profile_length> parse_profile(std::string_view contents,
     return values;
 }
 
-std::array<float, profile_length> read_profile(const std::string& path, std::string* warning) {
-    const FileText contents = read_text_file(path);
+std::array<float, profile_length> read_profile(const std::string& path, std::string* warning,
+                                               std::string* bytes) {
+    FileText contents = read_text_file(path);
     if (contents.status != FileStatus::ok) throw InputError(read_problem(contents, path));
     const std::string_view text = without_bom(contents.text);
     if (warning) *warning = decimal_comma_warning(text, path);
-    return parse_profile(text, path);
+    const std::array<float, profile_length> profile = parse_profile(text, path);
+    if (bytes) *bytes = std::move(contents.text);
+    return profile;
 }
 
 } // namespace olgui

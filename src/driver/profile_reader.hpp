@@ -20,7 +20,8 @@ std::array<float, profile_length> parse_profile(std::string_view contents, const
 // its start; a missing or unreadable file throws InputError too. When
 // `warning` is given, it receives a warning for numbers that look written
 // with decimal commas, or nothing.
-std::array<float, profile_length> read_profile(const std::string& path,
-                                               std::string* warning = nullptr);
+// `bytes`, when given, receives the file's contents as read.
+std::array<float, profile_length>
+read_profile(const std::string& path, std::string* warning = nullptr, std::string* bytes = nullptr);
 
 } // namespace olgui

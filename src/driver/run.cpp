@@ -124,12 +124,15 @@ RunOutcome run(ModelState& m, const RunOptions& options, const IterationSteps& s
                Console& console, std::ostream& notices) {
     const ParameterRequest request{options.parameter_file, options.overrides, options.strict,
                                    options.after_key};
-    int problems = read_parameters(m, request, notices);
-    problems += read_profile_file(m, options.profile_file, options.strict, notices);
+    std::string parameter_bytes, profile_bytes;
+    int problems = read_parameters(m, request, notices, &parameter_bytes);
+    problems += read_profile_file(m, options.profile_file, options.strict, notices, &profile_bytes);
     if (options.strict && problems > 0)
         throw InputError("--strict: the inputs have the faults above; nothing was computed");
+    if (options.inputs_read) options.inputs_read(m, parameter_bytes, profile_bytes);
     m.nq = options.tolerance ? options.max_iterations : options.iterations;
     m.settings = options.settings;
+    m.keeps_best = options.tolerance.has_value();
     start_up(m, options.profile_file);
     m.convergence = ConvergenceRecord{};
     m.convergence.tolerance = options.tolerance.value_or(default_tolerance);

@@ -29,6 +29,11 @@ struct RunOptions {
     bool strict = false;             // a notice or a warning ends the run
     // Runs after each key is read; tests change the file there.
     std::function<void(std::string_view key)> after_key;
+    // Called once both inputs are read, before any computation, with the
+    // bytes of the files as the run read them: what identifies the inputs
+    // is taken from these, never from a second reading of the files.
+    std::function<void(ModelState&, std::string_view parameters, std::string_view profile)>
+        inputs_read;
     int32_t iterations = 20; // the exact count, when there is no tolerance
     // When set, iterations until the gap is below it, at most max_iterations;
     // the convergence record then holds the iterations run.

@@ -27,8 +27,9 @@ void warn(std::ostream& out, bool strict, const std::string& message) {
 
 } // namespace
 
-int read_parameters(ModelState& m, const ParameterRequest& request, std::ostream& notices) {
-    const FileText file = read_text_file(request.file);
+int read_parameters(ModelState& m, const ParameterRequest& request, std::ostream& notices,
+                    std::string* bytes) {
+    FileText file = read_text_file(request.file);
     if (file.status == FileStatus::unreadable) throw InputError(read_problem(file, request.file));
     // The reader sees the text without a byte-order mark, and the slips
     // are counted by the same lines.
@@ -52,6 +53,7 @@ int read_parameters(ModelState& m, const ParameterRequest& request, std::ostream
     for (const std::string& w : warnings) warn(notices, request.strict, w);
     count += static_cast<int>(warnings.size());
     if (const std::string error = value_error(set); !error.empty()) throw InputError(error);
+    if (bytes) *bytes = std::move(file.text);
     return count;
 }
 
@@ -61,9 +63,10 @@ void read_parameters(ModelState& m, const std::string& file, std::ostream& notic
     read_parameters(m, request, notices);
 }
 
-int read_profile_file(ModelState& m, const std::string& file, bool strict, std::ostream& notices) {
+int read_profile_file(ModelState& m, const std::string& file, bool strict, std::ostream& notices,
+                      std::string* bytes) {
     std::string warning;
-    m.raw_profile = read_profile(file, &warning);
+    m.raw_profile = read_profile(file, &warning, bytes);
     if (warning.empty()) return 0;
     warn(notices, strict, warning);
     return 1;

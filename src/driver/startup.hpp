@@ -25,13 +25,17 @@ struct ParameterRequest {
 // usual range. Throws InputError for a file that is there but cannot be
 // read, after the notices for a file that is not there, and for a value
 // for which the model is undefined (a grid of fewer than two points, say).
-// Returns how many notices and warnings there were.
-int read_parameters(ModelState& m, const ParameterRequest& request, std::ostream& notices);
+// Returns how many notices and warnings there were. `bytes`, when given,
+// receives the file's contents as read (empty for a file not there).
+int read_parameters(ModelState& m, const ParameterRequest& request, std::ostream& notices,
+                    std::string* bytes = nullptr);
 void read_parameters(ModelState& m, const std::string& file, std::ostream& notices);
 
 // The raw profile and, with a warning on `notices` when its numbers look
 // written with decimal commas; returns the number of warnings (0 or 1).
-int read_profile_file(ModelState& m, const std::string& file, bool strict, std::ostream& notices);
+// `bytes`, when given, receives the file's contents as read.
+int read_profile_file(ModelState& m, const std::string& file, bool strict, std::ostream& notices,
+                      std::string* bytes = nullptr);
 
 // The start-up after the inputs are read: constants, arrays, calibration
 // data, the start time, grids and starting values.

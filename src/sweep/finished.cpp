@@ -1,5 +1,6 @@
 #include "sweep/finished.hpp"
 
+#include "sweep/run_choice.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -25,14 +26,19 @@ Completion with(Outcome outcome, std::string status, std::string message) {
 }
 
 // The last document of its run: all the iterations it was asked for, or
-// a run to a tolerance (--tol) that met it, and so stopped there.
-bool is_last_iteration(const json& doc) {
+// a run to a tolerance (--tol) that met it, and so stopped there. A run
+// that missed its tolerance (`missed`) ends on its best iteration, which
+// may come before the last: its document then holds the whole record.
+bool is_last_iteration(const json& doc, bool missed) {
     const auto it = doc.find("iteration"), of = doc.find("iterations");
     if (it == doc.end() || of == doc.end() || !it->is_number_integer()) return false;
-    if (*it == *of) return true;
     const auto c = doc.find("convergence");
-    return c != doc.end() && c->is_object() && c->contains("tolerance") &&
-           (*c)["tolerance"].is_number() && c->value("converged", false) == true;
+    const bool to_tolerance = c != doc.end() && c->is_object() && c->contains("tolerance") &&
+                              (*c)["tolerance"].is_number();
+    if (missed)
+        return to_tolerance && c->value("converged", true) == false &&
+               c->value("iterations_run", json()) == *of;
+    return *it == *of || (to_tolerance && c->value("converged", false) == true);
 }
 
 std::string iteration_text(const json& doc) {
@@ -63,20 +69,22 @@ Completion check_scenario(const Scenario& s) {
                                            : std::string()));
     if (status.exit_status < 0)
         return with(Outcome::not_run, "", "the run was stopped before its end");
-    if (status.exit_status != 0)
+    const bool missed = status.exit_status == tolerance_missed;
+    if (status.exit_status != 0 && !missed)
         return with(Outcome::failed, std::to_string(status.exit_status), status.message);
 
     const FileText text = read_text_file(results_path);
     json doc = json::parse(text.text, nullptr, false);
     if (text.status != FileStatus::ok || !doc.is_object() || !doc.contains("results") ||
         !doc["results"].is_object())
-        return with(Outcome::failed, "0",
+        return with(Outcome::failed, std::to_string(status.exit_status),
                     std::string(files::results) + " is missing or unreadable");
-    if (!is_last_iteration(doc)) return with(Outcome::failed, "incomplete", iteration_text(doc));
+    if (!is_last_iteration(doc, missed))
+        return with(Outcome::failed, "incomplete", iteration_text(doc));
     if (doc.value("fingerprint", json()) != s.fingerprint)
         return with(Outcome::failed, "other inputs",
                     "results.json is not of this scenario's inputs (its fingerprint differs)");
-    Completion c = with(Outcome::finished, "0", status.message);
+    Completion c = with(Outcome::finished, std::to_string(status.exit_status), status.message);
     c.results = std::move(doc);
     return c;
 }

@@ -19,7 +19,8 @@ enum class Outcome {
 
 struct Completion {
     Outcome outcome = Outcome::not_run;
-    // The summary's status column: the run's exit status, or a word for why
+    // The summary's status column: the run's exit status (0, or 3 for a
+    // tolerance not met), or a word for why
     // there is none ("running", "incomplete", "refused", ...).
     std::string status;
     std::string message;
@@ -27,9 +28,11 @@ struct Completion {
 };
 
 // Finished means: the folder is one the sweep made; its status says the run
-// of these inputs ended with 0; its results.json is that of the last
-// iteration of the run and records these inputs (the fingerprint the run
-// computed from the files it read); and no process writes there any more.
+// of these inputs ended with 0, or with 3 for a run to a tolerance that
+// missed it (finished too: its report is that of its best iteration, and
+// running it again gives the same); its results.json is that of the end
+// of the run and records these inputs (the fingerprint the run computed
+// from the files it read); and no process writes there any more.
 Completion check_scenario(const Scenario& s);
 
 inline bool is_finished(const Scenario& s) {

@@ -1,5 +1,6 @@
 #include "sweep/progress.hpp"
 
+#include "sweep/run_choice.hpp"
 #include "toolbox/clock.hpp"
 
 #include <utility>
@@ -29,10 +30,15 @@ void Progress::started() {
 
 void Progress::ended(const std::string& name, int status, const std::string& message) {
     --counts_.running;
-    ++(status == 0 ? counts_.done : counts_.failed);
+    // A run that missed its tolerance has finished, on its best iteration;
+    // what it says of its gap is a finding, shown as a failure is.
+    const bool missed = status == tolerance_missed;
+    ++(status == 0 || missed ? counts_.done : counts_.failed);
     std::string text = "scenario " + name;
     if (status == 0) {
         text += " done";
+    } else if (missed) {
+        text += " done, " + message;
     } else {
         text += " failed with status " + std::to_string(status);
         if (!message.empty()) text += ": " + message;

@@ -91,6 +91,10 @@ class Runs {
     std::optional<std::chrono::steady_clock::time_point> stopping_since;
 };
 
+Status status_of(const Scenario& s, int exit_status, std::string message, long pid = 0) {
+    return {s.fingerprint, exit_status, std::move(message), pid, s.options};
+}
+
 void remove_outputs(const fs::path& dir) {
     std::error_code ec;
     for (const char* name : {files::status, files::results, files::report, files::errors})
@@ -119,19 +123,13 @@ pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) 
     remove_outputs(s.dir);
     const std::string dir = s.dir.string();
     const std::string threads = std::to_string(setup.threads);
-    const std::string iterations = std::to_string(setup.iterations);
     const std::string errors = (s.dir / files::errors).string();
-    std::vector<const char*> argv = {setup.olgui.c_str(),
-                                     "-C",
-                                     dir.c_str(),
-                                     "--quiet",
-                                     "--threads",
-                                     threads.c_str(),
-                                     "--iterations",
-                                     iterations.c_str(),
-                                     "--json",
-                                     files::results,
-                                     nullptr};
+    const std::vector<std::string> choice = run_arguments(setup.choice);
+    std::vector<const char*> argv = {setup.olgui.c_str(), "-C",        dir.c_str(),
+                                     "--quiet",           "--threads", threads.c_str()};
+    for (const std::string& word : choice) argv.push_back(word.c_str());
+    for (const char* word : {"--json", files::results}) argv.push_back(word);
+    argv.push_back(nullptr);
     const std::string cannot_start = "olgui: cannot start " + setup.olgui + "\n";
 
     const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -173,8 +171,7 @@ pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) 
 }
 
 Status record_run(const Scenario& s, int wait_status) {
-    Status status;
-    status.fingerprint = s.fingerprint;
+    Status status = status_of(s, -1, "");
     if (WIFEXITED(wait_status)) {
         status.exit_status = WEXITSTATUS(wait_status);
         if (status.exit_status != 0)
@@ -194,12 +191,12 @@ Status run_one(const Scenario& s, const RunSetup& setup) {
     std::string problem;
     const pid_t pid = start_run(s, setup, problem);
     if (pid < 0) {
-        const Status status{s.fingerprint, 127, problem};
+        const Status status = status_of(s, 127, problem);
         write_status(s.dir, status);
         return status;
     }
     runs.running.emplace(pid, &s);
-    write_status(s.dir, {s.fingerprint, -1, "running", pid});
+    write_status(s.dir, status_of(s, -1, "running", pid));
     Status status;
     int stop = 0;
     const Runs::Record record = [&](const Scenario& done, int wait_status) {
@@ -266,12 +263,12 @@ int run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, in
             const pid_t pid = start_run(*s, setup, problem);
             progress.started();
             if (pid < 0) {
-                write_status(s->dir, {s->fingerprint, 127, problem});
+                write_status(s->dir, status_of(*s, 127, problem));
                 progress.ended(s->name, 127, problem);
                 continue;
             }
             runs.running.emplace(pid, s);
-            write_status(s->dir, {s->fingerprint, -1, "running", pid});
+            write_status(s->dir, status_of(*s, -1, "running", pid));
         }
         if (runs.reap_or_kill(&record) || runs.running.empty()) continue;
         const int sig = signals.wait_a_second();

@@ -1,8 +1,10 @@
 // Runs scenarios as separate olgui processes, so that a run that fails or
-// crashes ends alone, each with `-C folder --quiet --threads T --json`.
+// crashes ends alone, each with `-C folder --quiet --threads T --json`
+// and the options of its choice (iterations, or tolerance and update).
 #pragma once
 
 #include "sweep/progress.hpp"
+#include "sweep/run_choice.hpp"
 #include "sweep/scenario_dir.hpp"
 
 #include <cstdint>
@@ -16,7 +18,7 @@ namespace olgui::sweep {
 struct RunSetup {
     std::string olgui; // the program binary
     int32_t threads = 1;
-    int32_t iterations = 20;
+    RunChoice choice;
 };
 
 // The message of a failed run, from its standard error: the last line of

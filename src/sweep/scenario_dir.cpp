@@ -169,7 +169,8 @@ void write_status(const fs::path& dir, const Status& status) {
     const nlohmann::ordered_json j = {{"fingerprint", status.fingerprint},
                                       {"exit_status", status.exit_status},
                                       {"message", status.message},
-                                      {"pid", status.pid}};
+                                      {"pid", status.pid},
+                                      {"options", status.options}};
     replace_file((dir / files::status).string(), j.dump(2) + "\n");
 }
 
@@ -184,6 +185,7 @@ bool read_status(const fs::path& dir, Status& status) {
     status.exit_status = j["exit_status"];
     status.message = j.value("message", "");
     status.pid = j.value("pid", 0L);
+    status.options = j.value("options", "");
     return true;
 }
 

@@ -34,6 +34,7 @@ struct Scenario {
     std::filesystem::path dir;
     std::string parameters; // the text of its Parameter.txt
     std::string fingerprint;
+    std::string options; // the run's options that the fingerprint holds, as run_arguments_text
 };
 
 // The files a scenario's run reads and leaves in its folder.
@@ -65,12 +66,15 @@ std::string scenario_folder_problem(const std::filesystem::path& dir);
 void write_inputs(const Scenario& s, const std::string& profile);
 
 // What a run recorded beside its results: while it runs, exit status -1
-// and its process id; at its end, how it ended.
+// and its process id; at its end, how it ended. `options` are those it
+// was started with ("--iterations 20"); empty in the status of an older
+// sweep, which did not record them.
 struct Status {
     std::string fingerprint;
     int exit_status = -1;
     std::string message;
     long pid = 0;
+    std::string options = {};
 };
 
 void write_status(const std::filesystem::path& dir, const Status& status);

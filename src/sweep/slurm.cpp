@@ -22,6 +22,8 @@ std::string shell_quote(std::string_view text) {
 
 std::string slurm_script(const SlurmJob& job) {
     const std::string threads = std::to_string(job.threads);
+    // Words of digits, letters, dots and dashes only: no quoting needed.
+    const std::string choice = run_arguments_text(job.choice);
     std::string array = "1-" + std::to_string(job.tasks);
     if (job.limit > 0) array += "%" + std::to_string(job.limit);
     // The paths appear only quoted in the command: in a comment, a line end
@@ -42,8 +44,7 @@ std::string slurm_script(const SlurmJob& job) {
                     shell_quote(job.sweep_file.string()) + " -o " + shell_quote(job.out.string()) +
                     " --task \"$SLURM_ARRAY_TASK_ID\""
                     " --threads \"${SLURM_CPUS_PER_TASK:-" +
-                    threads + "}\" --iterations " + std::to_string(job.iterations) + " --quiet" +
-                    (job.force ? " --force" : "") + "\n";
+                    threads + "}\" " + choice + " --quiet" + (job.force ? " --force" : "") + "\n";
     return s;
 }
 

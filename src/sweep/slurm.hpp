@@ -2,6 +2,8 @@
 // and the submission of it with sbatch.
 #pragma once
 
+#include "sweep/run_choice.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,7 +21,7 @@ struct SlurmJob {
     std::size_t tasks = 0;
     int32_t limit = 0; // tasks at once, 0: as Slurm allows
     int32_t threads = 1;
-    int32_t iterations = 20;
+    RunChoice choice; // passed on to every task's run
     bool force = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "compare/comparison.hpp"
 #include "sweep/finished.hpp"
+#include "sweep/run_choice.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -148,9 +149,10 @@ Summary build_summary(const std::vector<std::string>& keys,
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
         Row row = read_row(scenarios[i]);
         if (i == 0) first = row.economy;
-        if (row.outcome == Outcome::finished)
+        if (row.outcome == Outcome::finished) {
             ++summary.counts.finished;
-        else if (row.outcome == Outcome::failed)
+            summary.counts.short_of_tolerance += row.status == std::to_string(tolerance_missed);
+        } else if (row.outcome == Outcome::failed)
             ++summary.counts.failed;
         else
             ++summary.counts.missing;

@@ -24,7 +24,8 @@ std::string number_text(double value);
 struct SummaryCounts {
     std::size_t finished = 0;
     std::size_t failed = 0;
-    std::size_t missing = 0; // no results for these inputs yet
+    std::size_t missing = 0;            // no results for these inputs yet
+    std::size_t short_of_tolerance = 0; // finished, on the best iteration of a missed --tol
 };
 
 struct Summary {

@@ -49,7 +49,7 @@ int write_slurm(const SweepRequest& cl, const Plan& plan, const std::string& olg
     job.tasks = plan.scenarios.size();
     job.limit = cl.sweep.array_limit;
     job.threads = cl.threads > 0 ? cl.threads : 1;
-    job.iterations = cl.iterations;
+    job.choice = cl.run_choice();
     job.force = cl.sweep.force;
     const fs::path script = plan.out / slurm_script_name;
     replace_file(script.string(), slurm_script(job));
@@ -80,9 +80,11 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
     const Scenario& s = plan.scenarios[task - 1];
     write_inputs(s, plan.profile);
     if (!cl.sweep.force && is_finished(s)) return 0;
-    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.iterations};
+    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.run_choice()};
     const Status status = run_one(s, setup);
     if (status.exit_status == 0) return 0;
+    if (status.exit_status == tolerance_missed)
+        return fail(err, "scenario " + s.name + ": " + status.message, tolerance_missed);
     return fail(err,
                 "scenario " + s.name + " failed with status " + std::to_string(status.exit_status) +
                     (status.message.empty() ? "" : ": " + status.message),
@@ -115,15 +117,22 @@ void warn_of_old_folders(const Plan& plan, std::ostream& err) {
         << std::flush;
 }
 
-// Collected with another number of iterations, every row would say "not
-// run with these inputs" over a good summary.
-void require_same_iterations(const Plan& plan, int32_t iterations) {
+// Collected with other options than the runs had (another --iterations
+// or --tol, say), every row would say "not run with these inputs" over a
+// good summary. The status of an older sweep does not name the options;
+// its runs all had an exact count, which their results record.
+void require_same_options(const Plan& plan, const RunChoice& choice) {
+    const std::string options = run_arguments_text(choice);
     for (const Scenario& s : plan.scenarios) {
-        const int32_t ran = recorded_iterations(s.dir);
-        if (ran != 0 && ran != iterations)
-            throw InputError("--collect: scenario " + s.name + " ran with --iterations " +
-                             std::to_string(ran) + ", not " + std::to_string(iterations) +
-                             "; collect with the same --iterations (nothing was written)");
+        Status status;
+        std::string ran;
+        if (read_status(s.dir, status)) ran = status.options;
+        if (ran.empty())
+            if (const int32_t n = recorded_iterations(s.dir); n != 0)
+                ran = "--iterations " + std::to_string(n);
+        if (!ran.empty() && ran != options)
+            throw InputError("--collect: scenario " + s.name + " ran with " + ran + ", not " +
+                             options + "; collect with the same options (nothing was written)");
     }
 }
 
@@ -176,6 +185,8 @@ Plan make_plan(const SweepRequest& cl) {
     plan.profile = read_input_file(plan.sweep.base / files::profile);
 
     const std::size_t count = plan.sweep.scenarios.size();
+    const std::string options = run_arguments_text(cl.run_choice());
+    const std::string choice_options = fingerprint_options(cl.run_choice());
     plan.scenarios.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         Scenario s;
@@ -183,7 +194,8 @@ Plan make_plan(const SweepRequest& cl) {
         s.name = scenario_name(s.index, count);
         s.dir = plan.out / s.name;
         s.parameters = override_parameters(base, plan.sweep.keys, plan.sweep.scenarios[i]);
-        s.fingerprint = fingerprint(s.parameters, plan.profile, cl.iterations);
+        s.options = options;
+        s.fingerprint = fingerprint(s.parameters, plan.profile, cl.iterations, choice_options);
         plan.scenarios.push_back(std::move(s));
     }
     return plan;
@@ -237,10 +249,13 @@ int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool 
                        " scenarios: " + std::to_string(c.finished) + " finished, " +
                        std::to_string(c.failed) + " failed";
     if (c.missing > 0) text += ", " + std::to_string(c.missing) + " without results";
+    if (c.short_of_tolerance > 0)
+        text += "; " + std::to_string(c.short_of_tolerance) + " did not meet the tolerance";
     progress.finish();
     if (!quiet)
         err << "olgui sweep: " << text << "; summary in " << file.string() << '\n' << std::flush;
-    return c.failed == 0 && c.missing == 0 ? 0 : 1;
+    if (c.failed > 0 || c.missing > 0) return 1;
+    return c.short_of_tolerance > 0 ? tolerance_missed : 0;
 }
 
 int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& err,
@@ -251,7 +266,7 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
         // that lays out and runs has it to itself.
         std::optional<OutputLock> lock;
         if (cl.sweep.collect) {
-            require_same_iterations(plan, cl.iterations);
+            require_same_options(plan, cl.run_choice());
             if (fs::is_directory(plan.out)) lock.emplace(plan.out, false);
             Progress quiet(err, false, true, plan.scenarios.size(), stopwatch());
             return write_summary(plan, quiet, err, cl.quiet);
@@ -272,7 +287,8 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
                           (todo.empty() ? ""
                                         : ", " + std::to_string(size.jobs) + " at once with " +
                                               std::to_string(size.threads) + " threads each"));
-        const int stop = run_pool(todo, {olgui, size.threads, cl.iterations}, size.jobs, progress);
+        const int stop =
+            run_pool(todo, {olgui, size.threads, cl.run_choice()}, size.jobs, progress);
         const int status = write_summary(plan, progress, err, cl.quiet);
         if (stop != 0) end_by_signal(stop);
         return status;

@@ -44,7 +44,8 @@ std::vector<const Scenario*> unfinished(const Plan& plan, bool force);
 std::string to_run_text(std::size_t todo, std::size_t count);
 
 // Writes OUT/summary.csv and, unless quiet, a closing line; returns the
-// exit status: 0 when every scenario finished, 1 otherwise.
+// exit status: 1 when a scenario failed or has no results, else 3 when a
+// run to a tolerance did not meet it, else 0.
 // `durable` false skips the sync to disk, for a summary that must be out
 // before the process is killed (mpirun allows a second).
 int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet,

@@ -1,7 +1,10 @@
 // What a sweep is asked to do, as the command line gives it.
 #pragma once
 
+#include "sweep/run_choice.hpp"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace olgui::sweep {
@@ -27,7 +30,12 @@ struct SweepRequest {
     std::string dir;     // -C: work as if started there; empty stays put
     int32_t threads = 0; // of each run; 0: the cores shared among the runs
     int32_t iterations = 20;
+    std::optional<double> tolerance; // --tol, instead of an exact count
+    int32_t max_iterations = 500;
+    std::string update = "damped";
     bool quiet = false;
+
+    RunChoice run_choice() const { return {iterations, tolerance, max_iterations, update}; }
 };
 
 } // namespace olgui::sweep

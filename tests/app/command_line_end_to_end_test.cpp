@@ -1,6 +1,8 @@
 // The options of the program binary, run on the small scenario-3 case.
+#include "app/run_command.hpp"
 #include "end_to_end.hpp"
 #include "report/fields.hpp"
+#include "sweep/scenario_dir.hpp"
 #include "toolbox/version.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace olgui {
 namespace {
@@ -315,6 +318,47 @@ TEST(Options, JsonInputsAreTheFilesAsRead) {
     EXPECT_EQ(assets["points"], scen3_nk);
     EXPECT_EQ(assets["first"], 0.0);
     EXPECT_EQ(assets["last"], keys["kmax"]["value"]);
+}
+
+// The fingerprint is of the bytes the run computed with. Both inputs are
+// replaced, as a sync tool does, after Parameter.txt is read and before
+// the profile is: the run has the old parameters and the new profile, and
+// so must its fingerprint, not what a second reading of the files finds.
+TEST(Options, TheFingerprintIsOfTheInputsAsTheRunReadThem) {
+    ScratchDir dir;
+    copy_case("scen3", dir.path());
+    const fs::path parameters = dir.path() / "Parameter.txt",
+                   profile = dir.path() / "germanprod.txt";
+    const std::string old_parameters = read_file(parameters), old_profile = read_file(profile);
+    auto replace = [&](const fs::path& file, const std::string& text) {
+        std::ofstream(dir.path() / "new") << text;
+        fs::rename(dir.path() / "new", file);
+    };
+    CommandLine cl;
+    cl.iterations = 1;
+    cl.json_file = "r.json";
+    RunOptions options = run_options(cl);
+    options.parameter_file = parameters.string();
+    options.profile_file = profile.string();
+    int keys = 0;
+    options.after_key = [&](std::string_view) {
+        if (++keys != 1) return;
+        replace(parameters, old_parameters + "theta=0.9\n");
+        replace(profile, old_profile + "\n");
+    };
+    struct Read {}; // the fingerprint is all this test needs of the run
+    const auto set_fingerprint = options.inputs_read;
+    ASSERT_TRUE(set_fingerprint);
+    options.inputs_read = [&](ModelState& m, std::string_view p, std::string_view q) {
+        set_fingerprint(m, p, q);
+        throw Read{};
+    };
+    ModelState m;
+    Console console(nullptr);
+    std::ostringstream notices;
+    EXPECT_THROW(run(m, options, {}, console, notices), Read);
+    EXPECT_EQ(m.fingerprint, sweep::fingerprint(old_parameters, old_profile + "\n", 1));
+    EXPECT_NE(m.fingerprint, sweep::fingerprint(old_parameters, old_profile, 1));
 }
 
 } // namespace

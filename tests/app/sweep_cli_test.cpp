@@ -11,8 +11,9 @@ namespace {
 
 auto fields(const CommandLine& c) {
     const sweep::SweepOptions& s = c.sweep;
-    return std::tie(c.command, c.dir, c.threads, c.quiet, c.iterations, s.file, s.out, s.jobs,
-                    s.force, s.slurm, s.array_limit, s.submit, s.collect, s.task);
+    return std::tie(c.command, c.dir, c.threads, c.quiet, c.iterations, c.tolerance,
+                    c.max_iterations, c.update, s.file, s.out, s.jobs, s.force, s.slurm,
+                    s.array_limit, s.submit, s.collect, s.task);
 }
 
 CommandLine sweep_of(std::function<void(CommandLine&)> change) {
@@ -45,6 +46,12 @@ TEST(SweepCommandLine, EachOptionSetsItsOwnField) {
              c.sweep.slurm = true;
              c.sweep.array_limit = 10;
              c.sweep.submit = true;
+         })},
+        {{"--tol", "1e-8", "--max-iterations", "50", "--update", "anderson"},
+         sweep_of([](CommandLine& c) {
+             c.tolerance = 1e-8;
+             c.max_iterations = 50;
+             c.update = "anderson";
          })},
         {{"--collect"}, sweep_of([](CommandLine& c) { c.sweep.collect = true; })},
         {{"--task", "2"}, sweep_of([](CommandLine& c) { c.sweep.task = 2; })},
@@ -79,6 +86,10 @@ TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
         {{"sweep", "s.txt", "-o", "out", "--json", "r.json"}, "--json"},
         {{"sweep", "s.txt", "-o", "out", "--progress"}, "--progress"},
         {{"sweep", "s.txt", "-o", "out", "--submit"}, "--slurm"},
+        {{"sweep", "s.txt", "-o", "out", "--tol", "1e-6", "--iterations", "3"}, "--tol"},
+        {{"sweep", "s.txt", "-o", "out", "--max-iterations", "9"}, "--tol"},
+        {{"sweep", "s.txt", "-o", "out", "--tol", "0"}, "--tol"},
+        {{"sweep", "s.txt", "-o", "out", "--update", "newton"}, "--update"},
         {{"sweep", "s.txt", "-o", "out", "--array-limit", "4"}, "--slurm"},
         {{"sweep", "s.txt", "-o", "out", "--slurm", "--collect"}, "--collect"},
         {{"sweep", "s.txt", "-o", "out", "--slurm", "-j", "2"}, "--slurm"},
@@ -100,22 +111,24 @@ TEST(SweepCommandLine, HelpListsTheSweepOptions) {
     EXPECT_NE(top.output.find("sweep"), std::string::npos) << top.output;
     const ParsedCommandLine p = parse_command_line({"sweep", "--help"});
     EXPECT_EQ(p.exit_status, 0);
-    for (const char* option :
-         {"FILE", "--out", "--jobs", "--threads", "--iterations", "--quiet", "--force", "--slurm",
-          "--array-limit", "--submit", "--collect", "--task", "Exit status"})
+    for (const char* option : {"FILE", "--out", "--jobs", "--threads", "--iterations", "--tol",
+                               "--max-iterations", "--update", "--quiet", "--force", "--slurm",
+                               "--array-limit", "--submit", "--collect", "--task", "Exit status"})
         EXPECT_NE(p.output.find(option), std::string::npos) << option << "\n" << p.output;
     EXPECT_EQ(p.output.find("--json"), std::string::npos) << p.output;
 }
 
 TEST(SweepCommandLine, TheMpiProgramTakesTheSharedOptionsOnly) {
-    const ParsedCommandLine p = parse_mpi_sweep_command_line(
-        {"s.txt", "-o", "out", "--threads", "2", "--iterations", "3", "--force", "--quiet"});
+    const ParsedCommandLine p =
+        parse_mpi_sweep_command_line({"s.txt", "-o", "out", "--threads", "2", "--tol", "1e-7",
+                                      "--update", "anderson", "--force", "--quiet"});
     ASSERT_FALSE(p.exit_status) << p.error;
     EXPECT_EQ(fields(p.command_line), fields(sweep_of([](CommandLine& c) {
                   c.sweep.file = "s.txt";
                   c.sweep.out = "out";
                   c.threads = 2;
-                  c.iterations = 3;
+                  c.tolerance = 1e-7;
+                  c.update = "anderson";
                   c.sweep.force = true;
                   c.quiet = true;
               })));

@@ -578,7 +578,18 @@ INSTANTIATE_TEST_SUITE_P(
              {"not enough memory for nk = 2000, nl = 1000: the arrays need 19.2 GB"},
              0,
              false,
-             std::uint64_t(1) << 30}),
+             std::uint64_t(1) << 30},
+        // A run to a tolerance keeps a copy of its best iteration's state.
+        Case{"beyond_the_memory_limit_to_a_tolerance",
+             both(set_value("nk", "2000"), set_value("nl", "1000")),
+             2,
+             {},
+             {"not enough memory for nk = 2000, nl = 1000: the arrays need 38.4 GB, with the "
+              "copy of the best iteration that --tol keeps"},
+             0,
+             false,
+             std::uint64_t(1) << 30,
+             {"--tol", "1e-6"}}),
     name_of);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,8 @@ TEST(ModelState, MemoryFigureOfAnyGridSize) {
     EXPECT_EQ(ModelState::bytes_needed(30, 4, 20),
               30.0 * 4 * 9600 + 30 * (44 + 5 * 40 * 4) + 4 * 28 + 5400 + 20 * 512);
     EXPECT_EQ(ModelState::bytes_needed(-1, 4, 0), 4 * 28 + 5400);
+    // A run to a tolerance holds the whole state twice: its best iteration's too.
+    EXPECT_EQ(ModelState::bytes_needed(30, 4, 20, true), 2 * ModelState::bytes_needed(30, 4, 20));
     // The record of the most iterations the command line takes.
     EXPECT_EQ(ModelState::bytes_needed(30, 4, 2147483647) - ModelState::bytes_needed(30, 4, 0),
               2147483647.0 * 512);

@@ -100,11 +100,14 @@ struct FinishedScenario : ::testing::Test {
         write_status(s.dir, {s.fingerprint, 0, ""});
     }
     // The results as the run writes them, with the fingerprint it computed.
-    void write_results(int iteration, int iterations, const std::string& recorded = "") {
+    // `convergence`, when given, is that of a run to a tolerance.
+    void write_results(int iteration, int iterations, const std::string& recorded = "",
+                       const std::string& convergence = "") {
         std::ofstream(s.dir / files::results)
             << "{\"iteration\": " << iteration << ", \"iterations\": " << iterations
             << ", \"fingerprint\": \"" << (recorded.empty() ? s.fingerprint : recorded)
-            << "\", \"results\": {}}";
+            << "\", \"results\": {}"
+            << (convergence.empty() ? "" : ", \"convergence\": " + convergence) << "}";
     }
 };
 
@@ -135,6 +138,33 @@ TEST_F(FinishedScenario, IsFinishedOnlyWithItsInputsStatusAndLastIteration) {
     write_results(3, 3);
     write_status(s.dir, {s.fingerprint, 1, "run stopped"});
     EXPECT_FALSE(is_finished(s));
+    // A run that missed its tolerance (status 3) ends on its best iteration,
+    // which may come before the last, with the record of all it ran.
+    const struct {
+        int status, iteration, iterations_run;
+        const char* converged;
+        bool finished;
+    } ends[] = {
+        {3, 2, 3, "false", true},  // on its best, before the last
+        {3, 3, 3, "false", true},  // the last was the best
+        {3, 2, 2, "false", false}, // a record cut short
+        {3, 2, 3, "true", false},  // converged runs end with 0
+        {0, 2, 3, "false", false}, // status 0 only at the last iteration
+        {0, 2, 2, "true", true},   // converged at iteration 2 of a record of 3
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(std::to_string(e.status) + " " + std::to_string(e.iteration));
+        write_results(e.iteration, 3, "",
+                      "{\"tolerance\": 0.001, \"converged\": " + std::string(e.converged) +
+                          ", \"iterations_run\": " + std::to_string(e.iterations_run) + "}");
+        write_status(s.dir, {s.fingerprint, e.status, "tolerance 0.001 not met"});
+        const Completion c = check_scenario(s);
+        EXPECT_EQ(c.outcome == Outcome::finished, e.finished) << c.message;
+        if (e.finished) {
+            EXPECT_EQ(c.status, std::to_string(e.status));
+        }
+    }
+    write_results(3, 3);
     std::ofstream(s.dir / files::status) << "{\"fingerprint\": ";
     EXPECT_FALSE(is_finished(s));
     fs::remove(s.dir / files::status);

@@ -33,7 +33,7 @@ TEST(SweepSlurm, ScriptIsAnArrayJobOfTheScenarios) {
     job.out = "/scratch/out";
     job.tasks = 6;
     job.threads = 4;
-    job.iterations = 20;
+    job.choice.iterations = 20;
     const std::string plain = slurm_script(job);
     EXPECT_EQ(plain.rfind("#!/bin/sh\n", 0), 0u);
     EXPECT_NE(plain.find("\n#SBATCH --array=1-6\n"), std::string::npos) << plain;
@@ -49,6 +49,14 @@ TEST(SweepSlurm, ScriptIsAnArrayJobOfTheScenarios) {
     const std::string limited = slurm_script(job);
     EXPECT_NE(limited.find("\n#SBATCH --array=1-6%2\n"), std::string::npos) << limited;
     EXPECT_NE(limited.find(" --quiet --force\n"), std::string::npos) << limited;
+
+    // A tolerance goes to every task in place of the exact count.
+    job.choice = {20, 1e-8, 50, "anderson"};
+    const std::string solved = slurm_script(job);
+    EXPECT_NE(
+        solved.find("}\" --tol 1e-08 --max-iterations 50 --update anderson --quiet --force\n"),
+        std::string::npos)
+        << solved;
 }
 
 TEST(SweepSlurm, ProgramsAreFoundOnThePathAsTheShellFindsThem) {

@@ -62,8 +62,8 @@ fs::path SweepCase::write(const std::string& name, const std::string& text) {
 
 RunResult SweepCase::sweep(const fs::path& file, const fs::path& out,
                            const std::vector<std::string>& more) {
-    std::vector<std::string> args = {"sweep",        file.string(), "-o",        out.string(),
-                                     "--iterations", iterations,    "--threads", "1"};
+    std::vector<std::string> args = {"sweep", file.string(), "-o", out.string(), "--threads", "1"};
+    if (!iterations.empty()) args.insert(args.end(), {"--iterations", iterations});
     args.insert(args.end(), more.begin(), more.end());
     return run_olgui(root.path(), args);
 }

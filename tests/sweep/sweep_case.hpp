@@ -33,7 +33,7 @@ class SweepCase : public ::testing::Test {
 
     // Writes `text` to a file in the scratch root.
     std::filesystem::path write(const std::string& name, const std::string& text);
-    // olgui sweep FILE -o OUT with `iterations` on one thread, and `more`.
+    // olgui sweep FILE -o OUT on one thread with `iterations`, and `more`.
     RunResult sweep(const std::filesystem::path& file, const std::filesystem::path& out,
                     const std::vector<std::string>& more = {});
     // The scenario-3 inputs with the given lines in place of the base's, run
@@ -42,8 +42,8 @@ class SweepCase : public ::testing::Test {
                                     const std::vector<std::pair<std::string, std::string>>& lines);
 
     ScratchDir root;
-    std::filesystem::path base; // root / base_name
-    std::string iterations = "3";
+    std::filesystem::path base;   // root / base_name
+    std::string iterations = "3"; // empty: none given
 };
 
 } // namespace olgui::testing

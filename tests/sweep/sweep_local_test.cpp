@@ -221,19 +221,100 @@ TEST_F(SweepLocal, StrictChecksEveryScenarioBeforeAnyRuns) {
     EXPECT_EQ(regimes.status, 0) << regimes.err;
 }
 
-// Collected with other iterations than the runs had, the summary would
-// call every finished scenario "not run with these inputs".
-TEST_F(SweepLocal, CollectWithOtherIterationsWritesNothing) {
-    const fs::path out = root.path() / "out";
+// Collected with other options than the runs had, the summary would call
+// every finished scenario "not run with these inputs".
+TEST_F(SweepLocal, CollectWithOtherOptionsWritesNothing) {
+    const struct {
+        std::vector<std::string> ran, collect;
+        const char* says;
+    } cases[] = {
+        {{"--iterations", "3"},
+         {"--iterations", "4"},
+         "scenario 0001 ran with --iterations 3, not --iterations 4"},
+        {{"--iterations", "3"},
+         {"--tol", "1e-3"},
+         "scenario 0001 ran with --iterations 3, not --tol 0.001 --max-iterations 500"},
+        {{"--iterations", "3"},
+         {"--iterations", "3", "--update", "anderson"},
+         "scenario 0001 ran with --iterations 3, not --iterations 3 --update anderson"},
+        {{"--tol", "1e-3", "--max-iterations", "5"},
+         {"--tol", "1e-3"},
+         "scenario 0001 ran with --tol 0.001 --max-iterations 5, not --tol 0.001 "
+         "--max-iterations 500"},
+    };
+    iterations = "";
     const fs::path file = write("sweep.txt", lists);
-    ASSERT_EQ(sweep(file, out).status, 0);
-    const std::string summary = read_file(out / "summary.csv");
-    const RunResult r = run_olgui(root.path(), {"sweep", file.string(), "-o", out.string(),
-                                                "--collect", "--iterations", "4"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(contains(r.err, "--collect: scenario 0001 ran with --iterations 3, not 4"))
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const fs::path out = root.path() / "out";
+        fs::remove_all(out);
+        sweep(file, out, c.ran);
+        const std::string summary = read_file(out / "summary.csv");
+        std::vector<std::string> args = {"sweep", file.string(), "-o", out.string(), "--collect"};
+        args.insert(args.end(), c.collect.begin(), c.collect.end());
+        const RunResult r = run_olgui(root.path(), args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "olgui: --collect: " + std::string(c.says) +
+                             "; collect with the same options (nothing was written)\n");
+        EXPECT_EQ(read_file(out / "summary.csv"), summary);
+        args.erase(args.begin() + 5, args.end());
+        args.insert(args.end(), c.ran.begin(), c.ran.end());
+        EXPECT_NE(run_olgui(root.path(), args).status, 2); // as they ran, it collects
+    }
+}
+
+// --tol, --max-iterations and --update go to every run and into what
+// identifies its inputs; the summary tells which runs met the tolerance.
+// A run that missed it has finished on its best iteration: a resume
+// leaves it, and the sweep ends with the status of a missed tolerance.
+TEST_F(SweepLocal, ARunToAToleranceIsPassedOnAndIdentifiesTheScenario) {
+    const fs::path out = root.path() / "out", file = write("sweep.txt", lists);
+    iterations = "";
+    const std::vector<std::string> met = {"--tol", "1e-3"},
+                                   missed = {"--tol", "1e-3", "--max-iterations", "5"};
+    RunResult r = sweep(file, out, met);
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto rows = csv_cells(read_file(out / "summary.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(rows, i, "status"), "0");
+        EXPECT_EQ(cell(rows, i, "converged"), "true");
+        EXPECT_LT(std::stod(cell(rows, i, "gap")), 1e-3);
+    }
+    const json doc = json::parse(read_file(out / "0001" / "results.json"));
+    EXPECT_EQ(doc["convergence"]["tolerance"], 1e-3);
+    EXPECT_GT(doc["iterations"], 5);
+    EXPECT_TRUE(contains(sweep(file, out, met).err, "all 4 scenarios finished before"));
+
+    for (const auto& other : {std::vector<std::string>{"--tol", "1e-4"},
+                              std::vector<std::string>{"--tol", "1e-3", "--update", "anderson"},
+                              std::vector<std::string>{"--iterations", "3"}}) {
+        SCOPED_TRACE(other[1]);
+        r = sweep(file, out, other);
+        EXPECT_TRUE(contains(r.err, "4 of 4 scenarios to run")) << r.err;
+    }
+
+    r = sweep(file, out, missed);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(contains(r.err, "scenario 0001 done, tolerance 0.001 not met: stopped at the "
+                                "limit of 5 iterations"))
         << r.err;
-    EXPECT_EQ(read_file(out / "summary.csv"), summary);
+    EXPECT_TRUE(contains(r.err, "4 scenarios: 4 finished, 0 failed; 4 did not meet the tolerance"))
+        << r.err;
+    rows = csv_cells(read_file(out / "summary.csv"));
+    for (std::size_t i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(rows, i, "status"), "3");
+        EXPECT_EQ(cell(rows, i, "converged"), "false");
+        EXPECT_GT(std::stod(cell(rows, i, "gap")), 1e-3);
+        EXPECT_FALSE(cell(rows, i, "knew").empty());
+        EXPECT_TRUE(contains(cell(rows, i, "message"), "tolerance 0.001 not met"))
+            << rows[i].back();
+    }
+    r = sweep(file, out, missed);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(contains(r.err, "all 4 scenarios finished before")) << r.err;
 }
 
 } // namespace
