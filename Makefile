@@ -1,10 +1,11 @@
-# The commands of the README: `make run`, `make sweep`, `make test`, `make asan`
-# and `make fuzz`.
+# The commands of the README: `make run`, `make sweep`, `make test`, `make asan`,
+# `make tsan` and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON
 CMAKE_OPTIONS ?=
 ASAN_BUILD   ?= build-asan
+TSAN_BUILD   ?= build-tsan
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
@@ -12,7 +13,8 @@ FUZZ_SECONDS ?= 30
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run sweep test install package asan fuzz bench format format-check clean
+.PHONY: all deps build run sweep test install package asan tsan fuzz bench format format-check \
+        clean
 
 all: build
 
@@ -64,6 +66,30 @@ asan: deps
 	    -- --no-print-directory
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'slow|mpi'
 
+# What runs on several threads, under ThreadSanitizer: the tests of the
+# thread primitives and of the workers, the end-to-end cases on several
+# threads, and three iterations of the bound case on 8 threads, where
+# searches are found ahead and helped. clang's OpenMP runtime is not
+# instrumented; its tool archer (libomp-dev), loaded through
+# OMP_TOOL_LIBRARIES, tells ThreadSanitizer how the runtime's start, end and
+# barriers of a parallel region order the threads, and
+# ignore_noninstrumented_modules keeps reports off the runtime's own
+# accesses. halt_on_error: the first report ends the run, and fails it.
+ARCHER ?= $(firstword $(wildcard /usr/lib/llvm-*/lib/libarcher.so))
+TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1 \
+           OMP_TOOL_LIBRARIES=$(ARCHER)
+TSAN_TESTS = 'EntryGate|HelpDesk|Workers\.|_threads_[2-9]'
+tsan:
+	@scripts/install-deps clang
+	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	    -DOLGUI_THREAD_SANITIZE=ON >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target olgui olgui_unit_tests olgui_system_tests \
+	    -- --no-print-directory
+	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R $(TSAN_TESTS)
+	@rm -rf $(TSAN_BUILD)/bound && mkdir -p $(TSAN_BUILD)/bound
+	@cp bench/cases/bound/Parameter.txt bench/cases/bound/germanprod.txt $(TSAN_BUILD)/bound/
+	$(TSAN_ENV) $(TSAN_BUILD)/olgui -C $(TSAN_BUILD)/bound --quiet --threads 8 --iterations 3
+
 # The libFuzzer harnesses of the input readers, FUZZ_SECONDS each.
 fuzz:
 	@scripts/install-deps clang
@@ -85,4 +111,4 @@ format:
 	@$(FORMATTED) clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) run
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) run

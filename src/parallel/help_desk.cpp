@@ -1,6 +1,6 @@
-#include "household/help_desk.hpp"
+#include "parallel/help_desk.hpp"
 
-#include "toolbox/spin.hpp"
+#include "parallel/spin.hpp"
 
 namespace olgui {
 
@@ -16,29 +16,29 @@ void HelpDesk::reset(int32_t team) {
     }
 }
 
-void HelpDesk::evaluate(int32_t owner, const HoursCondition& f, const double* x, double* v,
-                        int32_t n) {
-    constexpr int32_t most = 3; // the points of a Newton step
-    static_assert(per_owner >= most - 1);
+uint32_t HelpDesk::offer(int32_t owner, Evaluation f, const double* x, int32_t n) {
     Job* mine = &jobs_[std::size_t(owner) * per_owner];
-    bool mine_to_do[most] = {true, true, true};
+    uint32_t offered = 0;
     for (int32_t i = 1; i < n; ++i) {
         Job& job = mine[i - 1];
         if (job.helper.load(std::memory_order_relaxed) < 0) continue;
-        job.f = &f;
+        job.f = f;
         job.x = x[i];
-        job.state.store(offered, std::memory_order_release);
-        mine_to_do[i] = false;
+        job.state.store(HelpDesk::offered, std::memory_order_release);
+        offered |= 1u << i;
     }
-    for (int32_t i = 0; i < n; ++i)
-        if (mine_to_do[i]) v[i] = f(x[i]);
+    return offered;
+}
+
+void HelpDesk::collect(int32_t owner, const double* x, double* v, int32_t n, uint32_t offered) {
+    Job* mine = &jobs_[std::size_t(owner) * per_owner];
     for (int32_t i = 1; i < n; ++i) {
-        if (mine_to_do[i]) continue;
+        if ((offered >> i & 1) == 0) continue;
         Job& job = mine[i - 1];
         // Taken back if its helper has gone, or not yet got round to it.
-        int32_t expected = offered;
+        int32_t expected = HelpDesk::offered;
         if (job.state.compare_exchange_strong(expected, free, std::memory_order_acquire)) {
-            v[i] = f(x[i]);
+            v[i] = job.f(x[i]);
             continue;
         }
         uint32_t turns = 0;
@@ -72,7 +72,7 @@ void HelpDesk::serve(Job& job, const std::atomic<int32_t>& remaining,
         int32_t expected = offered;
         if (!job.state.compare_exchange_strong(expected, taken, std::memory_order_acquire))
             continue;
-        job.value = (*job.f)(job.x);
+        job.value = job.f(job.x);
         job.state.store(done, std::memory_order_release);
     }
     job.helper.store(-1, std::memory_order_release);
