@@ -4,6 +4,7 @@
 #include "driver/run.hpp"
 #include "equilibrium/distribution.hpp"
 #include "household/cell.hpp"
+#include "household/consumption_value.hpp"
 #include "household/foc.hpp"
 #include "household/workers.hpp"
 #include "toolbox/fixpmn.hpp"
@@ -97,6 +98,14 @@ void BM_Distribution(benchmark::State& state) {
     for (auto _ : state) compute_distribution(m, quiet);
 }
 BENCHMARK(BM_Distribution)->Unit(benchmark::kMillisecond);
+
+// The consumption part of the value, which runs beside the distribution:
+// while it takes less time than the distribution, it costs a run none.
+void BM_ConsumptionValues(benchmark::State& state) {
+    ModelState m = example_state();
+    for (auto _ : state) consumption_values(m);
+}
+BENCHMARK(BM_ConsumptionValues)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
