@@ -54,5 +54,19 @@ TEST(UnderTools, ARunUnderValgrindEndsCleanly) {
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "fa1a.txt"));
 }
 
+// Under gdb the program runs as one process image from start to end.
+TEST(UnderTools, ARunUnderTheDebuggerIsOneProgram) {
+    if (run_program(std::filesystem::temp_directory_path(), {"gdb", "--version"}).status != 0)
+        GTEST_SKIP() << "no gdb";
+    ScratchDir dir;
+    copy_case("scen3", dir.path());
+    const RunResult r = run_program(dir.path(), {"gdb", "-batch", "-ex", "run", "--args", OLGUI_EXE,
+                                                 "--quiet", "--iterations", "1", "--threads", "2"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("exited normally"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("is executing new program"), std::string::npos) << r.out;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "fa1a.txt"));
+}
+
 } // namespace
 } // namespace olgui
