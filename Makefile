@@ -2,6 +2,8 @@
 # `make tsan` and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+# Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON
+CMAKE_OPTIONS ?=
 ASAN_BUILD   ?= build-asan
 TSAN_BUILD   ?= build-tsan
 FUZZ_BUILD   ?= build-fuzz
@@ -11,7 +13,8 @@ FUZZ_SECONDS ?= 30
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run sweep test asan tsan fuzz bench clean
+.PHONY: all deps build run sweep test install package asan tsan fuzz bench format format-check \
+        clean
 
 all: build
 
@@ -19,7 +22,7 @@ deps:
 	@scripts/install-deps
 
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OPTIONS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 # Runs the example in a fresh working directory and draws its figures.
@@ -38,6 +41,16 @@ sweep: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The programs, the manual page, the guides and the toolbox library under
+# PREFIX (no root needed for one of your own, e.g. PREFIX=$$HOME/.local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package olgui_VERSION_ARCH.deb, in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
 # Micro-benchmarks of the hot paths, then whole runs at several thread
 # counts (bench/run --help for more, e.g. --ablation).
 bench: build
@@ -45,12 +58,13 @@ bench: build
 	bench/run
 
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, with
-# every array index checked. Left out: the "small" case, slow even without
-# them, and the sweep under mpirun, as Open MPI never frees its own memory.
+# every array index checked. Left out: the tests labelled slow (the "small"
+# case, slow even without them) and mpi (Open MPI never frees its own memory).
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DOLGUI_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_tests -- --no-print-directory
-	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -E 'small_threads|SweepEngines.Mpirun'
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_unit_tests olgui_system_tests \
+	    -- --no-print-directory
+	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'slow|mpi'
 
 # What runs on several threads, under ThreadSanitizer: the tests of the
 # thread primitives and of the workers, the end-to-end cases on several
@@ -69,7 +83,8 @@ tsan:
 	@scripts/install-deps clang
 	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	    -DOLGUI_THREAD_SANITIZE=ON >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target olgui olgui_tests -- --no-print-directory
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target olgui olgui_unit_tests olgui_system_tests \
+	    -- --no-print-directory
 	cd $(TSAN_BUILD) && $(TSAN_ENV) ctest --output-on-failure -j $(JOBS) -R $(TSAN_TESTS)
 	@rm -rf $(TSAN_BUILD)/bound && mkdir -p $(TSAN_BUILD)/bound
 	@cp bench/cases/bound/Parameter.txt bench/cases/bound/germanprod.txt $(TSAN_BUILD)/bound/
@@ -83,6 +98,17 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_param_reader fuzz_profile_reader \
 	    -- --no-print-directory
 	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The C++ sources as .clang-format lays them out: format-check lists what
+# differs and fails, format rewrites it.
+FORMATTED = git ls-files -z '*.cpp' '*.hpp' | xargs -0
+format-check:
+	@scripts/install-deps format
+	@$(FORMATTED) clang-format --dry-run --Werror
+
+format:
+	@scripts/install-deps format
+	@$(FORMATTED) clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) run

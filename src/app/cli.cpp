@@ -1,4 +1,6 @@
 #include "app/cli.hpp"
+#include "app/man_page.hpp"
+#include "toolbox/version.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -159,6 +161,11 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     task->excludes(jobs)->excludes(slurm)->excludes(collect);
 }
 
+// "olgui 0.1.0 (revision 1a2b3c4)": the revision tells builds of one version apart.
+std::string version_text(const std::string& program) {
+    return program + " " + program_version + " (revision " + source_revision + ")";
+}
+
 constexpr const char* compare_description =
     "Compares two economies, each a results document (--json) or a folder holding\n"
     "results.json: the head values of their reports side by side, and the welfare gain\n"
@@ -198,7 +205,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     ParsedCommandLine parsed;
     CommandLine& cl = parsed.command_line;
     CLI::App app{description, "olgui"};
-    app.set_version_flag("--version", "olgui " OLGUI_VERSION);
+    app.set_version_flag("--version", version_text("olgui"));
     app.footer(footer);
     add_run_options(app, cl);
     CLI::App* sweep = app.add_subcommand("sweep", sweep_description);
@@ -219,12 +226,20 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                                                    " go after the word " + sub->get_name());
         });
 
+    // The manual page, for the build; hidden from the help.
+    bool man = false;
+    app.add_flag("--man", man, "Print the manual page")->group("");
+
     parse_with(app, parsed, args, [&] {
         if (sweep->parsed()) return std::string("olgui sweep");
         if (compare->parsed()) return std::string("olgui compare");
         return std::string("olgui");
     });
     cl.args = args;
+    if (!parsed.exit_status && man) {
+        parsed.exit_status = 0;
+        parsed.output = man_page(app);
+    }
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     return parsed;
@@ -240,7 +255,7 @@ ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& a
     CLI::App app{"Runs the scenarios of a sweep file under MPI: rank 0 hands out the scenarios,\n"
                  "the other ranks run them, and rank 0 writes OUT/summary.csv.",
                  "olgui-sweep-mpi"};
-    app.set_version_flag("--version", "olgui-sweep-mpi " OLGUI_VERSION);
+    app.set_version_flag("--version", version_text("olgui-sweep-mpi"));
     app.footer(sweep_footer);
     add_sweep_options(app, parsed.command_line, false);
     parsed.command_line.command = Command::sweep;

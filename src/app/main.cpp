@@ -8,30 +8,12 @@
 #include "sweep/sweep_command.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <unistd.h>
 
-namespace {
-
-// Idle threads of a parallel phase should sleep rather than spin: a
-// spinning team makes a run many times slower on a machine that is busy
-// with other work, and costs little to give up on an idle one. The OpenMP
-// runtime reads its settings as the program loads, so the program starts
-// itself once more with them, unless the user has chosen a wait policy.
-void prefer_sleeping_threads(char** argv) {
-    if (std::getenv("OMP_WAIT_POLICY") != nullptr || std::getenv("GOMP_SPINCOUNT") != nullptr)
-        return;
-    if (setenv("OMP_WAIT_POLICY", "passive", 1) != 0) return;
-    execv("/proc/self/exe", argv); // returns only on failure: carry on as started
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     using namespace olgui;
-    prefer_sleeping_threads(argv);
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
 

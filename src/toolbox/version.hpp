@@ -2,6 +2,10 @@
 // built from ("unknown" outside a checkout). Results change only with these.
 #pragma once
 
+#if __has_include("olgui_revision.h")
+#include "olgui_revision.h"
+#endif
+
 #ifndef OLGUI_VERSION
 #define OLGUI_VERSION "unknown"
 #endif

@@ -2,6 +2,7 @@
 #include "usage_error.hpp"
 
 #include "end_to_end.hpp"
+#include "toolbox/version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,8 @@ TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     }
     const ParsedCommandLine v = parse_command_line({"--version"});
     EXPECT_EQ(v.exit_status, 0);
-    EXPECT_EQ(v.output, "olgui " OLGUI_VERSION "\n");
+    EXPECT_EQ(v.output,
+              std::string("olgui ") + program_version + " (revision " + source_revision + ")\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "end_to_end.hpp"
 #include "report/fields.hpp"
 #include "sweep/scenario_dir.hpp"
+#include "toolbox/version.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -71,7 +72,8 @@ TEST(Options, HelpAndVersionRunNothing) {
     EXPECT_EQ(help.err, "");
     const RunResult version = run_olgui(dir.path(), {"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "olgui " OLGUI_VERSION "\n");
+    EXPECT_EQ(version.out,
+              std::string("olgui ") + program_version + " (revision " + source_revision + ")\n");
     EXPECT_FALSE(fs::exists(dir.path() / "fa1a.txt"));
 }
 

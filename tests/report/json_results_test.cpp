@@ -1,4 +1,5 @@
 #include "report/json_results.hpp"
+#include "toolbox/version.hpp"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,8 @@ TEST_F(ResultsJson, RecordsWhichIterationOfHowMany) {
     const json j = read_back();
     EXPECT_EQ(j["format"], "olgui-results");
     EXPECT_EQ(j["format_version"], results_format_version);
-    EXPECT_EQ(j["program"]["version"], OLGUI_VERSION);
+    EXPECT_EQ(j["program"]["version"], program_version);
+    EXPECT_EQ(j["program"]["revision"], source_revision);
     EXPECT_EQ(j["iteration"], 2);
     EXPECT_EQ(j["iterations"], 4);
     EXPECT_EQ(j["convergence"]["knew"].size(), 4u);

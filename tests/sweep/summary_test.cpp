@@ -94,7 +94,8 @@ TEST_F(SummaryFolders, OneRowPerScenarioWithItsStatusAndResults) {
               "message");
     EXPECT_EQ(lines[1], "1,0.4,30,0,0.125,0.25,0.375,0.5,0.625,,0.875,1,1.125,1.25,1.375,1.5,"
                         "1.625,-0.25,false,0.125,,,,0.0625,");
-    EXPECT_EQ(lines[2], "2,0.4,1,2,,,,,,,,,,,,,,,,,,,,,\"Parameter.txt: nk = 1 is too small, see\"");
+    EXPECT_EQ(lines[2],
+              "2,0.4,1,2,,,,,,,,,,,,,,,,,,,,,\"Parameter.txt: nk = 1 is too small, see\"");
     EXPECT_EQ(lines[3], "3,0.5,30,,,,,,,,,,,,,,,,,,,,,,not run");
     EXPECT_EQ(lines[4], "4,0.5,1,,,,,,,,,,,,,,,,,,,,,,not run with these inputs");
     EXPECT_EQ(s.counts.finished, 1u);

@@ -13,7 +13,7 @@ TEST(ParameterChecks, KeyLikelyMeant) {
         {"thetta", "theta"}, {"THETA", "theta"}, {"Scen", "scen"}, {"labour0", "labor0"},
         {"lmx", "lmax"},     {"nkk", "nk"},      {"r1", "r0"},     {"vraw", "varw"},
         {"x", ""},           {"B", "b"},         {"discount", ""}, {"sigma", ""},
-        {"gam2", "gam0"},    {"kmaxx", "kmax"},  {"kappa", ""},   {"", ""},
+        {"gam2", "gam0"},    {"kmaxx", "kmax"},  {"kappa", ""},    {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(nearest_key(c.name), c.meant) << c.name;
 }
