@@ -293,12 +293,10 @@ TEST(Options, JsonInputsAreTheFilesAsRead) {
     std::ifstream profile(dir.path() / "germanprod.txt");
     const json& raw = in["profile"]["raw"];
     ASSERT_EQ(raw.size(), 40u);
-    double sum = 0;
     for (const json& v : raw) {
         float x = 0;
         ASSERT_TRUE(profile >> x);
         EXPECT_EQ(v.get<double>(), double(x));
-        sum += double(x);
     }
     const json& normalised = in["profile"]["normalised"];
     double mean = 0;

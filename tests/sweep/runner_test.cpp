@@ -69,7 +69,7 @@ TEST(SweepRunner, AFailingPoolStopsItsRunsFirst) {
     std::ostringstream log;
     Progress progress(log, false, true, 2, [] { return 0.0; });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(run_pool({&scenarios[0], &scenarios[1]}, {program.string(), 1, 3}, 2, progress),
+    EXPECT_THROW(run_pool({&scenarios[0], &scenarios[1]}, {program.string(), 1, {3}}, 2, progress),
                  FileWriteError);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     // The first run was started, stopped and reaped: its process is gone.
