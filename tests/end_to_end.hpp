@@ -22,6 +22,9 @@ class ScratchDir {
     std::filesystem::path path_;
 };
 
+// The environment of a run on two threads, whatever the machine has.
+inline const std::vector<std::string> two_threads = {"OMP_NUM_THREADS=2"};
+
 struct RunResult {
     int status = -1; // exit status, or -1 when the program did not exit
     std::string out;

@@ -40,8 +40,12 @@ Economy read_economy(const std::string& path) {
     const json doc = json::parse(text.text, nullptr, false);
     if (!doc.is_object() || doc.value("format", "") != "olgui-results")
         throw InputError(file.string() + " is not a results document of olgui");
+    return economy_of(doc, file.string());
+}
+
+Economy economy_of(const json& doc, const std::string& source) {
     Economy e;
-    e.source = file.string();
+    e.source = source;
     e.parameters = numbers(doc.value("parameters", json::object()));
     e.results = numbers(doc.value("results", json::object()));
     if (const auto c = doc.find("convergence"); c != doc.end() && c->is_object())

@@ -2,6 +2,8 @@
 // a comparison.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +16,9 @@ struct Economy {
     std::map<std::string, double> results; // NaN where the document has null
     std::optional<bool> converged;         // when the run said
 };
+
+// The economy of a results document already parsed; `source` names it.
+Economy economy_of(const nlohmann::json& doc, const std::string& source);
 
 // PATH is a results document, or a folder holding results.json. Throws
 // InputError naming the file and what is wrong with it.

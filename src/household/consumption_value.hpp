@@ -8,9 +8,6 @@
 
 namespace olgui {
 
-// Utility of consumption alone, in the form of the period utility.
-double consumption_utility(const ModelState& m, double c);
-
 // Fills m.vcons(ie) with the consumption part of the value of the newborn
 // cell (1, 1, ie, 1), or NaN where it is undefined: where that cell, or a
 // cell it reaches with positive weight, has no feasible choice or a

@@ -1,8 +1,8 @@
 #include "household/policy_values.hpp"
 
-#include "household/consumption_value.hpp"
 #include "household/foc.hpp"
 #include "household/preferences.hpp"
+#include "household/retirees.hpp"
 #include "household/worker_budget.hpp"
 
 #include <array>
@@ -22,14 +22,14 @@ struct Score {
 
     double operator()(double c, double l) const {
         if (what == PolicyUtility::whole) return UTILITY(m, c, l);
-        if (c < m.cmin || l < 0 || l > 1) return undefined; // penalised
+        if (!admissible(m, c, l)) return undefined; // penalised, not valued
         return consumption_utility(m, c);
     }
     double empty() const { return what == PolicyUtility::whole ? m.neginf : undefined; }
 
-    // val + weight * next, where the weight is (a, b, c) multiplied in the
-    // order the value writes it. Only the consumption part passes over a
-    // term of weight 0, so that an undefined cell nobody reaches stays out.
+    // Whether to pass over a continuation term whose weight has this
+    // factor: only the consumption part does, for a weight of 0, so that an
+    // undefined cell nobody reaches stays out (adding 0 changes nothing).
     bool skip(double weight_factor) const {
         return what == PolicyUtility::consumption && weight_factor == 0;
     }
@@ -70,14 +70,12 @@ double retiree_cell(const ModelState& m, const Score& score, const Array<double,
                     int32_t ia, int32_t il, int32_t ie, int32_t it) {
     const double k = m.kgrid(ia);
     if (next == nullptr) {
-        const double c = (1 + m.r) * k + m.pen + m.gtr;
-        return score(c, 0);
+        return score(retiree_consumption(m, k, 0), 0);
     }
     if (m.v(ia, il, ie, it) == m.neginf) return score.empty();
     const int32_t ja = m.kopt(ia, il, ie, it);
     const double kn = m.kgrid(ja);
-    const double c = (1 + m.r) * k + m.pen + m.gtr - kn;
-    return m.b * (*next)(ja, il, ie) + score(c, 0);
+    return m.b * (*next)(ja, il, ie) + score(retiree_consumption(m, k, kn), 0);
 }
 
 // The value of worker cell (ia, il, ie) of age it along its recorded

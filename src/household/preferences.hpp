@@ -12,13 +12,23 @@ namespace olgui {
 // "nothing found" mark, so a penalised candidate still beats an empty cell.
 inline constexpr double utility_penalty = double(-1.0e15f);
 
+// Whether the period utility scores c and l by its formula, not the penalty.
+inline bool admissible(const ModelState& m, double c, double l) {
+    return !(c < m.cmin) && !(l < 0) && !(l > 1);
+}
+
+// The two terms of the period utility: it is additive in them.
+inline double consumption_utility(const ModelState& m, double c) {
+    if (m.s == 1) return std::log(c);
+    return std::pow(c, 1 - m.s) / (1 - m.s);
+}
+inline double leisure_utility(const ModelState& m, double l) {
+    return m.gam0 * std::pow(1 - l, 1 - m.gam1) / (1 - m.gam1);
+}
+
 inline double UTILITY(const ModelState& m, double c, double l) {
-    if (c < m.cmin) return utility_penalty;
-    if (l < 0) return utility_penalty;
-    if (l > 1) return utility_penalty;
-    const double leisure = m.gam0 * std::pow(1 - l, 1 - m.gam1) / (1 - m.gam1);
-    if (m.s == 1) return std::log(c) + leisure;
-    return std::pow(c, 1 - m.s) / (1 - m.s) + leisure;
+    if (!admissible(m, c, l)) return utility_penalty;
+    return consumption_utility(m, c) + leisure_utility(m, l);
 }
 
 // Marginal utility of leisure at hours l.

@@ -21,7 +21,7 @@ void solve_column(ModelState& m, int32_t il, int32_t ie, int32_t it) {
         double best = m.neginf;
         for (int32_t ja = jstart; ja <= m.nk; ++ja) {
             const double kn = m.kgrid(ja);
-            const double c = (1 + m.r) * k + m.pen + m.gtr - kn;
+            const double c = retiree_consumption(m, k, kn);
             if (c < m.cmin) break; // a larger ja only lowers c
             const double val = m.b * m.v(ja, il, ie, it + 1) + UTILITY(m, c, 0);
             if (val <= best) break;
@@ -52,7 +52,7 @@ void solve_retirees(ModelState& m, Console& console) {
     const int32_t last = ModelState::nages;
     for (int32_t ia = 1; ia <= m.nk; ++ia) {
         const double k = m.kgrid(ia);
-        const double c = (1 + m.r) * k + m.pen + m.gtr;
+        const double c = retiree_consumption(m, k, 0); // everything is consumed
         const float cf = static_cast<float>(c);
         const double val = UTILITY(m, c, 0);
         for (int32_t il = 1; il <= m.nl; ++il)

@@ -3,7 +3,6 @@
 #include "compare/comparison.hpp"
 #include "sweep/finished.hpp"
 #include "sweep/run_choice.hpp"
-#include "toolbox/input_error.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <nlohmann/json.hpp>
@@ -87,10 +86,7 @@ Row read_row(const Scenario& s) {
     for (const auto& key : later_results())
         row.later.push_back(result_text(c.results["results"], key));
     row.top_grid_share = result_text(c.results["results"], "top_grid_share");
-    try {
-        row.economy = compare::read_economy((s.dir / files::results).string());
-    } catch (const InputError&) {
-    }
+    row.economy = compare::economy_of(c.results, (s.dir / files::results).string());
     return row;
 }
 

@@ -19,7 +19,6 @@ using namespace olgui::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> two_threads = {"OMP_NUM_THREADS=2"};
 constexpr int scen3_nk = 30;
 
 std::vector<std::string> lines_of(const fs::path& file) {

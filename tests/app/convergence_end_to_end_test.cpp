@@ -16,8 +16,6 @@ using namespace olgui::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> two_threads = {"OMP_NUM_THREADS=2"};
-
 // A case of tests/data, or the example beside them.
 void copy_inputs(const std::string& name, const fs::path& dir) {
     if (name != "example") return copy_case(name, dir);

@@ -19,8 +19,6 @@ namespace {
 using namespace olgui::testing;
 namespace fs = std::filesystem;
 
-const std::vector<std::string> two_threads = {"OMP_NUM_THREADS=2"};
-
 struct HostilePath {
     const char* name;
     std::string path;
