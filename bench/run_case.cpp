@@ -3,8 +3,7 @@
 //
 //   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles] [no-halving] [no-flat]
 //                  [all-retirees] [all-workers] [all-cells] [no-ahead] [literal]
-#include "app/model_steps.hpp"
-#include "driver/run.hpp"
+#include "solve/steady_state.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -52,30 +51,34 @@ int main(int argc, char** argv) {
     // Households notice the end of an age, the distribution the start of
     // one, so the time before an iteration's first retiree notice is the
     // previous iteration's distribution, aggregates and report.
-    double phase_seconds[3] = {0, 0, 0};
-    auto last = clock::now();
-    Phase previous = Phase::distribution;
-    Console console(nullptr, [&](Phase phase, int32_t, int32_t) {
-        const auto now = clock::now();
-        const Phase closed = phase == Phase::retirees && previous == Phase::distribution
-                                 ? Phase::distribution
-                                 : phase;
-        phase_seconds[static_cast<int>(closed)] +=
-            std::chrono::duration<double>(now - last).count();
-        last = now;
-        previous = phase;
-    });
-    ModelState m;
+    struct PhaseClock final : StageWatcher {
+        double phase_seconds[3] = {0, 0, 0};
+        clock::time_point last = clock::now();
+        Phase previous = Phase::distribution;
+        void stage(Phase phase, int32_t, int32_t) override {
+            const auto now = clock::now();
+            const Phase closed = phase == Phase::retirees && previous == Phase::distribution
+                                     ? Phase::distribution
+                                     : phase;
+            phase_seconds[static_cast<int>(closed)] +=
+                std::chrono::duration<double>(now - last).count();
+            last = now;
+            previous = phase;
+        }
+    } phases;
+    double* phase_seconds = phases.phase_seconds;
+    Console console(nullptr, &phases);
+    SteadyState m;
     const auto t0 = clock::now();
     try {
-        run(m, options, model_steps(), console, std::cerr);
+        run(m, options, console, std::cerr);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     const auto end = clock::now();
     const double secs = std::chrono::duration<double>(end - t0).count();
-    phase_seconds[2] += std::chrono::duration<double>(end - last).count();
+    phase_seconds[2] += std::chrono::duration<double>(end - phases.last).count();
     const WorkCounters& c = m.counters;
     std::printf("seconds %.3f\n", secs);
     std::printf("retirees_seconds %.3f\n", phase_seconds[0]);

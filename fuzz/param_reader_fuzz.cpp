@@ -4,10 +4,10 @@
 // line. Grids of up to 64 points are then
 // built from the values read and probed where the placements have their
 // end cases: no index may leave the grids.
-#include "driver/calibration.hpp"
-#include "driver/startup.hpp"
 #include "equilibrium/placement.hpp"
 #include "fuzz_check.hpp"
+#include "model/grids.hpp"
+#include "model/startup.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/param_reader.hpp"
 
@@ -43,13 +43,10 @@ void require_on_grid(const olgui::GridShare& g, int32_t n, double value) {
     require(inside, "a placement off the grid", std::to_string(value));
 }
 
-void probe_grids(olgui::ModelState& m) {
-    m.allocate();
+void probe_grids(const olgui::Parameters& p) {
     std::array<float, 40> raw;
     raw.fill(1.0f);
-    olgui::set_profile(m, raw, "profile");
-    olgui::set_states(m);
-    olgui::build_grids(m);
+    const olgui::Grids m = olgui::make_grids(p, raw, "profile");
     const double inf = std::numeric_limits<double>::infinity();
     const double top_x = m.xgrid(m.nl), top_y = m.ygrid(m.nk);
     for (const double v :
@@ -57,9 +54,8 @@ void probe_grids(olgui::ModelState& m) {
           std::nextafter(m.xmax, inf), std::nextafter(top_x, inf), std::nextafter(top_y, -inf),
           0.5 * m.xmax, m.xstep, m.ystep, inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
         for (const bool fast : {true, false}) {
-            m.settings.fast_counts = fast;
-            require_on_grid(olgui::place_on_xgrid(m, v), m.nl, v);
-            require_on_grid(olgui::place_on_ygrid(m, v), m.nk, v);
+            require_on_grid(olgui::place_on_xgrid(m, fast, v), m.nl, v);
+            require_on_grid(olgui::place_on_ygrid(m, fast, v), m.nk, v);
         }
     }
 }
@@ -70,10 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& file = parameter_file();
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    olgui::ModelState m;
+    olgui::Parameters m;
+    olgui::ParameterSet read;
     std::ostringstream notices;
     try {
-        olgui::read_parameters(m, file, notices);
+        olgui::ParameterRequest request;
+        request.file = file;
+        olgui::read_parameters(m, read, request, notices);
         std::string name(8, ' ');
         olgui::GETC("name", file, name, notices);
         require(name.size() == 8, "a text value that changed its length", name);

@@ -1,9 +1,9 @@
 // Any contents of germanprod.txt: read, then normalised. Either step may
 // reject the file, with a one-line message naming it; what is accepted is
 // 40 finite numbers with a positive mean.
-#include "driver/calibration.hpp"
-#include "driver/profile_reader.hpp"
 #include "fuzz_check.hpp"
+#include "inputs/profile_reader.hpp"
+#include "model/grids.hpp"
 #include "toolbox/input_error.hpp"
 
 #include <cmath>
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         const std::array<float, olgui::profile_length> raw = olgui::parse_profile(text, file);
         for (const float v : raw) require(std::isfinite(v), "a value that is not finite");
-        olgui::ModelState m;
-        m.ef.resize({olgui::ModelState::nw});
+        olgui::Grids m;
+        m.ef.resize({olgui::nw});
         olgui::set_profile(m, raw, file);
         require(m.avgprod > 0 && std::isfinite(m.avgprod), "a mean that is not positive");
     } catch (const olgui::InputError& e) {

@@ -1,7 +1,7 @@
 #include "bad_input_case.hpp"
 
 #include "end_to_end.hpp"
-#include "toolbox/parameter_keys.hpp"
+#include "inputs/parameter_keys.hpp"
 
 #include <sys/stat.h>
 

@@ -1,15 +1,17 @@
 #include "app/run_command.hpp"
 
-#include "app/model_steps.hpp"
 #include "app/status_line.hpp"
-#include "driver/run.hpp"
 #include "equilibrium/grid_end.hpp"
+#include "inputs/exit_status.hpp"
+#include "inputs/fingerprint.hpp"
+#include "inputs/parameter_set.hpp"
+#include "inputs/run_choice.hpp"
+#include "model/memory.hpp"
 #include "report/json_results.hpp"
 #include "report/report.hpp"
-#include "sweep/run_choice.hpp"
+#include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
-#include "toolbox/parameter_set.hpp"
 #include "toolbox/replace_file.hpp"
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 
@@ -87,19 +90,9 @@ void prepare_outputs(const std::string& json_file) {
     check_writable_beside(json_file);
 }
 
-// Recorded in the results, so that a sweep can tell whose results they are:
-// the inputs as read, and the options that change the results.
-void set_fingerprint(ModelState& m, const CommandLine& cl, std::string_view parameters,
-                     std::string_view profile) {
-    std::string options =
-        sweep::fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update});
-    for (const std::string& set : cl.set) options += " set " + set;
-    m.fingerprint = sweep::fingerprint(parameters, profile, cl.iterations, options);
-}
-
 // `--json -`: the document on standard output after every iteration.
-void print_results(std::FILE* out, const ModelState& m, double seconds) {
-    const std::string text = results_text(m, seconds);
+void print_results(std::FILE* out, const RunView& r, double seconds) {
+    const std::string text = results_text(r, seconds);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
     if (std::ferror(out))
@@ -108,35 +101,79 @@ void print_results(std::FILE* out, const ModelState& m, double seconds) {
 }
 
 // What does not fit, with the record named when it is the cause.
-std::string memory_message(const ModelState& m) {
+std::string memory_message(const SteadyState& s) {
     char buf[320];
-    const double need = ModelState::bytes_needed(m.nk, m.nl, m.nq, m.keeps_best);
-    const int n = std::snprintf(
-        buf, sizeof buf, "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB%s", m.nk,
-        m.nl, need / 1e9,
-        m.keeps_best ? ", with the copy of the best iteration that --tol keeps" : "");
-    const double record = ModelState::record_bytes(m.nq) * (m.keeps_best ? 2 : 1);
+    const int32_t nk = s.par.nk, nl = s.par.nl, planned = s.record.planned;
+    const double need = steady_state_bytes(nk, nl, planned, s.keeps_best);
+    const int n = std::snprintf(buf, sizeof buf,
+                                "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
+                                nk, nl, need / 1e9);
+    const double record = record_bytes(planned);
     if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
         std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
-                      record / 1e9, m.nq);
+                      record / 1e9, planned);
     return buf;
 }
 
 // Savings cut off at the top of the asset grid distort the results, and
 // nothing else in them shows it.
-void warn_of_grid_end(const ModelState& m, std::ostream& err) {
-    const GridEnd end = grid_end(m);
+void warn_of_grid_end(const SteadyState& s, std::ostream& err) {
+    const GridEnd& end = s.result.top;
     if (!(end.peak_share > grid_end_warning_share)) return;
     char buf[240];
     std::snprintf(buf, sizeof buf,
                   "olgui: warning: %.3g %% of the households hold the largest asset grid point "
                   "(kmax = %g), most at age %d (%.3g %% of that age); their savings are cut off "
                   "there: raise kmax\n",
-                  100 * end.share, m.kmax, end.peak_age, 100 * end.peak_share);
+                  100 * end.share, s.par.kmax, end.peak_age, 100 * end.peak_share);
     err << buf;
 }
 
+// What the run tells as it goes: the fingerprint once the inputs are
+// read, the results document after every iteration, the status line.
+class RunOutputs final : public RunObserver, public StageWatcher {
+  public:
+    RunOutputs(const CommandLine& cl, std::FILE* out, const SteadyState& s, StatusLine* status,
+               std::function<double()> seconds)
+        : cl_(cl), out_(out), s_(s), status_(status), seconds_(std::move(seconds)) {}
+
+    void inputs_read(RunInputs& inputs, std::string_view parameters,
+                     std::string_view profile) override {
+        if (!cl_.json_file.empty()) inputs.fingerprint = run_fingerprint(cl_, parameters, profile);
+    }
+
+    void iteration_done(const RunView& r) override {
+        if (cl_.json_file == "-")
+            print_results(out_, r, seconds_());
+        else if (!cl_.json_file.empty())
+            write_results(cl_.json_file, r, seconds_());
+        // The best iteration's report again at the end is no step forward.
+        if (status_ != nullptr && r.it.q == r.record.iterations_run())
+            status_->iteration_done(r.it.q, r.it.agg.knew, r.record.gaps.back().largest());
+    }
+
+    void stage(Phase phase, int32_t q, int32_t age) override {
+        // The capital of the last iteration while this one is under way.
+        if (status_ != nullptr) status_->stage(phase, q, age, s_.result.agg.knew);
+    }
+
+  private:
+    const CommandLine& cl_;
+    std::FILE* out_;
+    const SteadyState& s_;
+    StatusLine* status_;
+    std::function<double()> seconds_;
+};
+
 } // namespace
+
+std::string run_fingerprint(const CommandLine& cl, std::string_view parameters,
+                            std::string_view profile) {
+    std::string options =
+        fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update});
+    for (const std::string& set : cl.set) options += " set " + set;
+    return fingerprint(parameters, profile, cl.iterations, options);
+}
 
 RunOptions run_options(const CommandLine& cl) {
     RunOptions options;
@@ -147,11 +184,6 @@ RunOptions run_options(const CommandLine& cl) {
     options.settings.threads = cl.threads;
     options.strict = cl.strict;
     for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
-    if (!cl.json_file.empty())
-        options.inputs_read = [cl](ModelState& m, std::string_view parameters,
-                                   std::string_view profile) {
-            set_fingerprint(m, cl, parameters, profile);
-        };
     return options;
 }
 
@@ -161,28 +193,14 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
 
-    ModelState m;
-    m.command_line = cl.args;
+    SteadyState s;
+    s.inputs.command_line = cl.args;
     std::optional<StatusLine> status;
     if (cl.progress)
         status.emplace(err, err_is_terminal, cl.tolerance ? cl.max_iterations : cl.iterations,
                        seconds, cl.tolerance);
-    Console::StageHook on_stage;
-    if (status)
-        on_stage = [&](Phase phase, int32_t q, int32_t age) {
-            status->stage(phase, q, age, m.knew);
-        };
-    Console console(cl.quiet || cl.progress ? nullptr : out, on_stage);
-
-    const auto after_iteration = [&](const ModelState& state) {
-        if (cl.json_file == "-")
-            print_results(out, state, seconds());
-        else if (!cl.json_file.empty())
-            write_results(cl.json_file, state, seconds());
-        // The best iteration's report again at the end is no step forward.
-        if (status && state.q == state.convergence.iterations_run())
-            status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
-    };
+    RunOutputs outputs(cl, out, s, status ? &*status : nullptr, seconds);
+    Console console(cl.quiet || cl.progress ? nullptr : out, status ? &outputs : nullptr);
 
     auto fail = [&](const std::string& message, int status_code) {
         try {
@@ -202,29 +220,28 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
-        RunOptions options = run_options(cl);
-        options.after_iteration = after_iteration;
+        const RunOptions options = run_options(cl);
         prepare_outputs(cl.json_file);
-        outcome = run(m, options, model_steps(), console, err);
+        outcome = run(s, options, console, err, &outputs);
         console.flush();
     } catch (const InputError& e) {
-        return fail(e.what(), 2);
+        return fail(e.what(), exit_bad_input);
     } catch (const std::bad_alloc&) {
-        return fail(memory_message(m), 2);
+        return fail(memory_message(s), exit_bad_input);
     } catch (const RunStopped& e) {
-        return fail(e.what(), 1);
+        return fail(e.what(), exit_stopped);
     } catch (const FileWriteError& e) {
-        return fail(e.what(), 1);
+        return fail(e.what(), exit_stopped);
     } catch (const std::exception& e) {
-        return fail(std::string("run stopped: ") + e.what(), 1);
+        return fail(std::string("run stopped: ") + e.what(), exit_stopped);
     }
     if (status) status->finish();
-    warn_of_grid_end(m, err);
+    warn_of_grid_end(s, err);
     // A finding about the results, so --quiet keeps it.
-    if (const std::string line = verdict(m, outcome); !line.empty())
+    if (const std::string line = verdict(s, outcome); !line.empty())
         err << "olgui: " << line << '\n';
     const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
-    return missed ? sweep::tolerance_missed : 0;
+    return missed ? exit_tolerance_missed : exit_done;
 }
 
 } // namespace olgui

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/cli.hpp"
-#include "driver/run.hpp"
+#include "solve/steady_state.hpp"
 
 #include <cstdio>
 #include <ostream>
@@ -16,8 +16,12 @@ namespace olgui {
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal);
 
 // The run that the command line asks for, without its progress and its
-// outputs. With --json, the run's fingerprint is taken from the bytes of
-// the inputs as the run reads them. Throws InputError for a bad --set.
+// outputs. Throws InputError for a bad --set.
 RunOptions run_options(const CommandLine& cl);
+
+// What identifies the run's results, from the bytes of its inputs as the
+// run read them and the options of `cl` that change the results.
+std::string run_fingerprint(const CommandLine& cl, std::string_view parameters,
+                            std::string_view profile);
 
 } // namespace olgui

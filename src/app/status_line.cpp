@@ -1,6 +1,6 @@
 #include "app/status_line.hpp"
 
-#include "driver/convergence.hpp"
+#include "model/convergence.hpp"
 #include "toolbox/clock.hpp"
 
 #include <algorithm>

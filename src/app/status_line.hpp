@@ -3,7 +3,7 @@
 // finished iteration, so that batch logs stay short.
 #pragma once
 
-#include "driver/console.hpp"
+#include "model/console.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,74 +1,76 @@
 #include "equilibrium/aggregation.hpp"
 
-#include "equilibrium/statistics.hpp"
-#include "toolbox/scenario.hpp"
+#include "household/benefit.hpp"
+#include "inputs/scenario.hpp"
 
 #include <cmath>
 
 namespace olgui {
 
-void aggregate(ModelState& m) {
-    constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nr = ModelState::nr;
-    constexpr int32_t nages = ModelState::nages;
+Aggregates aggregate(const PeriodPolicies& m, const Guesses& used, const Distribution& d,
+                     Statistics& st) {
+    const Parameters& p = m.par;
+    const Grids& g = m.grid;
+    const PeriodPrices& pr = m.price;
+    Aggregates a;
 
     double unemployed = 0;
-    for (int32_t t = 1; t <= nw; ++t) unemployed += m.uage(t);
-    m.urate = (nw + nr) * unemployed / nw;
+    for (int32_t t = 1; t <= nw; ++t) unemployed += st.uage(t);
+    a.urate = (nw + nr) * unemployed / nw;
 
     double employed = 0;
-    for (int32_t j = 1; j <= m.nl; ++j) employed += m.gx(j);
+    for (int32_t j = 1; j <= g.nl; ++j) employed += st.gx(j);
 
-    m.sdl = std::sqrt(m.sdl / employed);
+    st.sdl = std::sqrt(st.sdl / employed);
 
     double hours = 0;
-    for (int32_t t = 1; t <= nw; ++t) hours += m.lage(t);
-    m.lnew = hours / employed;
+    for (int32_t t = 1; t <= nw; ++t) hours += st.lage(t);
+    a.lnew = hours / employed;
 
-    for (int32_t j = 1; j <= m.nl; ++j) m.gx(j) = m.gx(j) / employed;
-    for (int32_t t = 1; t <= nw; ++t) m.lage(t) = (nw + nr) * m.lage(t) / (1 - m.uage(t));
+    for (int32_t j = 1; j <= g.nl; ++j) st.gx(j) = st.gx(j) / employed;
+    for (int32_t t = 1; t <= nw; ++t) st.lage(t) = (nw + nr) * st.lage(t) / (1 - st.uage(t));
     for (int32_t t = 1; t <= nw; ++t)
         for (int32_t e = 1; e <= ne; ++e)
             // An empty (age, state) cell has no hours rather than undefined ones.
-            m.lages(t, e) = m.mages(t, e) == 0 ? 0 : m.lages(t, e) / m.mages(t, e);
-    for (int32_t i = 1; i <= m.nk; ++i) m.gy(i) = (nw + nr) * m.gy(i) / nw;
+            st.lages(t, e) = st.mages(t, e) == 0 ? 0 : st.lages(t, e) / st.mages(t, e);
+    for (int32_t i = 1; i <= g.nk; ++i) st.gy(i) = (nw + nr) * st.gy(i) / nw;
 
-    m.knew = 0;
-    for (int32_t t = 1; t <= nages; ++t) m.knew += m.kage(t);
-    m.nnew = 0;
-    for (int32_t t = 1; t <= nw; ++t) m.nnew += m.effage(t);
-    m.kq(m.q) = m.knew;
-    m.varcoefl = m.sdl / m.lnew;
+    a.knew = 0;
+    for (int32_t t = 1; t <= nages; ++t) a.knew += st.kage(t);
+    a.nnew = 0;
+    for (int32_t t = 1; t <= nw; ++t) a.nnew += st.effage(t);
+    a.varcoefl = st.sdl / a.lnew;
 
-    m.kbar = m.damp * m.kbar + (1 - m.damp) * m.knew;
-    m.nbar = m.damp * m.nbar + (1 - m.damp) * m.nnew;
-    m.lbar = m.damp * m.lbar + (1 - m.damp) * m.lnew;
-
-    // Unemployment insurance, at this iteration's tax rate: in scenario 1 the
+    // Unemployment insurance, at this period's tax rate: in scenario 1 the
     // benefit rule is given and the spending follows; otherwise the spending
     // is given and the flat part follows.
     double sum = 0;
-    if (!spending_given(m.scen)) {
+    if (!spending_given(p.scen)) {
         for (int32_t t = 1; t <= nw; ++t)
-            for (int32_t i = 1; i <= m.nk; ++i)
-                for (int32_t j = 1; j <= m.nl; ++j)
-                    sum += (earnings_related_benefit(m, j) + m.wmin) * m.dist(i, j, 1, t);
-        m.gexpui = sum;
+            for (int32_t i = 1; i <= g.nk; ++i)
+                for (int32_t j = 1; j <= g.nl; ++j)
+                    sum += (earnings_related_benefit(p, g, pr, j) + pr.wmin) * d.mass(i, j, 1, t);
+        a.gexpui = sum;
+        a.wmin = pr.wmin;
     } else {
         for (int32_t t = 1; t <= nw; ++t)
-            for (int32_t i = 1; i <= m.nk; ++i)
-                for (int32_t j = 1; j <= m.nl; ++j)
-                    sum += earnings_related_benefit(m, j) * m.dist(i, j, 1, t);
+            for (int32_t i = 1; i <= g.nk; ++i)
+                for (int32_t j = 1; j <= g.nl; ++j)
+                    sum += earnings_related_benefit(p, g, pr, j) * d.mass(i, j, 1, t);
         double uage_sum = 0;
-        for (int32_t t = 1; t <= nw; ++t) uage_sum += m.uage(t);
-        m.wmin = (m.gexpui - sum) / uage_sum;
+        for (int32_t t = 1; t <= nw; ++t) uage_sum += st.uage(t);
+        a.gexpui = p.gexpui;
+        a.wmin = (p.gexpui - sum) / uage_sum;
     }
 
-    m.gexp = nr * m.pen / (nw + nr) + m.gexpui + m.gtr;
-    m.taunew = m.gexp / (m.nbar * m.w);
-    m.tau = m.damp * m.tau + (1 - m.damp) * m.taunew;
+    a.gexp = nr * pr.pen / (nw + nr) + a.gexpui + pr.gtr;
+    // The tax base is the wage bill at the labour aggregate the guess moves to.
+    const double nbar_next = damp * used.nbar + (1 - damp) * a.nnew;
+    a.taunew = a.gexp / (nbar_next * pr.w);
 
-    m.cagg = 0;
-    for (int32_t t = 1; t <= nages; ++t) m.cagg += m.cage(t);
+    a.cagg = 0;
+    for (int32_t t = 1; t <= nages; ++t) a.cagg += st.cage(t);
+    return a;
 }
 
 } // namespace olgui

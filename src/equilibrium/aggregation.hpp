@@ -1,12 +1,20 @@
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "equilibrium/period_policies.hpp"
+#include "model/aggregates.hpp"
+#include "model/distribution.hpp"
+#include "model/prices.hpp"
+#include "model/statistics.hpp"
 
 namespace olgui {
 
-// Turns the sums of the distribution into aggregates and profiles, records
-// kq(q), settles the unemployment insurance, and moves kbar, nbar, lbar and
-// tau halfway towards their new values.
-void aggregate(ModelState& m);
+// What a period's distribution `d` implies at the guesses `used` that its
+// prices came from: the aggregates, the unemployment insurance (its
+// spending, or the flat benefit that spends what is given), government
+// expenditure, and the tax rate that balances the budget at the labour
+// aggregate the guesses move to. Turns the sums of `stats` into the
+// dispersion, shares and averages the report shows, in place.
+Aggregates aggregate(const PeriodPolicies& m, const Guesses& used, const Distribution& d,
+                     Statistics& stats);
 
 } // namespace olgui

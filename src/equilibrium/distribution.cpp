@@ -2,25 +2,29 @@
 
 #include "equilibrium/placement.hpp"
 #include "equilibrium/statistics.hpp"
-#include "toolbox/console_line.hpp"
 
 #include <cstdint>
 #include <vector>
 
 namespace olgui {
 
-void compute_distribution(ModelState& m, Console& console) {
-    constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
+void advance_distribution(const PeriodPolicies& m, const Distribution& now, Distribution& next,
+                          Statistics& stats, Progress* progress) {
+    const Grids& g = m.grid;
+    const HouseholdSolution& sol = m.sol;
     const bool skip_empty = m.settings.skip_empty_cells;
-    m.dist.fill(0);
-    reset_statistics(m);
-    m.dist(1, 1, 1, 1) = m.ur / nages;
-    for (int32_t ie = 2; ie <= ne; ++ie) m.dist(1, 1, ie, 1) = (1 - m.ur) / nages / (ne - 1);
-    newborn_welfare(m);
+    const bool fast = m.settings.fast_counts;
+    // In the steady state `now` is `next`, filled age by age as the sweep
+    // reaches it.
+    next.mass.fill(0);
+    stats.clear();
+    next.mass(1, 1, 1, 1) = m.par.ur / nages;
+    for (int32_t ie = 2; ie <= ne; ++ie) next.mass(1, 1, ie, 1) = (1 - m.par.ur) / nages / (ne - 1);
+    newborn_welfare(sol, now, stats);
 
     // Most cells add nothing. They are found first, in the order the arrays
     // are stored in; the visits, in their own order, stride through memory.
-    const int32_t nk = m.nk, nl = m.nl;
+    const int32_t nk = g.nk, nl = g.nl;
     std::vector<uint8_t> needed(std::size_t(nk) * nl * ne);
     auto at = [&](int32_t ia, int32_t il, int32_t ie) {
         return std::size_t(ia - 1) +
@@ -30,49 +34,47 @@ void compute_distribution(ModelState& m, Console& console) {
         for (int32_t ie = 1; ie <= ne; ++ie)
             for (int32_t il = 1; il <= nl; ++il)
                 for (int32_t ia = 1; ia <= nk; ++ia)
-                    needed[at(ia, il, ie)] = !(skip_empty && adds_nothing(m, ia, il, ie, it));
+                    needed[at(ia, il, ie)] = !(skip_empty && adds_nothing(m, now, ia, il, ie, it));
     };
 
     // The order of the visits is the order of summation.
     for (int32_t it = 1; it <= nages - 1; ++it) {
-        console.stage(Phase::distribution, m.q, it);
-        console.line(console_line("distribution in period: ", it));
+        if (progress != nullptr) progress->reached(Phase::distribution, it);
         find_needed(it);
         for (int32_t ia = 1; ia <= nk; ++ia)
             for (int32_t il = 1; il <= nl; ++il)
                 for (int32_t ie = 1; ie <= ne; ++ie) {
                     if (!needed[at(ia, il, ie)]) continue;
-                    const double mass = m.dist(ia, il, ie, it);
-                    cell_statistics(m, ia, il, ie, it);
-                    const int32_t ja = m.kopt(ia, il, ie, it);
+                    const double mass = now.mass(ia, il, ie, it);
+                    cell_statistics(m, now, stats, ia, il, ie, it);
+                    const int32_t ja = sol.kopt(ia, il, ie, it);
                     if (it < nw) {
                         if (ie == 1) {
                             // The benefit base is kept through the spell.
                             for (int32_t je = 1; je <= ne; ++je)
-                                m.dist(ja, il, je, it + 1) += double(m.trans(ie, je)) * mass;
+                                next.mass(ja, il, je, it + 1) += double(g.trans(ie, je)) * mass;
                         } else {
-                            const double x = effective_labour(m, ie, it, m.lopt(ia, il, ie, it));
-                            const GridShare g = place_on_xgrid(m, x);
+                            const double x = effective_labour(g, ie, it, sol.lopt(ia, il, ie, it));
+                            const GridShare share = place_on_xgrid(g, fast, x);
                             for (int32_t je = 1; je <= ne; ++je) {
-                                const double p = double(m.trans(ie, je)) * mass;
-                                spread(g, p, [&](int32_t i, double q) {
-                                    m.dist(ja, i, je, it + 1) += q;
+                                const double p = double(g.trans(ie, je)) * mass;
+                                spread(share, p, [&](int32_t i, double q) {
+                                    next.mass(ja, i, je, it + 1) += q;
                                 });
                             }
                         }
                     } else {
                         // Into and through retirement the state stays as it is.
-                        m.dist(ja, 1, ie, it + 1) += mass;
+                        next.mass(ja, 1, ie, it + 1) += mass;
                     }
                 }
     }
-    console.stage(Phase::distribution, m.q, nages);
-    console.line(console_line("distribution in period: ", nages));
+    if (progress != nullptr) progress->reached(Phase::distribution, nages);
     find_needed(nages);
     for (int32_t ia = 1; ia <= nk; ++ia)
         for (int32_t il = 1; il <= nl; ++il)
             for (int32_t ie = 1; ie <= ne; ++ie)
-                if (needed[at(ia, il, ie)]) cell_statistics(m, ia, il, ie, nages);
+                if (needed[at(ia, il, ie)]) cell_statistics(m, now, stats, ia, il, ie, nages);
 }
 
 } // namespace olgui

@@ -3,7 +3,7 @@
 // upper point `hi` the share `om` and the point below it 1 - om.
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "model/grids.hpp"
 #include "toolbox/grid_split.hpp"
 
 #include <cstdint>
@@ -19,16 +19,16 @@ using GridShare = GridSplit<double>;
 // on the end point.
 constexpr GridEnds mass_ends{true, EndRule::point, EndRule::point};
 
-// x on xgrid, between xmin and xmax.
-inline GridShare place_on_xgrid(const ModelState& m, double x) {
-    const GridLine<float> line(m.xgrid.view(), m.xmin, m.xmax, m.xstep, m.settings.fast_counts);
+// x on xgrid, between xmin and xmax; `fast_counts`: the count from the
+// spacing rather than by a scan.
+inline GridShare place_on_xgrid(const Grids& g, bool fast_counts, double x) {
+    const GridLine<float> line(g.xgrid.view(), g.xmin, g.xmax, g.xstep, fast_counts);
     return split_on_grid<mass_ends>(line, x);
 }
 
 // y on ygrid, between its first and last points.
-inline GridShare place_on_ygrid(const ModelState& m, double y) {
-    const GridLine<double> line(m.ygrid.view(), m.ygrid(1), m.ygrid(m.nk), m.ystep,
-                                m.settings.fast_counts);
+inline GridShare place_on_ygrid(const Grids& g, bool fast_counts, double y) {
+    const GridLine<double> line(g.ygrid.view(), g.ygrid(1), g.ygrid(g.nk), g.ystep, fast_counts);
     return split_on_grid<mass_ends>(line, y);
 }
 

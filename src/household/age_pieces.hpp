@@ -9,7 +9,6 @@
 // other.
 #pragma once
 
-#include "driver/model_state.hpp"
 #include "household/hours_ahead.hpp"
 #include "household/worker_cell.hpp"
 #include "parallel/help_desk.hpp"
@@ -35,19 +34,19 @@ struct ColumnWork {
     int32_t checked = 0;                     // stretches checked so far
     int32_t chain_start = 1;                 // the true start of the first unchecked cell
 
-    ColumnWork(const ModelState& m, int32_t il, int32_t ie, int32_t it, int32_t stretches_,
+    ColumnWork(const PeriodProblem& m, int32_t il, int32_t ie, int32_t it, int32_t stretches_,
                AheadAge* ahead_)
         : col(m, il, ie, it), stretches(stretches_),
-          ahead(ie > 1 && il == 1 && !col.fixed_hours ? ahead_ : nullptr), out(m.nk), start(m.nk),
-          searched(std::size_t(stretches_)) {}
+          ahead(ie > 1 && il == 1 && !col.fixed_hours ? ahead_ : nullptr), out(m.grid.nk),
+          start(m.grid.nk), searched(std::size_t(stretches_)) {}
 
     int32_t first_cell(int32_t stretch, int32_t nk) const {
         return 1 + static_cast<int32_t>(int64_t(nk) * stretch / stretches);
     }
 
     // What searching the stretch is likely to cost: what it cost in the
-    // last iteration or, in the first, at the next age.
-    int64_t expected_cost(const ModelState& m, int32_t stretch) const;
+    // last solve or, before the first, at the next age.
+    int64_t expected_cost(const PeriodProblem& m, int32_t stretch) const;
 };
 
 // The columns of one age, cut into stretches, as one thread sets them up
@@ -61,13 +60,15 @@ class AgeWork {
     // for its employed cells. `wanted`: whether searches of the age below
     // wait for the unemployed columns of this one. Waits until nobody is
     // at work on the age before.
-    void prepare(const ModelState& m, int32_t age, int32_t team, AheadAge* ahead, bool wanted);
+    void prepare(const PeriodProblem& m, int32_t age, int32_t team, AheadAge* ahead, bool wanted);
 
     enum class Took { nothing, piece, last_piece };
 
     // One piece of age `age` for a thread in a team of `team`, if one is
-    // left; the piece that completes the age says so.
-    Took take_piece(ModelState& m, Task& task, int32_t team, int32_t age);
+    // left, its cells committed to `out` once their column is settled; the
+    // piece that completes the age says so.
+    Took take_piece(const PeriodProblem& m, HouseholdSolution& out, Task& task, int32_t team,
+                    int32_t age);
 
     // Helps those still searching until the age is done.
     void help_out(int32_t age, int32_t helper);

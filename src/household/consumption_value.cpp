@@ -4,11 +4,17 @@
 
 namespace olgui {
 
-void consumption_values(ModelState& m) {
-    walk_policies(m, PolicyUtility::consumption, [&](int32_t it, const Array<double, 3>& layer) {
-        if (it != 1) return;
-        for (int32_t ie = 1; ie <= ModelState::ne; ++ie) m.vcons[ie] = layer(1, 1, ie);
-    });
+std::array<double, ne + 1> consumption_values(const Parameters& p, const Grids& g,
+                                              const PeriodPrices& prices,
+                                              const HouseholdSolution& s,
+                                              const Settings& settings) {
+    std::array<double, ne + 1> vcons{};
+    walk_policies(p, g, prices, s, settings, PolicyUtility::consumption,
+                  [&](int32_t it, const Array<double, 3>& layer) {
+                      if (it != 1) return;
+                      for (int32_t ie = 1; ie <= ne; ++ie) vcons[ie] = layer(1, 1, ie);
+                  });
+    return vcons;
 }
 
 } // namespace olgui

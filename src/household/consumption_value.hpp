@@ -4,14 +4,23 @@
 // splits into it and the rest, the part of leisure.
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "model/aggregates.hpp"
+#include "model/grids.hpp"
+#include "model/household_solution.hpp"
+#include "model/parameters.hpp"
+#include "model/prices.hpp"
+#include "model/settings.hpp"
+
+#include <array>
 
 namespace olgui {
 
-// Fills m.vcons(ie) with the consumption part of the value of the newborn
-// cell (1, 1, ie, 1), or NaN where it is undefined: where that cell, or a
-// cell it reaches with positive weight, has no feasible choice or a
-// penalised one. Reads the value and the policies of every age.
-void consumption_values(ModelState& m);
+// The consumption part of the value of each newborn cell (1, 1, ie, 1) of
+// `s`, at [ie], or NaN where it is undefined: where that cell, or a cell
+// it reaches with positive weight, has no feasible choice or a penalised
+// one. Reads the value and the policies of every age.
+std::array<double, ne + 1> consumption_values(const Parameters& p, const Grids& g,
+                                              const PeriodPrices& prices,
+                                              const HouseholdSolution& s, const Settings& settings);
 
 } // namespace olgui

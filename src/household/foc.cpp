@@ -24,94 +24,103 @@ constexpr GridEnds asset_ends{false, EndRule::split, EndRule::split};
 
 using XPlace = GridSplit<double>;
 
-// kgrid at the asset choice of a cell.
-inline double knext(const ModelState& m, int32_t ia, int32_t il, int32_t it) {
-    return double(m.kgrid(m.kopt(ia, il, 1, it)));
-}
+// The unemployed households' choices at age a, as the household that
+// reaches that age in a spell finds them: s is the solution of its period.
+struct SpellAge {
+    const Grids& g;
+    const HouseholdSolution& s;
+    int32_t a;
+
+    double c(int32_t ia, int32_t il) const { return double(s.copt(ia, il, 1, a)); }
+    // kgrid at the asset choice of a cell.
+    double knext(int32_t ia, int32_t il) const { return double(g.kgrid(s.kopt(ia, il, 1, a))); }
+};
 
 // Consumption and next assets of the unemployed at age it + 1, whose assets
 // are exactly kgrid(ja).
-inline void first_spell_age(const ModelState& m, const XPlace& xp, int32_t ja, int32_t a,
-                            double& chat, double& khat) {
+inline void first_spell_age(const SpellAge& m, const XPlace& xp, int32_t ja, double& chat,
+                            double& khat) {
     if (xp.single) {
-        chat = double(m.copt(ja, xp.hi, 1, a));
-        khat = knext(m, ja, xp.hi, a);
+        chat = m.c(ja, xp.hi);
+        khat = m.knext(ja, xp.hi);
     } else {
         const int32_t u = xp.hi;
         const double om = xp.om;
-        chat = om * double(m.copt(ja, u, 1, a)) + (1 - om) * double(m.copt(ja, u - 1, 1, a));
-        khat = om * knext(m, ja, u, a) + (1 - om) * knext(m, ja, u - 1, a);
+        chat = om * m.c(ja, u) + (1 - om) * m.c(ja, u - 1);
+        khat = om * m.knext(ja, u) + (1 - om) * m.knext(ja, u - 1);
     }
 }
 
-// Consumption and next assets of the unemployed at a later age a, from
+// Consumption and next assets of the unemployed at a later age, from
 // assets khat interpolated on both grids.
-inline void later_spell_age(const ModelState& m, const GridLine<float>& kline, const XPlace& xp,
-                            int32_t a, double& chat, double& khat) {
+inline void later_spell_age(const SpellAge& m, const GridLine<float>& kline, const XPlace& xp,
+                            double& chat, double& khat) {
     const XPlace kp = split_on_grid<asset_ends>(kline, khat);
     const int32_t uk = kp.hi;
     const double omk = kp.om;
     if (xp.single) {
         const int32_t p = xp.hi;
-        chat = omk * double(m.copt(uk, p, 1, a)) + (1 - omk) * double(m.copt(uk - 1, p, 1, a));
-        khat = omk * knext(m, uk, p, a) + (1 - omk) * knext(m, uk - 1, p, a);
+        chat = omk * m.c(uk, p) + (1 - omk) * m.c(uk - 1, p);
+        khat = omk * m.knext(uk, p) + (1 - omk) * m.knext(uk - 1, p);
     } else {
         const int32_t u = xp.hi;
         const double om = xp.om;
-        chat = (1 - om) * (1 - omk) * double(m.copt(uk - 1, u - 1, 1, a)) +
-               om * (1 - omk) * double(m.copt(uk - 1, u, 1, a)) +
-               om * omk * double(m.copt(uk, u, 1, a)) +
-               (1 - om) * omk * double(m.copt(uk, u - 1, 1, a));
-        khat = (1 - om) * (1 - omk) * knext(m, uk - 1, u - 1, a) +
-               om * (1 - omk) * knext(m, uk - 1, u, a) + om * omk * knext(m, uk, u, a) +
-               (1 - om) * omk * knext(m, uk, u - 1, a);
+        chat = (1 - om) * (1 - omk) * m.c(uk - 1, u - 1) + om * (1 - omk) * m.c(uk - 1, u) +
+               om * omk * m.c(uk, u) + (1 - om) * omk * m.c(uk, u - 1);
+        khat = (1 - om) * (1 - omk) * m.knext(uk - 1, u - 1) + om * (1 - omk) * m.knext(uk - 1, u) +
+               om * omk * m.knext(uk, u) + (1 - om) * omk * m.knext(uk, u - 1);
     }
 }
 
 } // namespace
 
-double FOC(const ModelState& m, const Cell& cell, double l) {
+double FOC(const PeriodProblem& m, const Cell& cell, double l) {
+    const Parameters& p = m.par;
+    const Grids& g = m.grid;
+    const PeriodPrices& pr = m.price;
     const int32_t it = cell.it, ie = cell.ie, ja = cell.ja;
-    const double prod = m.prod(ie), ef = m.ef(it);
-    const double c0 = (1 + m.r) * cell.k + m.gtr + (1 - m.tau) * m.w * prod * ef * l - cell.kn;
-    double R = UL(m, l) - (1 - m.tau) * UC(m, c0) * m.w * prod * ef;
+    const double prod = g.prod(ie), ef = g.ef(it);
+    const double c0 = (1 + pr.r) * cell.k + pr.gtr + (1 - pr.tau) * pr.w * prod * ef * l - cell.kn;
+    double R = UL(p, l) - (1 - pr.tau) * UC(p, c0) * pr.w * prod * ef;
     const double x = prod * ef * l;
-    if (it < m.nw) {
+    if (it < nw) {
         // Counted by full scans.
-        const GridLine<float> xline(m.xgrid.view(), m.xmin, m.xmax, m.xstep, false);
-        const GridLine<float> kline(m.kgrid.view(), m.kmin, m.kmax, m.kstep, false);
+        const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, false);
+        const GridLine<float> kline(g.kgrid.view(), g.kmin, p.kmax, g.kstep, false);
         const XPlace xp = split_on_grid<labour_ends>(xline, x);
         double chat, khat;
-        first_spell_age(m, xp, ja, it + 1, chat, khat);
+        first_spell_age({g, m.later.at(1), it + 1}, xp, ja, chat, khat);
         R = R -
-            (1 - m.tau) * UC(m, chat) * double(m.trans(ie, 1)) * m.b * m.theta * m.w * prod * ef;
-        for (int32_t a = it + 2; a <= m.nw; ++a) {
+            (1 - pr.tau) * UC(p, chat) * double(g.trans(ie, 1)) * p.b * p.theta * pr.w * prod * ef;
+        for (int32_t a = it + 2; a <= nw; ++a) {
             const XPlace xa = split_on_grid<labour_ends>(xline, x);
-            later_spell_age(m, kline, xa, a, chat, khat);
-            const float p = integer_power(m.trans(1, 1), a - it - 1) * m.trans(ie, 1);
-            R = R - (1 - m.tau) * UC(m, chat) * integer_power(m.b, a - it) * double(p) * m.theta *
-                        m.w * prod * ef;
+            later_spell_age({g, m.later.at(a - it), a}, kline, xa, chat, khat);
+            const float q = integer_power(g.trans(1, 1), a - it - 1) * g.trans(ie, 1);
+            R = R - (1 - pr.tau) * UC(p, chat) * integer_power(p.b, a - it) * double(q) * p.theta *
+                        pr.w * prod * ef;
         }
     }
     return R;
 }
 
-FocAgeTerms::FocAgeTerms(const ModelState& m, int32_t it_, int32_t ie_) : it(it_), ie(ie_) {
-    const double prod = m.prod(ie), ef = m.ef(it);
+FocAgeTerms::FocAgeTerms(const PeriodProblem& m, int32_t it_, int32_t ie_) : it(it_), ie(ie_) {
+    const Grids& g = m.grid;
+    const PeriodPrices& pr = m.price;
+    const double prod = g.prod(ie), ef = g.ef(it);
     pe = prod * ef;
-    pay = (1 - m.tau) * m.w * prod * ef;
-    t1 = m.trans(ie, 1);
-    for (int32_t a = it + 2; a <= m.nw; ++a) {
-        bpow[a] = integer_power(m.b, a - it);
-        spell[a] = double(integer_power(m.trans(1, 1), a - it - 1) * m.trans(ie, 1));
+    pay = (1 - pr.tau) * pr.w * prod * ef;
+    t1 = g.trans(ie, 1);
+    for (int32_t a = it + 2; a <= nw; ++a) {
+        bpow[a] = integer_power(m.par.b, a - it);
+        spell[a] = double(integer_power(g.trans(1, 1), a - it - 1) * g.trans(ie, 1));
     }
 }
 
-HoursCondition::HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell,
+HoursCondition::HoursCondition(const PeriodProblem& m, const FocAgeTerms& terms, const Cell& cell,
                                bool fast_counts)
-    : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.r) * cell.k + m.gtr), kn_(cell.kn),
-      xline_(m.xgrid.view(), m.xmin, m.xmax, m.xstep, fast_counts),
-      kline_(m.kgrid.view(), m.kmin, m.kmax, m.kstep, fast_counts) {}
+    : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.price.r) * cell.k + m.price.gtr), kn_(cell.kn),
+      xline_(m.grid.xgrid.view(), m.grid.xmin, m.grid.xmax, m.grid.xstep, fast_counts),
+      kline_(m.grid.kgrid.view(), m.grid.kmin, m.par.kmax, m.grid.kstep, fast_counts) {}
 
 namespace {
 
@@ -189,13 +198,16 @@ inline int32_t points_not_above(const GridCounter<T>& counter, Range x, bool& un
 } // namespace
 
 template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
-    const ModelState& m = m_;
+    const Parameters& p = m_.par;
+    const Grids& g = m_.grid;
+    const PeriodPrices& pr = m_.price;
+    const Later& later = m_.later;
     const int32_t it = t_.it, ie = t_.ie, ja = ja_;
-    const double prod = m.prod(ie), ef = m.ef(it);
+    const double prod = g.prod(ie), ef = g.ef(it);
     const N c0 = base_ + t_.pay * l - kn_;
-    N R = m.gam0 * real_power(1 - l, -m.gam1, unsure) -
-          (1 - m.tau) * real_power(c0, -m.s, unsure) * m.w * prod * ef;
-    if (it >= m.nw) return R;
+    N R = p.gam0 * real_power(1 - l, -p.gam1, unsure) -
+          (1 - pr.tau) * real_power(c0, -p.s, unsure) * pr.w * prod * ef;
+    if (it >= nw) return R;
 
     // Where the effective labour supplied now falls on xgrid.
     const N x = t_.pe * l;
@@ -206,35 +218,42 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     if (unsure) return R;
 
     // The state-1 policies at the upper and lower effective-labour points,
-    // age by age: p[i] is the element (i, point) of the age's slice.
-    const std::ptrdiff_t next_age = m.copt.view().stride(3);
-    const float* cu = &m.copt(1, u, 1, it + 1) - 1;
-    const float* cd = single ? cu : &m.copt(1, u - 1, 1, it + 1) - 1;
-    const int32_t* ku = &m.kopt(1, u, 1, it + 1) - 1;
-    const int32_t* kd = single ? ku : &m.kopt(1, u - 1, 1, it + 1) - 1;
-    const float* kg = m.kgrid.data() - 1;
+    // age by age, each age from the solution of its period: at (ou + i) and
+    // (od + i) of those arrays are the elements (i, point) of the age.
+    const View<const float, 4> shape = later.at(1).copt.view();
+    const std::ptrdiff_t next_age = shape.stride(3);
+    std::ptrdiff_t ou = shape.offset({1, u, 1, it + 1}) - 1;
+    std::ptrdiff_t od = single ? ou : shape.offset({1, u - 1, 1, it + 1}) - 1;
+    const float* kg = g.kgrid.data() - 1;
+    const float* c = later.copt_data(1);
+    const int32_t* k = later.kopt_data(1);
 
     // The unemployed at age it + 1, whose assets are exactly kgrid(ja).
     N chat = 0.0, khat = 0.0;
     if (single) {
-        chat = double(cu[ja]);
-        khat = double(kg[ku[ja]]);
+        chat = double(c[ou + ja]);
+        khat = double(kg[k[ou + ja]]);
     } else {
-        chat = om * double(cu[ja]) + (1 - om) * double(cd[ja]);
-        khat = om * double(kg[ku[ja]]) + (1 - om) * double(kg[kd[ja]]);
+        chat = om * double(c[ou + ja]) + (1 - om) * double(c[od + ja]);
+        khat = om * double(kg[k[ou + ja]]) + (1 - om) * double(kg[k[od + ja]]);
     }
-    R = R - (1 - m.tau) * real_power(chat, -m.s, unsure) * t_.t1 * m.b * m.theta * m.w * prod * ef;
+    R = R -
+        (1 - pr.tau) * real_power(chat, -p.s, unsure) * t_.t1 * p.b * p.theta * pr.w * prod * ef;
 
     // Later ages of the spell, from assets interpolated on both grids.
-    for (int32_t a = it + 2; a <= m.nw; ++a) {
-        cu += next_age;
-        cd += next_age;
-        ku += next_age;
-        kd += next_age;
+    for (int32_t a = it + 2; a <= nw; ++a) {
+        ou += next_age;
+        od += next_age;
+        c = later.copt_data(a - it);
+        k = later.kopt_data(a - it);
         const GridSplit<N> kp = split_on_grid<asset_ends>(kline_, khat, unsure);
         if (unsure) return R;
         const int32_t uk = kp.hi;
         const N omk = kp.om;
+        const float* cu = c + ou;
+        const float* cd = c + od;
+        const int32_t* ku = k + ou;
+        const int32_t* kd = k + od;
         if (single) {
             chat = omk * double(cu[uk]) + (1 - omk) * double(cu[uk - 1]);
             khat = omk * double(kg[ku[uk]]) + (1 - omk) * double(kg[ku[uk - 1]]);
@@ -245,8 +264,8 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
                    om * (1 - omk) * double(kg[ku[uk - 1]]) + om * omk * double(kg[ku[uk]]) +
                    (1 - om) * omk * double(kg[kd[uk]]);
         }
-        R = R - (1 - m.tau) * real_power(chat, -m.s, unsure) * t_.bpow[a] * t_.spell[a] * m.theta *
-                    m.w * prod * ef;
+        R = R - (1 - pr.tau) * real_power(chat, -p.s, unsure) * t_.bpow[a] * t_.spell[a] * p.theta *
+                    pr.w * prod * ef;
     }
     return R;
 }

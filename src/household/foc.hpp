@@ -3,8 +3,9 @@
 // earnings-related benefit, in an unemployment spell starting next age.
 #pragma once
 
-#include "driver/model_state.hpp"
 #include "household/cell.hpp"
+#include "household/period_problem.hpp"
+#include "model/sizes.hpp"
 #include "toolbox/grid_split.hpp"
 
 #include <array>
@@ -14,7 +15,7 @@ namespace olgui {
 
 // The definition evaluated step by step, with full grid scans; the
 // reference that the fast evaluation below must reproduce bit for bit.
-double FOC(const ModelState& m, const Cell& cell, double l);
+double FOC(const PeriodProblem& m, const Cell& cell, double l);
 
 // What the condition needs that depends only on the age and the state.
 struct FocAgeTerms {
@@ -24,18 +25,18 @@ struct FocAgeTerms {
     double t1 = 0;  // trans(ie, 1)
     // For ages a = it + 2 .. nw: b^(a - it) and the single-precision
     // probability of a spell from age it + 1 through a.
-    std::array<double, ModelState::nw + 1> bpow{};
-    std::array<double, ModelState::nw + 1> spell{};
+    std::array<double, nw + 1> bpow{};
+    std::array<double, nw + 1> spell{};
 
     FocAgeTerms() = default;
-    FocAgeTerms(const ModelState& m, int32_t it, int32_t ie);
+    FocAgeTerms(const PeriodProblem& m, int32_t it, int32_t ie);
 };
 
 // The condition for one candidate (cell.ia, cell.ja) at the age and state
 // of `terms`; evaluating it costs one pass over the later working ages.
 class HoursCondition {
   public:
-    HoursCondition(const ModelState& m, const FocAgeTerms& terms, const Cell& cell,
+    HoursCondition(const PeriodProblem& m, const FocAgeTerms& terms, const Cell& cell,
                    bool fast_counts);
     double operator()(double l) const;
 
@@ -48,7 +49,7 @@ class HoursCondition {
     // One definition for both: N is double, or a range of doubles.
     template <class N> N evaluate(N l, bool& unsure) const;
 
-    const ModelState& m_;
+    const PeriodProblem& m_;
     const FocAgeTerms& t_;
     int32_t ja_;
     double base_; // (1 + r) * k + gtr

@@ -1,6 +1,5 @@
 #include "household/hours_ahead.hpp"
 
-#include "household/worker_cell.hpp"
 #include "parallel/help_desk.hpp"
 
 #include <algorithm>
@@ -8,8 +7,7 @@
 namespace olgui {
 
 AheadAge::AheadAge(int32_t nk, int32_t threads)
-    : gate_(threads), state_(std::size_t(nk) * (ModelState::ne - 1)),
-      cells_(std::size_t(nk) * (ModelState::ne - 1)) {}
+    : gate_(threads), state_(std::size_t(nk) * (ne - 1)), cells_(std::size_t(nk) * (ne - 1)) {}
 
 // What the cells searched and chose the last time says where their
 // searches will start and end. Worth it for an age whose costliest cell
@@ -17,18 +15,19 @@ AheadAge::AheadAge(int32_t nk, int32_t threads)
 // then waits for single cells, and is best solved with all its searches
 // found ahead. In other ages it would only add work, and every cell is
 // dropped from the start.
-void AheadAge::prepare(const ModelState& m, int32_t age, int32_t team) {
+void AheadAge::prepare(const PeriodProblem& m, int32_t age, int32_t team) {
     gate_.close();
-    const int32_t nk = m.nk;
+    const int32_t nk = m.grid.nk;
+    const HouseholdSolution& own = m.own;
     int64_t total = 0, costliest = 0;
-    for (int32_t ie = 2; ie <= ModelState::ne; ++ie)
+    for (int32_t ie = 2; ie <= ne; ++ie)
         for (int32_t ia = 1; ia <= nk; ++ia) {
-            total += m.search_cost(ia, ie, age);
-            costliest = std::max<int64_t>(costliest, m.search_cost(ia, ie, age));
+            total += own.search_cost(ia, ie, age);
+            costliest = std::max<int64_t>(costliest, own.search_cost(ia, ie, age));
         }
     const bool worth_it = costliest * 8 * team >= total;
     order_.clear();
-    for (int32_t ie = 2; ie <= ModelState::ne; ++ie) {
+    for (int32_t ie = 2; ie <= ne; ++ie) {
         if (worth_it) terms_[ie] = FocAgeTerms(m, age, ie);
         for (int32_t ia = 1; ia <= nk; ++ia) {
             const std::size_t c = index(nk, ia, ie);
@@ -36,13 +35,13 @@ void AheadAge::prepare(const ModelState& m, int32_t age, int32_t team) {
             if (!worth_it) continue;
             HoursAhead& h = cells_[c];
             h.count = 0;
-            h.jstart = ia == 1 ? 1 : guess_start(m, 1, ie, age, ia);
-            h.jend = std::min({nk, m.kopt(ia, 1, ie, age) + 1, h.jstart + HoursAhead::most - 1});
-            h.lguess = m.lopt(ia, 1, ie, age);
+            h.jstart = ia == 1 ? 1 : guess_start(own, 1, ie, age, ia);
+            h.jend = std::min({nk, own.kopt(ia, 1, ie, age) + 1, h.jstart + HoursAhead::most - 1});
+            h.lguess = own.lopt(ia, 1, ie, age);
             order_.push_back(static_cast<int32_t>(c));
         }
     }
-    auto cost_of = [&](int32_t c) { return m.search_cost(c % nk + 1, c / nk + 2, age); };
+    auto cost_of = [&](int32_t c) { return own.search_cost(c % nk + 1, c / nk + 2, age); };
     std::stable_sort(order_.begin(), order_.end(),
                      [&](int32_t a, int32_t b) { return cost_of(a) > cost_of(b); });
     next_.store(0, std::memory_order_relaxed);
@@ -50,7 +49,7 @@ void AheadAge::prepare(const ModelState& m, int32_t age, int32_t team) {
     gate_.open(age);
 }
 
-bool AheadAge::run_next(const ModelState& m, Task& task, int32_t age) {
+bool AheadAge::run_next(const PeriodProblem& m, Task& task, int32_t age) {
     if (!gate_.enter(task.owner, age)) return false;
     bool took = false;
     {
@@ -62,7 +61,7 @@ bool AheadAge::run_next(const ModelState& m, Task& task, int32_t age) {
             const int32_t c = order_[i];
             int32_t expected = idle;
             if (state_[c].compare_exchange_strong(expected, running, std::memory_order_acquire)) {
-                search(m, task, cells_[c], c % m.nk + 1, c / m.nk + 2, age);
+                search(m, task, cells_[c], c % m.grid.nk + 1, c / m.grid.nk + 2, age);
                 state_[c].store(done, std::memory_order_release);
             }
         }
@@ -99,7 +98,7 @@ int32_t AheadAge::candidates_ahead(int32_t nk, int32_t ia, int32_t ie) const {
 
 // The candidates from jstart to jend, each searched from the hours found
 // for the one before, up to the first that needs more than lmax.
-void AheadAge::search(const ModelState& m, Task& task, HoursAhead& h, int32_t ia, int32_t ie,
+void AheadAge::search(const PeriodProblem& m, Task& task, HoursAhead& h, int32_t ia, int32_t ie,
                       int32_t age) {
     const FocAgeTerms& t = terms_[ie];
     Cell& cell = task.cell;
@@ -107,14 +106,14 @@ void AheadAge::search(const ModelState& m, Task& task, HoursAhead& h, int32_t ia
     cell.ie = ie;
     cell.it = age;
     cell.ia = ia;
-    cell.k = m.kgrid(ia);
+    cell.k = m.grid.kgrid(ia);
     double lguess = h.lguess;
     int32_t n = 0;
     for (int32_t ja = h.jstart; ja <= h.jend; ++ja) {
         cell.ja = ja;
-        cell.kn = m.kgrid(ja);
+        cell.kn = m.grid.kgrid(ja);
         const double lneed = hours_needed(m, t, cell.k, cell.kn);
-        if (lneed >= m.lmax) break;
+        if (lneed >= m.par.lmax) break;
         const double l = search_hours(m, task, t, lguess, lneed);
         h.found[n++] = {lguess, l, task.path.evaluations};
         lguess = l;

@@ -24,8 +24,9 @@
 // cost of a stretch reads the states, and changes none.
 #pragma once
 
-#include "driver/model_state.hpp"
 #include "household/foc.hpp"
+#include "household/hours_search.hpp"
+#include "household/period_problem.hpp"
 #include "parallel/spin.hpp"
 
 #include <array>
@@ -35,9 +36,6 @@
 #include <vector>
 
 namespace olgui {
-
-class HelpDesk;
-struct Task;
 
 // The searches found ahead for one cell: its first candidates, each
 // searched from the hours found for the one before.
@@ -80,16 +78,16 @@ class AheadAge {
 
     AheadAge(int32_t nk, int32_t threads);
 
-    // For the age `age` of an iteration after the first, before the age
-    // above it is solved, for a team of `team`.
-    void prepare(const ModelState& m, int32_t age, int32_t team);
+    // For the age `age` of a solve after the first, before the age above
+    // it is solved, for a team of `team`.
+    void prepare(const PeriodProblem& m, int32_t age, int32_t team);
 
     // Whether cells may be left to take: a look without going in.
     bool may_have_cells() const { return left_.load(std::memory_order_relaxed); }
 
     // Searches the next cell not yet taken, of age `age`; false when there
     // is none.
-    bool run_next(const ModelState& m, Task& task, int32_t age);
+    bool run_next(const PeriodProblem& m, Task& task, int32_t age);
 
     // Cell (ia, ie)'s searches, once done, when its own turn has come and
     // its search begins at jstart; none when nothing was found, or not
@@ -106,11 +104,11 @@ class AheadAge {
     static std::size_t index(int32_t nk, int32_t ia, int32_t ie) {
         return std::size_t(ia - 1) + std::size_t(nk) * std::size_t(ie - 2);
     }
-    void search(const ModelState& m, Task& task, HoursAhead& h, int32_t ia, int32_t ie,
+    void search(const PeriodProblem& m, Task& task, HoursAhead& h, int32_t ia, int32_t ie,
                 int32_t age);
 
-    EntryGate gate_;                                    // open for the age whose cells are out
-    std::array<FocAgeTerms, ModelState::ne + 1> terms_; // by employed state
+    EntryGate gate_;                        // open for the age whose cells are out
+    std::array<FocAgeTerms, ne + 1> terms_; // by employed state
     // Of the cells (ia, ie), at index(nk, ia, ie).
     std::vector<std::atomic<int32_t>> state_;
     std::vector<HoursAhead> cells_;

@@ -1,6 +1,7 @@
 #include "household/policy_values.hpp"
 
 #include "household/foc.hpp"
+#include "household/period_problem.hpp"
 #include "household/preferences.hpp"
 #include "household/retirees.hpp"
 #include "household/worker_budget.hpp"
@@ -17,15 +18,15 @@ namespace {
 
 // How a recorded choice, and a cell without one, are scored.
 struct Score {
-    const ModelState& m;
+    const Parameters& p;
     PolicyUtility what;
 
     double operator()(double c, double l) const {
-        if (what == PolicyUtility::whole) return UTILITY(m, c, l);
-        if (!admissible(m, c, l)) return undefined; // penalised, not valued
-        return consumption_utility(m, c);
+        if (what == PolicyUtility::whole) return UTILITY(p, c, l);
+        if (!admissible(p, c, l)) return undefined; // penalised, not valued
+        return consumption_utility(p, c);
     }
-    double empty() const { return what == PolicyUtility::whole ? m.neginf : undefined; }
+    double empty() const { return what == PolicyUtility::whole ? neginf : undefined; }
 
     // Whether to pass over a continuation term whose weight has this
     // factor: only the consumption part does, for a weight of 0, so that an
@@ -37,28 +38,28 @@ struct Score {
 };
 
 // Whether the solve makes the columns of state ie of an age copies of one.
-bool copied(const ModelState& m, bool retired, int32_t ie) {
-    return retired ? m.settings.retirees_once : ie > 1 && m.settings.workers_once;
+bool copied(const Settings& settings, bool retired, int32_t ie) {
+    return retired ? settings.retirees_once : ie > 1 && settings.workers_once;
 }
 
 // The columns (il, ie) of an age that are computed; the others are copies.
-std::vector<std::pair<int32_t, int32_t>> columns(const ModelState& m, bool retired) {
+std::vector<std::pair<int32_t, int32_t>> columns(const PeriodProblem& m, bool retired) {
     std::vector<std::pair<int32_t, int32_t>> out;
-    for (int32_t ie = 1; ie <= ModelState::ne; ++ie) {
-        if (retired && copied(m, retired, ie) && ie > 1) break;
-        for (int32_t il = 1; il <= (copied(m, retired, ie) ? 1 : m.nl); ++il)
+    for (int32_t ie = 1; ie <= ne; ++ie) {
+        if (retired && copied(m.settings, retired, ie) && ie > 1) break;
+        for (int32_t il = 1; il <= (copied(m.settings, retired, ie) ? 1 : m.grid.nl); ++il)
             out.emplace_back(il, ie);
     }
     return out;
 }
 
 // Fills the copied columns of a layer from the computed ones.
-void spread(const ModelState& m, bool retired, Array<double, 3>& layer) {
-    const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(m.nk);
-    for (int32_t ie = 1; ie <= ModelState::ne; ++ie) {
-        if (!copied(m, retired, ie)) continue;
+void spread(const PeriodProblem& m, bool retired, Array<double, 3>& layer) {
+    const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(m.grid.nk);
+    for (int32_t ie = 1; ie <= ne; ++ie) {
+        if (!copied(m.settings, retired, ie)) continue;
         const int32_t from_ie = retired ? 1 : ie;
-        for (int32_t il = 1; il <= m.nl; ++il)
+        for (int32_t il = 1; il <= m.grid.nl; ++il)
             if (il != 1 || ie != from_ie)
                 std::memcpy(&layer(1, il, ie), &layer(1, 1, from_ie), bytes);
     }
@@ -66,62 +67,66 @@ void spread(const ModelState& m, bool retired, Array<double, 3>& layer) {
 
 // The value of retiree cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1 (none at the last age).
-double retiree_cell(const ModelState& m, const Score& score, const Array<double, 3>* next,
+double retiree_cell(const PeriodProblem& m, const Score& score, const Array<double, 3>* next,
                     int32_t ia, int32_t il, int32_t ie, int32_t it) {
-    const double k = m.kgrid(ia);
+    const double k = m.grid.kgrid(ia);
     if (next == nullptr) {
-        return score(retiree_consumption(m, k, 0), 0);
+        return score(retiree_consumption(m.price, k, 0), 0);
     }
-    if (m.v(ia, il, ie, it) == m.neginf) return score.empty();
-    const int32_t ja = m.kopt(ia, il, ie, it);
-    const double kn = m.kgrid(ja);
-    return m.b * (*next)(ja, il, ie) + score(retiree_consumption(m, k, kn), 0);
+    if (m.own.v(ia, il, ie, it) == neginf) return score.empty();
+    const int32_t ja = m.own.kopt(ia, il, ie, it);
+    const double kn = m.grid.kgrid(ja);
+    return m.par.b * (*next)(ja, il, ie) + score(retiree_consumption(m.price, k, kn), 0);
 }
 
 // The value of worker cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1.
-double worker_cell(const ModelState& m, const Score& score, const FocAgeTerms& terms,
+double worker_cell(const PeriodProblem& m, const Score& score, const FocAgeTerms& terms,
                    const GridLine<float>& xline, const Array<double, 3>& next, int32_t ia,
                    int32_t il, int32_t ie, int32_t it) {
-    if (m.v(ia, il, ie, it) == m.neginf) return score.empty();
-    const double k = m.kgrid(ia);
-    const int32_t ja = m.kopt(ia, il, ie, it);
-    const double kn = m.kgrid(ja);
-    const double l = ie == 1 ? m.lmin : m.lopt(ia, il, ie, it);
+    const HouseholdSolution& s = m.own;
+    if (s.v(ia, il, ie, it) == neginf) return score.empty();
+    const double k = m.grid.kgrid(ia);
+    const int32_t ja = s.kopt(ia, il, ie, it);
+    const double kn = m.grid.kgrid(ja);
+    const double l = ie == 1 ? m.grid.lmin : s.lopt(ia, il, ie, it);
     const auto [c, xn] = worker_budget(m, terms, ie > 1, il, k, kn, l);
     const GridSplit<double> next_x = split_on_grid<next_labour_ends>(xline, xn);
     const int32_t u = next_x.hi;
     const double om = next_x.om;
     double val = score(c, l);
-    for (int32_t je = 1; je <= ModelState::ne; ++je) {
-        const double t = m.trans(ie, je);
-        if (!score.skip(t * om)) val = val + m.b * t * next(ja, u, je) * om;
-        if (!score.skip(t * (1 - om))) val = val + (1 - om) * m.b * t * next(ja, u - 1, je);
+    for (int32_t je = 1; je <= ne; ++je) {
+        const double t = m.grid.trans(ie, je);
+        if (!score.skip(t * om)) val = val + m.par.b * t * next(ja, u, je) * om;
+        if (!score.skip(t * (1 - om))) val = val + (1 - om) * m.par.b * t * next(ja, u - 1, je);
     }
     return val;
 }
 
 } // namespace
 
-void walk_policies(const ModelState& m, PolicyUtility what,
+void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                   const HouseholdSolution& s, const Settings& settings, PolicyUtility what,
                    const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit) {
-    const Score score{m, what};
-    Array<double, 3> next({m.nk, m.nl, ModelState::ne});
-    Array<double, 3> cur({m.nk, m.nl, ModelState::ne});
-    const GridLine<float> xline(m.xgrid.view(), m.xmin, m.xmax, m.xstep, m.settings.fast_counts);
-    std::array<FocAgeTerms, ModelState::ne + 1> terms;
+    const Later later = Later::stationary(s);
+    const PeriodProblem m{p, g, prices, settings, later, s};
+    const Score score{p, what};
+    Array<double, 3> next({g.nk, g.nl, ne});
+    Array<double, 3> cur({g.nk, g.nl, ne});
+    const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
+    std::array<FocAgeTerms, ne + 1> terms;
     for (const bool retired : {true, false}) {
-        const int32_t top = retired ? ModelState::nages : ModelState::nw;
-        const int32_t bottom = retired ? ModelState::nw + 1 : 1;
+        const int32_t top = retired ? nages : nw;
+        const int32_t bottom = retired ? nw + 1 : 1;
         for (int32_t it = top; it >= bottom; --it) {
             std::swap(next, cur);
             if (!retired)
-                for (int32_t ie = 2; ie <= ModelState::ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
-            const Array<double, 3>* later = it == ModelState::nages ? nullptr : &next;
+                for (int32_t ie = 2; ie <= ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
+            const Array<double, 3>* later_age = it == nages ? nullptr : &next;
             for (const auto& [il, ie] : columns(m, retired))
-                for (int32_t ia = 1; ia <= m.nk; ++ia)
+                for (int32_t ia = 1; ia <= g.nk; ++ia)
                     cur(ia, il, ie) =
-                        retired ? retiree_cell(m, score, later, ia, il, ie, it)
+                        retired ? retiree_cell(m, score, later_age, ia, il, ie, it)
                                 : worker_cell(m, score, terms[ie], xline, next, ia, il, ie, it);
             spread(m, retired, cur);
             visit(it, cur);

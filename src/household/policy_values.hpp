@@ -6,7 +6,12 @@
 // alone it gives the consumption part of the value.
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "model/grids.hpp"
+#include "model/household_solution.hpp"
+#include "model/parameters.hpp"
+#include "model/prices.hpp"
+#include "model/settings.hpp"
+#include "toolbox/array.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -19,10 +24,12 @@ enum class PolicyUtility {
 };
 
 // Calls visit(it, layer) for it = 60 down to 1, layer(ia, il, ie) holding
-// the values of age it. With `consumption`, a cell without a recorded
-// choice, or whose choice the period utility penalises, is NaN, and so is
-// every cell that reaches one with positive weight.
-void walk_policies(const ModelState& m, PolicyUtility what,
+// the values of age it along the policies of `s`, solved at `prices`. With
+// `consumption`, a cell without a recorded choice, or whose choice the
+// period utility penalises, is NaN, and so is every cell that reaches one
+// with positive weight.
+void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                   const HouseholdSolution& s, const Settings& settings, PolicyUtility what,
                    const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit);
 
 } // namespace olgui

@@ -3,8 +3,9 @@
 // for the values walked along their recorded choices.
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "household/benefit.hpp"
 #include "household/foc.hpp"
+#include "household/period_problem.hpp"
 #include "toolbox/grid_split.hpp"
 
 #include <cstdint>
@@ -18,14 +19,15 @@ struct WorkerBudget {
 
 // Assets k now and kn next, hours l; terms are those of an employed state
 // (unused for the unemployed, who keep the benefit base xgrid(il)).
-inline WorkerBudget worker_budget(const ModelState& m, const FocAgeTerms& terms, bool employed,
+inline WorkerBudget worker_budget(const PeriodProblem& m, const FocAgeTerms& terms, bool employed,
                                   int32_t il, double k, double kn, double l) {
+    const PeriodPrices& pr = m.price;
     if (!employed)
-        return {(1 + m.r) * k + m.gtr + m.wmin + (1 - m.tau) * m.theta * double(m.xgrid(il)) * m.w -
-                    kn,
-                m.xgrid(il)};
+        return {(1 + pr.r) * k + pr.gtr + pr.wmin +
+                    earnings_related_benefit(m.par, m.grid, pr, il) - kn,
+                m.grid.xgrid(il)};
     // pay is (1 - tau) * w * prod(ie) * ef(it), pe is prod(ie) * ef(it)
-    return {(1 + m.r) * k + m.gtr + terms.pay * l - kn, terms.pe * l};
+    return {(1 + pr.r) * k + pr.gtr + terms.pay * l - kn, terms.pe * l};
 }
 
 // Next-age effective labour xn on xgrid, split between two points even

@@ -3,46 +3,32 @@
 #include "household/hours_ahead.hpp"
 #include "household/preferences.hpp"
 #include "household/worker_budget.hpp"
-#include "parallel/help_desk.hpp"
 
 namespace olgui {
 
 namespace {
 
-// Adds the root search the task has just made to its counters.
-inline void count_search(Task& task) {
-    ++task.counters.root_searches;
-    task.counters.foc_evaluations += task.path.evaluations;
-    task.counters.flat_checks += task.path.flat_checks;
-    task.counters.steps_taken += task.path.steps;
-    if (task.path.period > 0) ++task.counters.searches_cut;
-    if (task.path.exhausted) {
-        ++task.counters.searches_at_limit;
-        task.counters.evaluations_at_limit += task.path.evaluations;
-    }
-}
-
 // The hours of the cell's candidate: lmin for the unemployed, and for a
 // candidate that would need more than lmax (then the last one scored), the
 // fixed hours where they are given, and otherwise the root of the
 // optimality condition searched from lcell, the hours of the candidate
-// before (in the first iteration from those of the next age). A search
+// before (before the first solve, from those of the next age). A search
 // found ahead from the same start is taken as it is.
-inline double candidate_hours(const ModelState& m, Task& task, const Column& col, double lcell,
+inline double candidate_hours(const PeriodProblem& m, Task& task, const Column& col, double lcell,
                               const HoursAhead* ahead, int64_t& evaluations_ahead,
                               bool& last_candidate) {
-    if (!col.employed) return m.lmin;
-    if (col.fixed_hours) return m.labor0;
+    if (!col.employed) return m.grid.lmin;
+    if (col.fixed_hours) return m.par.labor0;
     const Cell& cell = task.cell;
     const double lneed = hours_needed(m, col.terms, cell.k, cell.kn);
-    if (lneed >= m.lmax) {
+    if (lneed >= m.par.lmax) {
         last_candidate = true;
-        return m.lmin;
+        return m.grid.lmin;
     }
     double lguess;
-    if (m.q <= 1)
-        lguess = col.it == ModelState::nw ? (lneed + m.lmax) / 2
-                                          : m.lopt(cell.ia, col.il, col.ie, col.it + 1);
+    if (!m.own.solved)
+        lguess = col.it == nw ? (lneed + m.par.lmax) / 2
+                              : m.own.lopt(cell.ia, col.il, col.ie, col.it + 1);
     else
         lguess = lcell;
     const HoursAhead::Found* found = ahead ? ahead->find(cell.ja, lguess) : nullptr;
@@ -54,60 +40,52 @@ inline double candidate_hours(const ModelState& m, Task& task, const Column& col
 
 // Utility now and the discounted value of the next age, whose effective
 // labour xn lies between two points of xgrid.
-inline double candidate_value(const ModelState& m, const Column& col, int32_t ja, double c,
+inline double candidate_value(const PeriodProblem& m, const Column& col, int32_t ja, double c,
                               double l, double xn) {
     const GridSplit<double> next = split_on_grid<next_labour_ends>(col.xline, xn);
     const int32_t u = next.hi;
     const double om = next.om;
-    double val = UTILITY(m, c, l);
-    for (int32_t je = 1; je <= ModelState::ne; ++je) {
-        const double t = m.trans(col.ie, je);
-        val = val + m.b * t * m.v(ja, u, je, col.it + 1) * om;
-        val = val + (1 - om) * m.b * t * m.v(ja, u - 1, je, col.it + 1);
+    const Array<double, 4>& v = m.later.at(1).v;
+    const double b = m.par.b;
+    double val = UTILITY(m.par, c, l);
+    for (int32_t je = 1; je <= ne; ++je) {
+        const double t = m.grid.trans(col.ie, je);
+        val = val + b * t * v(ja, u, je, col.it + 1) * om;
+        val = val + (1 - om) * b * t * v(ja, u - 1, je, col.it + 1);
     }
     return val;
 }
 
 } // namespace
 
-double search_hours(const ModelState& m, Task& task, const FocAgeTerms& terms, double lguess,
-                    double lneed) {
-    const HoursCondition& foc =
-        task.condition.f.emplace(m, terms, task.cell, m.settings.fast_counts);
-    const Helped<HoursCondition> shared{foc, task.desk, task.owner};
-    double l;
-    FIXPMN(lguess, {lneed, m.lmax}, shared, l, m.settings.fixpmn, &task.path);
-    count_search(task);
-    return l;
-}
-
 // The candidates ja from jstart on are taken in turn while the value
 // rises; consumption at or below cmin ends them.
-CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32_t ia,
+CellOutcome solve_cell(const PeriodProblem& m, Task& task, const Column& col, int32_t ia,
                        int32_t jstart, const HoursAhead* ahead) {
+    const Grids& g = m.grid;
     Cell& cell = task.cell;
     cell.il = col.il;
     cell.ie = col.ie;
     cell.it = col.it;
     cell.ia = ia;
-    cell.k = m.kgrid(ia);
+    cell.k = g.kgrid(ia);
     const double k = cell.k;
     CellOutcome out;
     out.jstart = jstart;
     const int64_t evaluations_before = task.counters.foc_evaluations;
     int64_t evaluations_ahead = 0;
-    double best = m.neginf;
-    double lcell = m.lopt(ia, col.il, col.ie, col.it);
-    for (int32_t ja = jstart; ja <= m.nk; ++ja) {
+    double best = neginf;
+    double lcell = m.own.lopt(ia, col.il, col.ie, col.it);
+    for (int32_t ja = jstart; ja <= g.nk; ++ja) {
         ++out.cost;
         cell.ja = ja;
-        cell.kn = m.kgrid(ja);
+        cell.kn = g.kgrid(ja);
         const double kn = cell.kn;
         bool last_candidate = false;
         const double l =
             candidate_hours(m, task, col, lcell, ahead, evaluations_ahead, last_candidate);
         const auto [c, xn] = worker_budget(m, col.terms, col.employed, col.il, k, kn, l);
-        if (c <= m.cmin) break;
+        if (c <= cmin) break;
         const double val = candidate_value(m, col, ja, c, l, xn);
         if (val <= best) break;
         best = val;
@@ -125,17 +103,17 @@ CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32
     return out;
 }
 
-void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out) {
+void commit(HouseholdSolution& out, const Column& col, int32_t ia, const CellOutcome& outcome) {
     const int32_t il = col.il, ie = col.ie, it = col.it;
-    if (col.employed && il == 1) m.search_cost(ia, ie, it) = out.cost;
-    if (!out.recorded) {
-        m.v(ia, il, ie, it) = m.neginf; // the rest keeps what it held
+    if (col.employed && il == 1) out.search_cost(ia, ie, it) = outcome.cost;
+    if (!outcome.recorded) {
+        out.v(ia, il, ie, it) = neginf; // the rest keeps what it held
         return;
     }
-    m.v(ia, il, ie, it) = out.v;
-    m.copt(ia, il, ie, it) = out.c;
-    m.kopt(ia, il, ie, it) = out.ja;
-    m.lopt(ia, il, ie, it) = out.l;
+    out.v(ia, il, ie, it) = outcome.v;
+    out.copt(ia, il, ie, it) = outcome.c;
+    out.kopt(ia, il, ie, it) = outcome.ja;
+    out.lopt(ia, il, ie, it) = outcome.l;
 }
 
 } // namespace olgui

@@ -10,40 +10,23 @@
 // condition, while an unemployed one has the benefit
 // wmin + (1 - tau) theta w xgrid(il) in place of pay l, works lmin and
 // carries xgrid(il) on. v at x' is read between the two grid points around
-// it; candidates are taken upwards while the value rises. How the cells are shared among threads is
-// the business of age_pieces.hpp, hours_ahead.hpp and workers.cpp; nothing here knows of threads
-// but the desk a search may share its evaluations on.
+// it, from the next period's solution; candidates are taken upwards while
+// the value rises. How the cells are shared among threads is the business
+// of age_pieces.hpp, hours_ahead.hpp and workers.cpp; nothing here knows of
+// threads but the desk a search may share its evaluations on.
 #pragma once
 
-#include "driver/model_state.hpp"
-#include "household/cell.hpp"
 #include "household/foc.hpp"
-#include "toolbox/fixpmn.hpp"
+#include "household/hours_search.hpp"
+#include "household/period_problem.hpp"
+#include "inputs/scenario.hpp"
 #include "toolbox/grid_split.hpp"
-#include "toolbox/scenario.hpp"
 
 #include <cstdint>
-#include <optional>
 
 namespace olgui {
 
-class HelpDesk;
 struct HoursAhead;
-
-// What one thread needs to solve cells: its own cell, root search path and
-// counters, and the desk of the age, when it runs on several threads.
-struct Task {
-    Cell cell;
-    FixpmnPath path;
-    WorkCounters counters;
-    HelpDesk* desk = nullptr;
-    int32_t owner = 0; // the thread, on that desk
-    // The condition of the search under way, on cache lines of its own:
-    // helpers read it while this task writes to the rest.
-    struct alignas(64) Isolated {
-        std::optional<HoursCondition> f;
-    } condition;
-};
 
 // What is the same for all cells of a column (il, ie) of age it.
 struct Column {
@@ -53,14 +36,15 @@ struct Column {
     FocAgeTerms terms; // of employed columns
     GridLine<float> xline;
 
-    Column(const ModelState& m, int32_t il_, int32_t ie_, int32_t it_)
-        : il(il_), ie(ie_), it(it_), employed(ie_ > 1), fixed_hours(hours_given(m.scen)),
+    Column(const PeriodProblem& m, int32_t il_, int32_t ie_, int32_t it_)
+        : il(il_), ie(ie_), it(it_), employed(ie_ > 1), fixed_hours(hours_given(m.par.scen)),
           terms(employed ? FocAgeTerms(m, it_, ie_) : FocAgeTerms()),
-          xline(m.xgrid.view(), m.xmin, m.xmax, m.xstep, m.settings.fast_counts) {}
+          xline(m.grid.xgrid.view(), m.grid.xmin, m.grid.xmax, m.grid.xstep,
+                m.settings.fast_counts) {}
 };
 
-// What the search of one cell found, kept apart from the model state so
-// that a cell can be solved before it is known to be needed.
+// What the search of one cell found, kept apart from the solution so that
+// a cell can be solved before it is known to be needed.
 struct CellOutcome {
     bool recorded = false;
     double v = 0;
@@ -73,32 +57,12 @@ struct CellOutcome {
 
 // Searches the next-period assets of cell ia from jstart upwards, taking
 // the hours of a candidate from `ahead` where they were found there. Reads
-// the model state only: the cell's own hours from earlier iterations serve
-// as the first starting value and are not changed here.
-CellOutcome solve_cell(const ModelState& m, Task& task, const Column& col, int32_t ia,
+// only: the cell's own hours of the last solve serve as the first starting
+// value and are not changed here.
+CellOutcome solve_cell(const PeriodProblem& m, Task& task, const Column& col, int32_t ia,
                        int32_t jstart, const HoursAhead* ahead);
 
-// Writes the outcome of cell ia into the model state.
-void commit(ModelState& m, const Column& col, int32_t ia, const CellOutcome& out);
-
-// Where the search of cell ia of column (il, ie) at age it is likely to
-// begin: below the choice of cell ia - 1 in the previous iteration, or at
-// the next age in the first one.
-inline int32_t guess_start(const ModelState& m, int32_t il, int32_t ie, int32_t it, int32_t ia) {
-    const int32_t k = m.q > 1 ? m.kopt(ia - 1, il, ie, it) : m.kopt(ia - 1, il, ie, it + 1);
-    return k > 1 ? k - 1 : 1;
-}
-
-// The fewest hours that keep consumption from being negative, at least lmin.
-inline double hours_needed(const ModelState& m, const FocAgeTerms& terms, double k, double kn) {
-    double lneed = (kn - (1 + m.r) * k - m.gtr) / terms.pay;
-    if (lneed < m.lmin) lneed = m.lmin;
-    return lneed;
-}
-
-// The hours at which the optimality condition of task.cell holds, searched
-// from lguess within [lneed, lmax], counted in the task's counters.
-double search_hours(const ModelState& m, Task& task, const FocAgeTerms& terms, double lguess,
-                    double lneed);
+// Writes the outcome of cell ia into the solution.
+void commit(HouseholdSolution& out, const Column& col, int32_t ia, const CellOutcome& outcome);
 
 } // namespace olgui

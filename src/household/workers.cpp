@@ -8,14 +8,11 @@
 #include "household/age_pieces.hpp"
 #include "household/columns.hpp"
 #include "household/hours_ahead.hpp"
-#include "household/progress.hpp"
 #include "household/worker_cell.hpp"
+#include "inputs/scenario.hpp"
 #include "parallel/spin.hpp"
-#include "toolbox/console_line.hpp"
-#include "toolbox/scenario.hpp"
 
 #include <atomic>
-#include <cmath>
 #include <exception>
 #include <memory>
 #include <omp.h>
@@ -26,42 +23,26 @@ namespace olgui {
 namespace {
 
 // Copies the column (il = 1, ie) of age it to every other il.
-void spread_over_il(ModelState& m, int32_t ie, int32_t it) {
-    for (int32_t il = 2; il <= m.nl; ++il) {
-        copy_column(m.v, 1, ie, il, ie, it);
-        copy_column(m.copt, 1, ie, il, ie, it);
-        copy_column(m.kopt, 1, ie, il, ie, it);
-        copy_column(m.lopt, 1, ie, il, ie, it);
+void spread_over_il(HouseholdSolution& out, int32_t ie, int32_t it) {
+    for (int32_t il = 2; il <= out.nl(); ++il) {
+        copy_column(out.v, 1, ie, il, ie, it);
+        copy_column(out.copt, 1, ie, il, ie, it);
+        copy_column(out.kopt, 1, ie, il, ie, it);
+        copy_column(out.lopt, 1, ie, il, ie, it);
     }
 }
 
-void print_block(ModelState& m, Console& console, int32_t it) {
-    console.stage(Phase::workers, m.q, it);
-    console.line(console_line("Compute Value Function of the Worker"));
-    console.line(console_line("Iteration q:  ", m.q));
-    console.line(console_line("iteration t: ", it));
-    console.line(console_line("knew:   ", m.knew));
-    console.line(console_line("nnew:   ", m.nnew));
-    console.line(console_line("capital output coefficient: ",
-                              std::pow(m.knew, 1 - m.alp) / std::pow(m.nbar, 1 - m.alp)));
-    console.line(console_line("r:   ", m.r));
-    console.line(console_line("gtr:   ", m.gtr));
-    console.line(console_line("theta:   ", m.theta));
-    console.line(console_line("scen: ", m.scen));
-    print_runtime(m, console);
-}
-
 // Copies the employed columns solved for il = 1 to the other il.
-void finish_age(ModelState& m, int32_t it) {
-    if (m.settings.workers_once)
-        for (int32_t ie = 2; ie <= ModelState::ne; ++ie) spread_over_il(m, ie, it);
+void finish_age(const Settings& settings, HouseholdSolution& out, int32_t it) {
+    if (settings.workers_once)
+        for (int32_t ie = 2; ie <= ne; ++ie) spread_over_il(out, ie, it);
 }
 
-// Ages `from` down to `to`, with a progress block after each if there is a
-// console.
+// Ages `from` down to `to`, telling `progress`, if there is one, after each.
 class AgeLoop {
   public:
-    AgeLoop(ModelState& m, int32_t from, int32_t to, Console* console);
+    AgeLoop(const PeriodProblem& m, HouseholdSolution& out, int32_t from, int32_t to,
+            Progress* progress, WorkCounters& counters);
 
     // The team's work; an exception of what one thread did alone goes on
     // from here, once the team has stopped.
@@ -87,9 +68,11 @@ class AgeLoop {
     void open(int32_t it);
     void work(Task& task);
 
-    ModelState& m_;
+    const PeriodProblem& m_;
+    HouseholdSolution& out_;
     const int32_t from_, to_;
-    Console* console_;
+    Progress* progress_;
+    WorkCounters& counters_;
     int32_t threads_;
     int32_t team_ = 1; // may be smaller than asked for
     AgeWork age_;
@@ -103,16 +86,17 @@ class AgeLoop {
 
 // With hours fixed there are no root searches, and an age takes less time
 // than a team takes to get going. Searches found ahead need the cells'
-// hours of the last iteration, and pay only with others to share the work.
-AgeLoop::AgeLoop(ModelState& m, int32_t from, int32_t to, Console* console)
-    : m_(m), from_(from), to_(to), console_(console),
-      threads_(hours_given(m.scen)      ? 1
+// hours of the last solve, and pay only with others to share the work.
+AgeLoop::AgeLoop(const PeriodProblem& m, HouseholdSolution& out, int32_t from, int32_t to,
+                 Progress* progress, WorkCounters& counters)
+    : m_(m), out_(out), from_(from), to_(to), progress_(progress), counters_(counters),
+      threads_(hours_given(m.par.scen)  ? 1
                : m.settings.threads > 0 ? m.settings.threads
                                         : omp_get_max_threads()),
       age_(threads_), tasks_(std::size_t(threads_)), current_(from + 1) {
-    if (threads_ > 1 && m.q > 1 && m.settings.workers_once && m.settings.hours_ahead)
+    if (threads_ > 1 && out.solved && m.settings.workers_once && m.settings.hours_ahead)
         for (int32_t i = 0; i < 3; ++i)
-            ahead_.push_back(std::make_unique<AheadAge>(m.nk, threads_));
+            ahead_.push_back(std::make_unique<AheadAge>(m.grid.nk, threads_));
     for (auto& task : tasks_) task = std::make_unique<Task>();
 }
 
@@ -140,7 +124,7 @@ void AgeLoop::run() {
         task.owner = me;
         work(task);
     }
-    for (const auto& task : tasks_) m_.counters.add(task->counters);
+    for (const auto& task : tasks_) counters_.add(task->counters);
     if (failure_) std::rethrow_exception(failure_);
 }
 
@@ -156,11 +140,11 @@ void AgeLoop::work(Task& task) {
         AheadAge* below = ahead_of(it - 1);
         const bool can_start = below != nullptr && age_.unemployed_done(it);
         if (can_start && below->may_have_cells() && below->run_next(m_, task, it - 1)) continue;
-        const AgeWork::Took took = age_.take_piece(m_, task, team_, it);
+        const AgeWork::Took took = age_.take_piece(m_, out_, task, team_, it);
         if (took == AgeWork::Took::last_piece) {
             alone([&] {
-                finish_age(m_, it);
-                if (console_ != nullptr) print_block(m_, *console_, it);
+                finish_age(m_.settings, out_, it);
+                if (progress_ != nullptr) progress_->reached(Phase::workers, it);
                 if (it > to_) open(it - 1);
             });
             if (it == to_ || failed_.load(std::memory_order_relaxed))
@@ -177,8 +161,9 @@ void AgeLoop::work(Task& task) {
 
 } // namespace
 
-void solve_workers(ModelState& m, Console& console) {
-    AgeLoop(m, ModelState::nw, 1, &console).run();
+void solve_workers(const PeriodProblem& m, HouseholdSolution& out, Progress* progress,
+                   WorkCounters& counters) {
+    AgeLoop(m, out, nw, 1, progress, counters).run();
 }
 
 } // namespace olgui

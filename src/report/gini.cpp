@@ -1,5 +1,6 @@
 #include "report/gini.hpp"
 
+#include <utility>
 #include <vector>
 
 namespace olgui {
@@ -18,14 +19,19 @@ double GINI(int32_t n, Vec<const double> f, Vec<const double> x) {
     return g;
 }
 
-void inequality_measures(ModelState& m) {
-    for (int32_t i = 1; i <= m.nl; ++i) m.xgrid2(i) = m.xgrid(i);
-    for (int32_t i = 1; i <= m.nk; ++i) m.kgrid2(i) = m.kgrid(i);
-    for (int32_t i = 1; i <= m.nk; ++i) m.gk2(i) = m.gk(i);
-    for (int32_t i = 1; i <= m.nl; ++i) m.gx2(i) = m.gx(i);
-    m.ginik = GINI(m.nk, m.gk2.view(), m.kgrid2.view());
-    m.ginieff = GINI(m.nl, m.gx2.view(), m.xgrid2.view());
-    m.giniy = GINI(m.nk, m.gy.view(), m.ygrid.view());
+Inequality inequality_measures(const Grids& g, const Statistics& st) {
+    // GINI takes doubles: copies of the single-precision grids, and of the
+    // masses beside them.
+    Array<double, 1> kgrid2({g.nk}), xgrid2({g.nl}), gk2({g.nk}), gx2({g.nl});
+    for (int32_t i = 1; i <= g.nl; ++i) xgrid2(i) = g.xgrid(i);
+    for (int32_t i = 1; i <= g.nk; ++i) kgrid2(i) = g.kgrid(i);
+    for (int32_t i = 1; i <= g.nk; ++i) gk2(i) = st.gk(i);
+    for (int32_t i = 1; i <= g.nl; ++i) gx2(i) = st.gx(i);
+    Inequality q;
+    q.ginik = GINI(g.nk, std::as_const(gk2).view(), std::as_const(kgrid2).view());
+    q.ginieff = GINI(g.nl, std::as_const(gx2).view(), std::as_const(xgrid2).view());
+    q.giniy = GINI(g.nk, st.gy.view(), g.ygrid.view());
+    return q;
 }
 
 } // namespace olgui

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "model/aggregates.hpp"
+#include "model/grids.hpp"
+#include "model/statistics.hpp"
 #include "toolbox/array.hpp"
 
 #include <cstdint>
@@ -12,7 +14,8 @@ namespace olgui {
 // distribution whose total value is 0 has coefficient 0.
 double GINI(int32_t n, Vec<const double> f, Vec<const double> x);
 
-// Fills the double copies and computes ginik, ginieff and giniy.
-void inequality_measures(ModelState& m);
+// ginik, ginieff and giniy of the masses on the asset, effective-labour
+// and income grids, once the aggregation has made shares of them.
+Inequality inequality_measures(const Grids& g, const Statistics& st);
 
 } // namespace olgui

@@ -1,6 +1,6 @@
 #include "report/json_inputs.hpp"
 
-#include "driver/parameter_fields.hpp"
+#include "model/parameter_fields.hpp"
 
 namespace olgui {
 
@@ -8,8 +8,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json parameter_sources(const ModelState& m) {
-    const ParameterSet& set = m.parameters_read;
+json parameter_sources(const Parameters& p, const ParameterSet& set) {
     json keys = json::object();
     for (std::size_t i = 0; i < parameter_key_count; ++i) {
         const KeyValue& kv = set.keys[i];
@@ -17,9 +16,9 @@ json parameter_sources(const ModelState& m) {
         json entry = json::object();
         // What the run used: a key not read keeps the field's 0.
         if (f.integer)
-            entry["value"] = m.*f.integer;
+            entry["value"] = p.*f.integer;
         else
-            entry["value"] = m.*f.real;
+            entry["value"] = p.*f.real;
         entry["source"] = source_name(kv.source);
         if (kv.source == ValueSource::file || kv.source == ValueSource::left_unset)
             entry["line"] = kv.line;
@@ -34,8 +33,7 @@ template <typename T> json values(const T& a, int32_t n) {
     return out;
 }
 
-json transitions(const ModelState& m) {
-    constexpr int32_t ne = ModelState::ne;
+json transitions(const Grids& m) {
     json matrix = json::array(), sums = json::array();
     for (int32_t i = 1; i <= ne; ++i) {
         json row = json::array();
@@ -59,21 +57,20 @@ template <typename T> json grid(const T& points, int32_t n, double step) {
 
 } // namespace
 
-json inputs_json(const ModelState& m) {
-    constexpr int32_t nw = ModelState::nw;
+json inputs_json(const Parameters& p, const Grids& m, const RunInputs& in) {
     json raw = json::array();
-    for (const float v : m.raw_profile) raw.push_back(double(v));
+    for (const float v : in.raw_profile) raw.push_back(double(v));
     return {
-        {"parameters", parameter_sources(m)},
+        {"parameters", parameter_sources(p, in.parameters_read)},
         {"profile",
          {{"raw", std::move(raw)}, {"average", m.avgprod}, {"normalised", values(m.ef, nw)}}},
-        {"productivities", values(m.prod, ModelState::ne)},
+        {"productivities", values(m.prod, ne)},
         {"transitions", transitions(m)},
         {"grids",
          {{"assets", grid(m.kgrid, m.nk, m.kstep)},
           {"effective_labour", grid(m.xgrid, m.nl, m.xstep)},
           {"income", grid(m.ygrid, m.nk, m.ystep)}}},
-        {"command_line", m.command_line},
+        {"command_line", in.command_line},
     };
 }
 

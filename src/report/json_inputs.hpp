@@ -3,12 +3,14 @@
 // states' productivities and transitions, the grids and the command line.
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "model/grids.hpp"
+#include "model/parameters.hpp"
+#include "model/run_inputs.hpp"
 
 #include <nlohmann/json.hpp>
 
 namespace olgui {
 
-nlohmann::ordered_json inputs_json(const ModelState& m);
+nlohmann::ordered_json inputs_json(const Parameters& p, const Grids& g, const RunInputs& in);
 
 } // namespace olgui

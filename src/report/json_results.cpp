@@ -1,11 +1,10 @@
 #include "report/json_results.hpp"
 
-#include "driver/parameter_fields.hpp"
-#include "equilibrium/grid_end.hpp"
+#include "inputs/scenario.hpp"
+#include "model/parameter_fields.hpp"
 #include "report/head_figures.hpp"
 #include "report/json_inputs.hpp"
 #include "toolbox/replace_file.hpp"
-#include "toolbox/scenario.hpp"
 #include "toolbox/version.hpp"
 
 #include <vector>
@@ -24,12 +23,12 @@ template <typename T> json series(const Array<T, 1>& a, int32_t n, double factor
 }
 
 // The same conditions as the phases that test the scenario number.
-json scenario(const ModelState& m) {
-    const bool fixed_prices = prices_given(m.scen);
-    const bool fixed_hours = hours_given(m.scen);
-    const bool rule = !spending_given(m.scen);
+json scenario(const Parameters& p) {
+    const bool fixed_prices = prices_given(p.scen);
+    const bool fixed_hours = hours_given(p.scen);
+    const bool rule = !spending_given(p.scen);
     return {
-        {"number", m.scen},
+        {"number", p.scen},
         {"prices", fixed_prices ? "fixed" : "market"},
         {"minimum_income", rule ? "share_of_net_labour_income" : "balances_ui_spending"},
         {"transfers", rule ? "share_of_output" : "fixed"},
@@ -38,56 +37,59 @@ json scenario(const ModelState& m) {
     };
 }
 
-json parameters(const ModelState& m) {
-    json p = json::object();
+json parameters(const Parameters& p) {
+    json out = json::object();
     for (const ParameterField& f : parameter_fields) {
         // The last five keys are read from the file only above scenario 1.
-        if (!reads_scenario_keys(m.scen) && parameter_keys[*key_index(f.key)].above_scenario_1)
+        if (!reads_scenario_keys(p.scen) && parameter_keys[*key_index(f.key)].above_scenario_1)
             break;
         if (f.integer)
-            p[std::string(f.key)] = m.*f.integer;
+            out[std::string(f.key)] = p.*f.integer;
         else
-            p[std::string(f.key)] = m.*f.real;
+            out[std::string(f.key)] = p.*f.real;
     }
-    return p;
+    return out;
 }
 
 // The values of the report's head, computed as the report computes them.
-json results(const ModelState& m) {
-    const double ky = reported_capital_output(m);
-    const double output = reported_output(m);
+json results(const RunView& r) {
+    const Parameters& p = r.par;
+    const IterationResult& it = r.it;
+    const Aggregates& a = it.agg;
+    const Guesses& next = it.next;
+    const double ky = reported_capital_output(p, next);
+    const double output = reported_output(p, next);
     return {
-        {"r", m.r},
-        {"w", m.w},
+        {"r", it.prices.r},
+        {"w", it.prices.w},
         {"ky", ky},
-        {"knew", m.knew},
-        {"kbar", m.kbar},
-        {"nnew", m.nnew},
-        {"nbar", m.nbar},
-        {"wmin", m.wmin},
-        {"ginik", m.ginik},
-        {"ginieff", m.ginieff},
-        {"giniy", m.giniy},
-        {"varcoefl", m.varcoefl},
-        {"welfare", m.welfare},
-        {"welfare_consumption", m.welfare_consumption},
-        {"welfare_leisure", m.welfare_leisure},
+        {"knew", a.knew},
+        {"kbar", next.kbar},
+        {"nnew", a.nnew},
+        {"nbar", next.nbar},
+        {"wmin", next.wmin},
+        {"ginik", it.gini.ginik},
+        {"ginieff", it.gini.ginieff},
+        {"giniy", it.gini.giniy},
+        {"varcoefl", a.varcoefl},
+        {"welfare", it.stats.welfare},
+        {"welfare_consumption", it.welfare.consumption},
+        {"welfare_leisure", it.welfare.leisure},
         {"output", output},
-        {"gexp", m.gexp},
-        {"gexpui", m.gexpui},
-        {"gtr", m.gtr},
-        {"pen", m.pen},
-        {"urate", m.urate},
-        {"tau", m.tau},
-        {"cagg", m.cagg},
-        {"cagg_plus_depreciation", m.cagg + m.del * m.kbar},
-        {"lbar", m.lbar},
-        {"top_grid_share", grid_end(m).share},
+        {"gexp", a.gexp},
+        {"gexpui", a.gexpui},
+        {"gtr", it.prices.gtr},
+        {"pen", it.prices.pen},
+        {"urate", a.urate},
+        {"tau", next.tau},
+        {"cagg", a.cagg},
+        {"cagg_plus_depreciation", a.cagg + p.del * next.kbar},
+        {"lbar", next.lbar},
+        {"top_grid_share", it.top.share},
     };
 }
 
-json profiles(const ModelState& m) {
-    constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
+json profiles(const Statistics& m) {
     json by_state = json::array();
     for (int32_t e = 1; e <= ne; ++e) {
         json hours = json::array();
@@ -104,11 +106,11 @@ json profiles(const ModelState& m) {
 }
 
 // One value per iteration of the record, null for those not run (yet).
-template <typename F> json per_iteration(const ModelState& m, F value) {
+template <typename F> json per_iteration(const ConvergenceRecord& c, F value) {
     json out = json::array();
-    const auto& gaps = m.convergence.gaps;
-    for (int32_t q = 1; q <= m.nq; ++q)
-        if (q <= m.convergence.iterations_run()) {
+    const auto& gaps = c.gaps;
+    for (int32_t q = 1; q <= c.planned; ++q)
+        if (q <= c.iterations_run()) {
             out.push_back(value(q, gaps[static_cast<std::size_t>(q - 1)]));
         } else {
             out.push_back(nullptr);
@@ -116,62 +118,63 @@ template <typename F> json per_iteration(const ModelState& m, F value) {
     return out;
 }
 
-json convergence(const ModelState& m) {
+json convergence(const ConvergenceRecord& c, int32_t q_reported) {
     using G = const IterationGaps&;
-    const int32_t period = cycle_period(capital_record(m));
+    const int32_t period = cycle_period(c.kq);
     return {
-        {"knew", per_iteration(m, [&](int32_t q, G) { return m.kq(q); })},
-        {"gap", per_iteration(m, [](int32_t, G g) { return g.largest(); })},
+        {"knew", per_iteration(c, [&](int32_t q, G) { return c.capital(q); })},
+        {"gap", per_iteration(c, [](int32_t, G g) { return g.largest(); })},
         {"gaps",
-         {{"capital", per_iteration(m, [](int32_t, G g) { return g.capital; })},
-          {"labour", per_iteration(m, [](int32_t, G g) { return g.labour; })},
-          {"hours", per_iteration(m, [](int32_t, G g) { return g.hours; })},
-          {"tau", per_iteration(m, [](int32_t, G g) { return g.tau; })},
-          {"wmin", per_iteration(m, [](int32_t, G g) { return g.wmin; })}}},
-        {"goods_market", per_iteration(m, [](int32_t, G g) { return g.goods_market; })},
-        {"converged", m.convergence.converged_at(m.q)},
-        {"tolerance", m.convergence.tolerance},
-        {"iterations_run", m.convergence.iterations_run()},
+         {{"capital", per_iteration(c, [](int32_t, G g) { return g.capital; })},
+          {"labour", per_iteration(c, [](int32_t, G g) { return g.labour; })},
+          {"hours", per_iteration(c, [](int32_t, G g) { return g.hours; })},
+          {"tau", per_iteration(c, [](int32_t, G g) { return g.tau; })},
+          {"wmin", per_iteration(c, [](int32_t, G g) { return g.wmin; })}}},
+        {"goods_market", per_iteration(c, [](int32_t, G g) { return g.goods_market; })},
+        {"converged", c.converged_at(q_reported)},
+        {"tolerance", c.tolerance},
+        {"iterations_run", c.iterations_run()},
         {"cycle_period", period > 0 ? json(period) : json(nullptr)},
     };
 }
 
-json distributions(const ModelState& m) {
+json distributions(const Grids& g, const Statistics& m) {
     return {
-        {"assets", {{"grid", series(m.kgrid, m.nk)}, {"mass", series(m.gk, m.nk)}}},
-        {"effective_labour", {{"grid", series(m.xgrid, m.nl)}, {"mass", series(m.gx, m.nl)}}},
-        {"income", {{"grid", series(m.ygrid, m.nk)}, {"mass", series(m.gy, m.nk)}}},
+        {"assets", {{"grid", series(g.kgrid, g.nk)}, {"mass", series(m.gk, g.nk)}}},
+        {"effective_labour", {{"grid", series(g.xgrid, g.nl)}, {"mass", series(m.gx, g.nl)}}},
+        {"income", {{"grid", series(g.ygrid, g.nk)}, {"mass", series(m.gy, g.nk)}}},
     };
 }
 
 } // namespace
 
-json results_json(const ModelState& m, double seconds) {
+json results_json(const RunView& r, double seconds) {
+    const std::string& fingerprint = r.inputs.fingerprint;
     return {
         {"format", "olgui-results"},
         {"format_version", results_format_version},
         {"program",
          {{"name", "olgui"}, {"version", program_version}, {"revision", source_revision}}},
-        {"iteration", m.q},
-        {"iterations", m.nq},
-        {"fingerprint", m.fingerprint.empty() ? json(nullptr) : json(m.fingerprint)},
+        {"iteration", r.it.q},
+        {"iterations", r.record.planned},
+        {"fingerprint", fingerprint.empty() ? json(nullptr) : json(fingerprint)},
         {"elapsed_seconds", seconds},
-        {"scenario", scenario(m)},
-        {"parameters", parameters(m)},
-        {"results", results(m)},
-        {"profiles", profiles(m)},
-        {"distributions", distributions(m)},
-        {"inputs", inputs_json(m)},
-        {"convergence", convergence(m)},
+        {"scenario", scenario(r.par)},
+        {"parameters", parameters(r.par)},
+        {"results", results(r)},
+        {"profiles", profiles(r.it.stats)},
+        {"distributions", distributions(r.grid, r.it.stats)},
+        {"inputs", inputs_json(r.par, r.grid, r.inputs)},
+        {"convergence", convergence(r.record, r.it.q)},
     };
 }
 
-std::string results_text(const ModelState& m, double seconds) {
-    return results_json(m, seconds).dump(2) + "\n";
+std::string results_text(const RunView& r, double seconds) {
+    return results_json(r, seconds).dump(2) + "\n";
 }
 
-void write_results(const std::string& path, const ModelState& m, double seconds) {
-    replace_file(path, results_text(m, seconds));
+void write_results(const std::string& path, const RunView& r, double seconds) {
+    replace_file(path, results_text(r, seconds));
 }
 
 } // namespace olgui

@@ -2,7 +2,7 @@
 // scripts and plots; docs/results-json.md describes its keys.
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "report/run_view.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -14,14 +14,14 @@ namespace olgui {
 constexpr int results_format_version = 2;
 
 // seconds: wall time since the start of the run.
-nlohmann::ordered_json results_json(const ModelState& m, double seconds);
+nlohmann::ordered_json results_json(const RunView& r, double seconds);
 
 // The document as text. Every number reads back to the same double; a
 // value that is not finite is written as null.
-std::string results_text(const ModelState& m, double seconds);
+std::string results_text(const RunView& r, double seconds);
 
 // Replaces `path` with the document in one step, as the report is replaced.
 // Throws FileWriteError naming the file and the reason.
-void write_results(const std::string& path, const ModelState& m, double seconds);
+void write_results(const std::string& path, const RunView& r, double seconds);
 
 } // namespace olgui

@@ -26,83 +26,88 @@ void add(std::string& out, const std::string& line) {
 
 } // namespace
 
-std::string report_text(const ModelState& m, const std::string& date) {
-    constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
-    const double ky = reported_capital_output(m);
-    const double output = reported_output(m);
+std::string report_text(const RunView& r, const std::string& date) {
+    const Parameters& p = r.par;
+    const IterationResult& it = r.it;
+    const Aggregates& a = it.agg;
+    const Statistics& st = it.stats;
+    const Guesses& next = it.next;
+    const double ky = reported_capital_output(p, next);
+    const double output = reported_output(p, next);
     std::string out;
-    out.reserve(static_cast<std::size_t>(60) * (540 + m.nk));
+    out.reserve(static_cast<std::size_t>(60) * (540 + r.grid.nk));
 
     add(out, text(date, 50));
-    add(out, text(m.runtime, 100));
+    add(out, text(it.runtime, 100));
     add(out, " ");
     add(out, "Values:");
-    add(out, "sigma=       " + val(m.s));
-    add(out, "theta=   " + val(m.theta));
-    add(out, "b=    " + val(m.b));
-    add(out, "r=   " + val(m.r));
-    add(out, "w=   " + val(m.w));
+    add(out, "sigma=       " + val(p.s));
+    add(out, "theta=   " + val(p.theta));
+    add(out, "b=    " + val(p.b));
+    add(out, "r=   " + val(it.prices.r));
+    add(out, "w=   " + val(it.prices.w));
     add(out, "k/y=   " + val(ky));
-    add(out, "knew=   " + val(m.knew));
-    add(out, "kbar=   " + val(m.kbar));
-    add(out, "nnew= " + val(m.nnew));
-    add(out, "wmin= " + val(m.wmin));
-    add(out, "q       " + num(m.q));
-    add(out, "ginik= " + val(m.ginik));
-    add(out, "ginieff= " + val(m.ginieff));
-    add(out, "giniy= " + val(m.giniy));
-    add(out, "varcoefl= " + val(m.varcoefl));
-    add(out, "welfare= " + fixed(m.welfare, 10, 5));
+    add(out, "knew=   " + val(a.knew));
+    add(out, "kbar=   " + val(next.kbar));
+    add(out, "nnew= " + val(a.nnew));
+    add(out, "wmin= " + val(next.wmin));
+    add(out, "q       " + num(it.q));
+    add(out, "ginik= " + val(it.gini.ginik));
+    add(out, "ginieff= " + val(it.gini.ginieff));
+    add(out, "giniy= " + val(it.gini.giniy));
+    add(out, "varcoefl= " + val(a.varcoefl));
+    add(out, "welfare= " + fixed(st.welfare, 10, 5));
     add(out, "output y = " + val(output));
-    add(out, "gexp=   " + val(m.gexp));
-    add(out, "gexpui=   " + val(m.gexpui));
-    add(out, "gtr=     " + val(m.gtr));
-    add(out, "urate=     " + val(m.urate));
-    add(out, "tax rate tau: " + val(m.tau));
-    add(out, "aggregate consumption: " + val(m.cagg));
-    add(out, "aggregate consumption plus depreciation: " + val(m.cagg + m.del * m.kbar));
+    add(out, "gexp=   " + val(a.gexp));
+    add(out, "gexpui=   " + val(a.gexpui));
+    add(out, "gtr=     " + val(it.prices.gtr));
+    add(out, "urate=     " + val(a.urate));
+    add(out, "tax rate tau: " + val(next.tau));
+    add(out, "aggregate consumption: " + val(a.cagg));
+    add(out, "aggregate consumption plus depreciation: " + val(a.cagg + p.del * next.kbar));
     add(out, "output y = " + val(output));
-    add(out, "average labor supply: " + val(m.lbar));
+    add(out, "average labor supply: " + val(next.lbar));
 
     add(out, "distribution of assets");
-    add(out, "gini wealth, effective labor: " + val(m.ginik) + val(m.ginieff));
-    for (int32_t i = 1; i <= m.nk; ++i)
-        add(out, "i,k,gk" + num(i) + val(m.kgrid(i)) + val(m.gk(i)));
+    add(out, "gini wealth, effective labor: " + val(it.gini.ginik) + val(it.gini.ginieff));
+    for (int32_t i = 1; i <= r.grid.nk; ++i)
+        add(out, "i,k,gk" + num(i) + val(r.grid.kgrid(i)) + val(st.gk(i)));
 
     add(out, "consumption-age profile");
     add(out, "age,consumption");
-    for (int32_t t = 1; t <= nages; ++t) add(out, num(t) + "~" + val(nages * m.cage(t)) + "|");
+    for (int32_t t = 1; t <= nages; ++t) add(out, num(t) + "~" + val(nages * st.cage(t)) + "|");
 
     add(out, "wealth-age profile");
     add(out, "age,wealth");
-    for (int32_t t = 1; t <= nages; ++t) add(out, num(t) + "~" + val(nages * m.kage(t)) + "|");
+    for (int32_t t = 1; t <= nages; ++t) add(out, num(t) + "~" + val(nages * st.kage(t)) + "|");
 
     add(out, "effective labor-age profile");
     add(out, "age,effective labor");
-    for (int32_t t = 1; t <= nw; ++t) add(out, num(t) + "~" + val(nages * m.effage(t)) + "|");
+    for (int32_t t = 1; t <= nw; ++t) add(out, num(t) + "~" + val(nages * st.effage(t)) + "|");
 
     add(out, "labor-age profile");
     add(out, "age,labor");
-    for (int32_t t = 1; t <= nw; ++t) add(out, num(t) + "~" + val(m.lage(t)) + "|");
+    for (int32_t t = 1; t <= nw; ++t) add(out, num(t) + "~" + val(st.lage(t)) + "|");
 
     add(out, "labor-age profile");
     add(out, "age, productivity, labor");
     for (int32_t e = 1; e <= ne; ++e)
         for (int32_t t = 1; t <= nw; ++t)
-            add(out, num(t) + "~" + num(e) + "~" + val(m.lages(t, e)) + "|");
+            add(out, num(t) + "~" + num(e) + "~" + val(st.lages(t, e)) + "|");
 
     add(out, "labor-age profile");
     for (int32_t t = 1; t <= nw; ++t)
-        add(out, val(m.lages(t, 2)) + "~" + val(m.lages(t, 3)) + "~" + val(m.lages(t, 4)) + "~" +
-                     val(m.lages(t, 5)) + "|");
+        add(out, val(st.lages(t, 2)) + "~" + val(st.lages(t, 3)) + "~" + val(st.lages(t, 4)) + "~" +
+                     val(st.lages(t, 5)) + "|");
 
     add(out, "convergence of capital stock");
-    for (int32_t i = 1; i <= m.nq; ++i) add(out, "q,kq" + num(i) + val(m.kq(i)));
+    for (int32_t i = 1; i <= r.record.planned; ++i)
+        add(out, "q,kq" + num(i) + val(r.record.capital(i)));
     return out;
 }
 
-void write_report(const ModelState& m) {
-    replace_file(m.outfile, report_text(m, MYDATE()));
+void write_report(const std::string& path, const RunView& r) {
+    replace_file(path, report_text(r, MYDATE()));
 }
 
 } // namespace olgui

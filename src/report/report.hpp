@@ -1,17 +1,17 @@
 #pragma once
 
-#include "driver/model_state.hpp"
+#include "report/run_view.hpp"
 #include "toolbox/replace_file.hpp"
 
 #include <string>
 
 namespace olgui {
 
-// The lines of the report of the iteration just finished, stamped `date`.
-std::string report_text(const ModelState& m, const std::string& date);
+// The lines of the report of the iteration `r.it`, stamped `date`.
+std::string report_text(const RunView& r, const std::string& date);
 
-// Writes the report of the iteration just finished to m.outfile. Throws
-// FileWriteError.
-void write_report(const ModelState& m);
+// Replaces the report `path` with that of the iteration `r.it`, in one
+// step. Throws FileWriteError.
+void write_report(const std::string& path, const RunView& r);
 
 } // namespace olgui

@@ -1,6 +1,7 @@
 #include "sweep/finished.hpp"
 
-#include "sweep/run_choice.hpp"
+#include "inputs/exit_status.hpp"
+#include "inputs/run_choice.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -69,7 +70,7 @@ Completion check_scenario(const Scenario& s) {
                                            : std::string()));
     if (status.exit_status < 0)
         return with(Outcome::not_run, "", "the run was stopped before its end");
-    const bool missed = status.exit_status == tolerance_missed;
+    const bool missed = status.exit_status == exit_tolerance_missed;
     if (status.exit_status != 0 && !missed)
         return with(Outcome::failed, std::to_string(status.exit_status), status.message);
 

@@ -1,6 +1,7 @@
 #include "sweep/progress.hpp"
 
-#include "sweep/run_choice.hpp"
+#include "inputs/exit_status.hpp"
+#include "inputs/run_choice.hpp"
 #include "toolbox/clock.hpp"
 
 #include <utility>
@@ -32,7 +33,7 @@ void Progress::ended(const std::string& name, int status, const std::string& mes
     --counts_.running;
     // A run that missed its tolerance has finished, on its best iteration;
     // what it says of its gap is a finding, shown as a failure is.
-    const bool missed = status == tolerance_missed;
+    const bool missed = status == exit_tolerance_missed;
     ++(status == 0 || missed ? counts_.done : counts_.failed);
     std::string text = "scenario " + name;
     if (status == 0) {

@@ -3,8 +3,8 @@
 // and the options of its choice (iterations, or tolerance and update).
 #pragma once
 
+#include "inputs/run_choice.hpp"
 #include "sweep/progress.hpp"
-#include "sweep/run_choice.hpp"
 #include "sweep/scenario_dir.hpp"
 
 #include <cstdint>

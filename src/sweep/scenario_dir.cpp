@@ -1,5 +1,6 @@
 #include "sweep/scenario_dir.hpp"
 
+#include "inputs/fingerprint.hpp"
 #include "sweep/output_lock.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
@@ -19,22 +20,6 @@ namespace olgui::sweep {
 namespace {
 
 namespace fs = std::filesystem;
-
-// FNV-1a, 64 bits: tells changed inputs apart; nothing here is secret.
-struct Fnv {
-    uint64_t h = 14695981039346656037ull;
-    void add(std::string_view s) {
-        for (const unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-    }
-    // A length before each part keeps "ab"+"c" apart from "a"+"bc".
-    void part(std::string_view s) {
-        add(std::to_string(s.size()) + ":");
-        add(s);
-    }
-};
 
 void write_if_changed(const fs::path& path, const std::string& text) {
     const FileText old = read_text_file(path.string());
@@ -80,21 +65,6 @@ std::string scenario_name(std::size_t index, std::size_t count) {
     const int width = std::max<int>(4, static_cast<int>(std::to_string(count).size()));
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0*zu", width, index);
-    return buf;
-}
-
-std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations,
-                        std::string_view options) {
-    Fnv f;
-    f.part(std::string("olgui ") + program_version);
-    f.part(source_revision);
-    f.part(std::to_string(iterations));
-    // Kept out when empty, so that the fingerprints of sweeps stay as they were.
-    if (!options.empty()) f.part(options);
-    f.part(parameters);
-    f.part(profile);
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%016" PRIx64, f.h);
     return buf;
 }
 

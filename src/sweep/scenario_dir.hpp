@@ -20,14 +20,6 @@ std::string override_parameters(std::string_view base, const std::vector<std::st
 // so that the folders sort in the order of the scenarios.
 std::string scenario_name(std::size_t index, std::size_t count);
 
-// Identifies a run's inputs, the options that change its results and the
-// build (version and source revision) that computes them. The run records
-// it in its results; the sweep compares it with the scenario's. `options`
-// names any other option that changes results ("tol=1e-08 ..."); empty
-// for a run as the sweep starts it.
-std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations,
-                        std::string_view options = {});
-
 struct Scenario {
     std::size_t index = 0; // from 1
     std::string name;

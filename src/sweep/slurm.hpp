@@ -2,7 +2,7 @@
 // and the submission of it with sbatch.
 #pragma once
 
-#include "sweep/run_choice.hpp"
+#include "inputs/run_choice.hpp"
 
 #include <cstdint>
 #include <filesystem>

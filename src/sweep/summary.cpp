@@ -1,8 +1,9 @@
 #include "sweep/summary.hpp"
 
 #include "compare/comparison.hpp"
+#include "inputs/exit_status.hpp"
+#include "inputs/run_choice.hpp"
 #include "sweep/finished.hpp"
-#include "sweep/run_choice.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <nlohmann/json.hpp>
@@ -147,7 +148,8 @@ Summary build_summary(const std::vector<std::string>& keys,
         if (i == 0) first = row.economy;
         if (row.outcome == Outcome::finished) {
             ++summary.counts.finished;
-            summary.counts.short_of_tolerance += row.status == std::to_string(tolerance_missed);
+            summary.counts.short_of_tolerance +=
+                row.status == std::to_string(exit_tolerance_missed);
         } else if (row.outcome == Outcome::failed)
             ++summary.counts.failed;
         else

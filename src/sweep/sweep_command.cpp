@@ -1,15 +1,16 @@
 #include "sweep/sweep_command.hpp"
 
+#include "inputs/exit_status.hpp"
+#include "inputs/fingerprint.hpp"
+#include "inputs/parameter_checks.hpp"
 #include "sweep/finished.hpp"
 #include "sweep/output_lock.hpp"
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
 #include "toolbox/param_reader.hpp"
-#include "toolbox/parameter_checks.hpp"
-#include "toolbox/text_file.hpp"
-
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -83,8 +84,8 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
     const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.run_choice()};
     const Status status = run_one(s, setup);
     if (status.exit_status == 0) return 0;
-    if (status.exit_status == tolerance_missed)
-        return fail(err, "scenario " + s.name + ": " + status.message, tolerance_missed);
+    if (status.exit_status == exit_tolerance_missed)
+        return fail(err, "scenario " + s.name + ": " + status.message, exit_tolerance_missed);
     return fail(err,
                 "scenario " + s.name + " failed with status " + std::to_string(status.exit_status) +
                     (status.message.empty() ? "" : ": " + status.message),
@@ -255,7 +256,7 @@ int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool 
     if (!quiet)
         err << "olgui sweep: " << text << "; summary in " << file.string() << '\n' << std::flush;
     if (c.failed > 0 || c.missing > 0) return 1;
-    return c.short_of_tolerance > 0 ? tolerance_missed : 0;
+    return c.short_of_tolerance > 0 ? exit_tolerance_missed : 0;
 }
 
 int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& err,

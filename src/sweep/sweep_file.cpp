@@ -1,8 +1,8 @@
 #include "sweep/sweep_file.hpp"
 
+#include "inputs/parameter_checks.hpp"
+#include "inputs/parameter_keys.hpp"
 #include "toolbox/number_text.hpp"
-#include "toolbox/parameter_checks.hpp"
-#include "toolbox/parameter_keys.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // What a sweep is asked to do, as the command line gives it.
 #pragma once
 
-#include "sweep/run_choice.hpp"
+#include "inputs/run_choice.hpp"
 
 #include <cstdint>
 #include <optional>

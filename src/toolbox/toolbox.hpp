@@ -1,11 +1,12 @@
-// The whole toolbox in one include: arrays, the parameter reader with the
-// table and checks of olgui's own keys, grid, clock and date routines, the
-// console line, the scalar root finder and the further numerical and
-// statistical routines. docs/toolbox.md describes
-// each. Left out: the LAPACK declarations and the extent check, which only
-// the toolbox's own sources use, and the spin lock of the threads.
+// The whole toolbox in one include: arrays, the key-value reader, grid,
+// clock and date routines, the console line, the scalar root finder,
+// Anderson acceleration and the further numerical and statistical
+// routines. docs/toolbox.md describes each. Left out: the LAPACK
+// declarations and the extent check, which only the toolbox's own sources
+// use.
 #pragma once
 
+#include "toolbox/anderson.hpp"
 #include "toolbox/array.hpp"
 #include "toolbox/clock.hpp"
 #include "toolbox/console_line.hpp"
@@ -20,11 +21,7 @@
 #include "toolbox/number_text.hpp"
 #include "toolbox/numerics.hpp"
 #include "toolbox/param_reader.hpp"
-#include "toolbox/parameter_checks.hpp"
-#include "toolbox/parameter_keys.hpp"
-#include "toolbox/parameter_set.hpp"
 #include "toolbox/replace_file.hpp"
-#include "toolbox/scenario.hpp"
 #include "toolbox/text_file.hpp"
 #include "toolbox/trend_filter.hpp"
 #include "toolbox/utilities.hpp"

@@ -1,6 +1,7 @@
 // The options of the program binary, run on the small scenario-3 case.
 #include "app/run_command.hpp"
 #include "end_to_end.hpp"
+#include "inputs/fingerprint.hpp"
 #include "report/fields.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/version.hpp"
@@ -344,18 +345,21 @@ TEST(Options, TheFingerprintIsOfTheInputsAsTheRunReadThem) {
         replace(profile, old_profile + "\n");
     };
     struct Read {}; // the fingerprint is all this test needs of the run
-    const auto set_fingerprint = options.inputs_read;
-    ASSERT_TRUE(set_fingerprint);
-    options.inputs_read = [&](ModelState& m, std::string_view p, std::string_view q) {
-        set_fingerprint(m, p, q);
-        throw Read{};
-    };
-    ModelState m;
+    struct Fingerprinted final : RunObserver {
+        const CommandLine& cl;
+        std::string fingerprint;
+        explicit Fingerprinted(const CommandLine& c) : cl(c) {}
+        void inputs_read(RunInputs&, std::string_view p, std::string_view q) override {
+            fingerprint = run_fingerprint(cl, p, q);
+            throw Read{};
+        }
+    } observer(cl);
+    SteadyState s;
     Console console(nullptr);
     std::ostringstream notices;
-    EXPECT_THROW(run(m, options, {}, console, notices), Read);
-    EXPECT_EQ(m.fingerprint, sweep::fingerprint(old_parameters, old_profile + "\n", 1));
-    EXPECT_NE(m.fingerprint, sweep::fingerprint(old_parameters, old_profile, 1));
+    EXPECT_THROW(run(s, options, console, notices, &observer), Read);
+    EXPECT_EQ(observer.fingerprint, fingerprint(old_parameters, old_profile + "\n", 1));
+    EXPECT_NE(observer.fingerprint, fingerprint(old_parameters, old_profile, 1));
 }
 
 } // namespace

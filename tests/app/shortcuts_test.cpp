@@ -1,10 +1,9 @@
 // The shortcuts of a run (settings that change how, not what, it computes)
 // against the model as defined: the report must not change in one bit,
 // with any of them off or with all of them off.
-#include "app/model_steps.hpp"
-#include "driver/run.hpp"
 #include "model_fixture.hpp"
 #include "report/report.hpp"
+#include "solve/steady_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +23,13 @@ struct Outcome {
 };
 
 Outcome run_with(const std::function<void(Settings&)>& change) {
-    ModelState m = testing::small_model(12, 3);
-    m.settings.threads = 3;
-    change(m.settings);
-    m.q = 0;
-    IterationSteps steps = model_steps();
-    steps.report = [](ModelState&) {};
+    SteadyState s = testing::small_steady_state(12, 3);
+    s.settings.threads = 3;
+    change(s.settings);
+    GuessUpdate damped(Update::damped);
     Console quiet(nullptr);
-    for (int32_t q = 1; q <= 3; ++q) iterate(m, steps, quiet);
-    return {report_text(m, ""), m.counters.searches_found_ahead};
+    for (int32_t q = 1; q <= 3; ++q) iterate(s, quiet, damped);
+    return {report_text(s.view(), ""), s.counters.searches_found_ahead};
 }
 
 void all_off(Settings& s) {

@@ -1,6 +1,6 @@
 #include "equilibrium/placement.hpp"
 
-#include "driver/calibration.hpp"
+#include "model/grids.hpp"
 #include "model_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -33,19 +33,22 @@ void expect_placement(const GridShare& g, const Expected& e) {
     }
 }
 
-struct Grids {
+struct GridCase {
     bool fast_counts;
     double lmax; // 0.75 stores the last point of xgrid below xmax, 0.7 above
 };
 
-class Placement : public ::testing::TestWithParam<Grids> {
+class Placement : public ::testing::TestWithParam<GridCase> {
   protected:
     void SetUp() override {
-        m.settings.fast_counts = GetParam().fast_counts;
-        m.lmax = GetParam().lmax;
-        build_grids(m);
+        fast = GetParam().fast_counts;
+        testing::SmallModel model = testing::small_model(4, 3);
+        model.par.lmax = GetParam().lmax;
+        build_grids(model.grid, model.par);
+        m = model.grid;
     }
-    ModelState m = testing::small_model(4, 3);
+    bool fast = true;
+    Grids m;
 };
 
 TEST_P(Placement, EffectiveLabourOnXgrid) {
@@ -69,9 +72,9 @@ TEST_P(Placement, EffectiveLabourOnXgrid) {
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.what);
-        expect_placement(place_on_xgrid(m, e.value), e);
+        expect_placement(place_on_xgrid(m, fast, e.value), e);
     }
-    EXPECT_EQ(place_on_xgrid(m, x2).om, 0.0);
+    EXPECT_EQ(place_on_xgrid(m, fast, x2).om, 0.0);
 }
 
 TEST_P(Placement, IncomeOnYgrid) {
@@ -90,14 +93,14 @@ TEST_P(Placement, IncomeOnYgrid) {
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.what);
-        expect_placement(place_on_ygrid(m, e.value), e);
+        expect_placement(place_on_ygrid(m, fast, e.value), e);
     }
-    EXPECT_EQ(place_on_ygrid(m, y2).om, 0.0);
+    EXPECT_EQ(place_on_ygrid(m, fast, y2).om, 0.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, Placement,
-                         ::testing::Values(Grids{true, 0.75}, Grids{false, 0.75}, Grids{true, 0.7},
-                                           Grids{false, 0.7}),
+                         ::testing::Values(GridCase{true, 0.75}, GridCase{false, 0.75},
+                                           GridCase{true, 0.7}, GridCase{false, 0.7}),
                          [](const auto& info) {
                              return std::string(info.param.fast_counts ? "fast" : "scanned") +
                                     (info.param.lmax == 0.75 ? "_top_below_xmax"

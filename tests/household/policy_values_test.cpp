@@ -1,8 +1,6 @@
 #include "household/policy_values.hpp"
 
 #include "household/consumption_value.hpp"
-#include "household/retirees.hpp"
-#include "household/workers.hpp"
 #include "model_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@ namespace olgui {
 namespace {
 
 using testing::small_model;
+using testing::SmallModel;
 
 struct Shortcuts {
     bool retirees_once, workers_once;
@@ -26,25 +25,26 @@ class PolicyValues : public ::testing::TestWithParam<Shortcuts> {};
 TEST_P(PolicyValues, WholeUtilityReproducesTheValueFunction) {
     for (const int32_t scen : {1, 3}) {
         SCOPED_TRACE(scen);
-        ModelState m = small_model(7, 4);
-        m.scen = scen;
-        m.labor0 = 0.3;
+        SmallModel m = small_model(7, 4);
+        m.par.scen = scen;
+        m.par.labor0 = 0.3;
         m.settings.retirees_once = GetParam().retirees_once;
         m.settings.workers_once = GetParam().workers_once;
-        Console quiet(nullptr);
-        solve_retirees(m, quiet);
-        solve_workers(m, quiet);
+        m.solve();
         int32_t layers = 0;
-        walk_policies(m, PolicyUtility::whole, [&](int32_t it, const Array<double, 3>& layer) {
-            ++layers;
-            for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-                for (int32_t il = 1; il <= m.nl; ++il)
-                    for (int32_t ia = 1; ia <= m.nk; ++ia)
-                        ASSERT_TRUE(testing::same_bits(layer(ia, il, ie), m.v(ia, il, ie, it)))
-                            << "cell " << ia << "," << il << "," << ie << "," << it << ": "
-                            << layer(ia, il, ie) << " against " << m.v(ia, il, ie, it);
-        });
-        EXPECT_EQ(layers, ModelState::nages);
+        walk_policies(m.par, m.grid, m.prices, m.sol, m.settings, PolicyUtility::whole,
+                      [&](int32_t it, const Array<double, 3>& layer) {
+                          ++layers;
+                          for (int32_t ie = 1; ie <= ne; ++ie)
+                              for (int32_t il = 1; il <= m.grid.nl; ++il)
+                                  for (int32_t ia = 1; ia <= m.grid.nk; ++ia)
+                                      ASSERT_TRUE(testing::same_bits(layer(ia, il, ie),
+                                                                     m.sol.v(ia, il, ie, it)))
+                                          << "cell " << ia << "," << il << "," << ie << "," << it
+                                          << ": " << layer(ia, il, ie) << " against "
+                                          << m.sol.v(ia, il, ie, it);
+                      });
+        EXPECT_EQ(layers, nages);
     }
 }
 
@@ -54,62 +54,64 @@ INSTANTIATE_TEST_SUITE_P(Shortcuts, PolicyValues,
 // Nobody saves or works, so everyone consumes gtr while working and
 // pen + gtr in retirement: the consumption part of a newborn is a sum of
 // two geometric series, the same in every state.
-ModelState hand_made() {
-    ModelState m = small_model(3, 3);
-    testing::set_exact_transitions(m);
-    m.scen = 3;
-    m.labor0 = 0;
-    m.theta = 0;
-    m.wmin = 0;
-    m.r = 0;
-    for (int32_t it = 1; it <= ModelState::nages; ++it)
-        for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-            for (int32_t il = 1; il <= m.nl; ++il)
-                for (int32_t ia = 1; ia <= m.nk; ++ia) {
-                    m.v(ia, il, ie, it) = 0; // anything but "nothing found"
-                    m.kopt(ia, il, ie, it) = 1;
-                    m.lopt(ia, il, ie, it) = 0;
+SmallModel hand_made() {
+    SmallModel m = small_model(3, 3);
+    testing::set_exact_transitions(m.grid);
+    m.par.scen = 3;
+    m.par.labor0 = 0;
+    m.par.theta = 0;
+    m.prices.wmin = 0;
+    m.prices.r = 0;
+    for (int32_t it = 1; it <= nages; ++it)
+        for (int32_t ie = 1; ie <= ne; ++ie)
+            for (int32_t il = 1; il <= m.grid.nl; ++il)
+                for (int32_t ia = 1; ia <= m.grid.nk; ++ia) {
+                    m.sol.v(ia, il, ie, it) = 0; // anything but "nothing found"
+                    m.sol.kopt(ia, il, ie, it) = 1;
+                    m.sol.lopt(ia, il, ie, it) = 0;
                 }
     return m;
 }
 
-double hand_sum(const ModelState& m) {
+double hand_sum(const SmallModel& m) {
     double sum = 0, discount = 1;
-    for (int32_t it = 1; it <= ModelState::nages; ++it) {
-        const double c = it <= ModelState::nw ? m.gtr : m.pen + m.gtr;
+    for (int32_t it = 1; it <= nages; ++it) {
+        const double c = it <= nw ? m.prices.gtr : m.prices.pen + m.prices.gtr;
         sum += discount * (-1 / c); // s = 2
-        discount *= m.b;
+        discount *= m.par.b;
     }
     return sum;
 }
 
+std::array<double, ne + 1> values_of(const SmallModel& m) {
+    return consumption_values(m.par, m.grid, m.prices, m.sol, m.settings);
+}
+
 TEST(ConsumptionValues, SumTheDiscountedUtilityOfConsumptionAlongThePolicies) {
-    ModelState m = hand_made();
-    consumption_values(m);
-    for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-        EXPECT_NEAR(m.vcons[ie], hand_sum(m), 1e-12 * std::abs(hand_sum(m))) << ie;
+    SmallModel m = hand_made();
+    const std::array<double, ne + 1> m_vcons = values_of(m);
+    for (int32_t ie = 1; ie <= ne; ++ie)
+        EXPECT_NEAR(m_vcons[ie], hand_sum(m), 1e-12 * std::abs(hand_sum(m))) << ie;
 }
 
 // A cell without a feasible choice makes the part undefined for whoever
 // reaches it, and for nobody else.
 TEST(ConsumptionValues, ACellWithoutAChoiceIsUndefinedOnlyForThoseWhoReachIt) {
-    ModelState unreached = hand_made();
-    unreached.v(2, 1, 3, 30) = unreached.neginf; // everyone stays at asset point 1
-    consumption_values(unreached);
-    for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-        EXPECT_TRUE(std::isfinite(unreached.vcons[ie]));
+    SmallModel unreached = hand_made();
+    unreached.sol.v(2, 1, 3, 30) = neginf; // everyone stays at asset point 1
+    const std::array<double, ne + 1> unreached_vcons = values_of(unreached);
+    for (int32_t ie = 1; ie <= ne; ++ie) EXPECT_TRUE(std::isfinite(unreached_vcons[ie]));
 
-    ModelState reached = hand_made();
-    reached.v(1, 1, 3, 30) = reached.neginf;
-    consumption_values(reached);
-    for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
-        EXPECT_TRUE(std::isnan(reached.vcons[ie])) << ie;
+    SmallModel reached = hand_made();
+    reached.sol.v(1, 1, 3, 30) = neginf;
+    const std::array<double, ne + 1> reached_vcons = values_of(reached);
+    for (int32_t ie = 1; ie <= ne; ++ie) EXPECT_TRUE(std::isnan(reached_vcons[ie])) << ie;
 
     // A retiree who cannot consume is penalised, not valued.
-    ModelState broke = hand_made();
-    broke.pen = -1;
-    consumption_values(broke);
-    EXPECT_TRUE(std::isnan(broke.vcons[2]));
+    SmallModel broke = hand_made();
+    broke.prices.pen = -1;
+    const std::array<double, ne + 1> broke_vcons = values_of(broke);
+    EXPECT_TRUE(std::isnan(broke_vcons[2]));
 }
 
 } // namespace

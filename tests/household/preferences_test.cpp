@@ -9,8 +9,8 @@
 namespace olgui {
 namespace {
 
-ModelState preferences(double s, double gam0, double gam1) {
-    ModelState m;
+Parameters preferences(double s, double gam0, double gam1) {
+    Parameters m;
     m.s = s;
     m.gam0 = gam0;
     m.gam1 = gam1;
@@ -18,21 +18,21 @@ ModelState preferences(double s, double gam0, double gam1) {
 }
 
 TEST(Preferences, UtilityAndMarginalUtilities) {
-    const ModelState quad = preferences(2, 1, 2);
+    const Parameters quad = preferences(2, 1, 2);
     EXPECT_EQ(UTILITY(quad, 1, 0.5), -3.0);
     EXPECT_EQ(UL(quad, 0.5), 4.0);
     EXPECT_EQ(UC(quad, 2), 0.25);
 
-    const ModelState log = preferences(1, 1, 0.5);
+    const Parameters log = preferences(1, 1, 0.5);
     EXPECT_DOUBLE_EQ(UTILITY(log, 2, 0.5), std::log(2.0) + std::sqrt(2.0));
     // Any distance from 1 takes the power form, which is finite at c = 0.
-    const ModelState near_log = preferences(1 - 1e-12, 1, 0.5);
+    const Parameters near_log = preferences(1 - 1e-12, 1, 0.5);
     EXPECT_TRUE(std::isfinite(UTILITY(near_log, 0, 0.5)));
     EXPECT_EQ(UTILITY(log, 0, 0.5), -std::numeric_limits<double>::infinity());
 }
 
 TEST(Preferences, PenaltyOnlyOutsideTheAdmissibleRange) {
-    const ModelState m = preferences(0.5, 1, 0.5);
+    const Parameters m = preferences(0.5, 1, 0.5);
     struct Case {
         double c, l;
         bool penalised;

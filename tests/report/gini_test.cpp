@@ -48,26 +48,21 @@ TEST(Gini, PointsWithoutMassChangeNothing) {
 }
 
 TEST(Gini, ThreeMeasuresOfTheModel) {
-    ModelState m = testing::small_model(3, 3);
-    m.gk(1) = 0.5;
-    m.gk(2) = 0;
-    m.gk(3) = 0.5;
-    m.gx(1) = 0;
-    m.gx(2) = 1;
-    m.gx(3) = 0;
-    m.gy(1) = 0.25;
-    m.gy(2) = 0.25;
-    m.gy(3) = 0.5;
-    inequality_measures(m);
-    EXPECT_DOUBLE_EQ(m.ginik, 0.5);
-    EXPECT_DOUBLE_EQ(m.ginieff, 0.0);
-    EXPECT_DOUBLE_EQ(m.giniy, 0.35);
-    for (int32_t i = 1; i <= 3; ++i) {
-        EXPECT_EQ(m.kgrid2(i), m.kgrid(i));
-        EXPECT_EQ(m.xgrid2(i), m.xgrid(i));
-        EXPECT_EQ(m.gk2(i), m.gk(i));
-        EXPECT_EQ(m.gx2(i), m.gx(i));
-    }
+    testing::SmallModel m = testing::small_model(3, 3);
+    Statistics& st = m.stats;
+    st.gk(1) = 0.5;
+    st.gk(2) = 0;
+    st.gk(3) = 0.5;
+    st.gx(1) = 0;
+    st.gx(2) = 1;
+    st.gx(3) = 0;
+    st.gy(1) = 0.25;
+    st.gy(2) = 0.25;
+    st.gy(3) = 0.5;
+    const Inequality q = inequality_measures(m.grid, st);
+    EXPECT_DOUBLE_EQ(q.ginik, 0.5);
+    EXPECT_DOUBLE_EQ(q.ginieff, 0.0);
+    EXPECT_DOUBLE_EQ(q.giniy, 0.35);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "report/json_results.hpp"
+
 #include "toolbox/version.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@ namespace olgui {
 namespace {
 
 using nlohmann::json;
-constexpr int32_t ne = ModelState::ne, nw = ModelState::nw, nages = ModelState::nages;
 
 // Doubles whose shortest decimal text is long, or that sit at the edges of
 // the format: each must come back with the same bits.
@@ -46,114 +46,125 @@ bool same_bits(double a, double b) {
 class ResultsJson : public ::testing::Test {
   protected:
     void SetUp() override {
-        m.nk = 3;
-        m.nl = 2;
-        m.nq = 4;
-        m.scen = 1;
-        m.allocate();
+        p.nk = 3;
+        p.nl = 2;
+        p.scen = 1;
+        g = Grids(p);
+        r.stats = Statistics(p.nk, p.nl);
         int i = 0;
-        for (double* x :
-             {&m.r,       &m.w,     &m.knew,     &m.kbar,    &m.nnew, &m.nbar,   &m.wmin, &m.ginik,
-              &m.ginieff, &m.giniy, &m.varcoefl, &m.welfare, &m.gexp, &m.gexpui, &m.gtr,  &m.pen,
-              &m.urate,   &m.tau,   &m.cagg,     &m.lbar,    &m.b,    &m.s,      &m.alp,  &m.del})
+        for (double* x : {&r.prices.r,   &r.prices.w,     &r.agg.knew,
+                          &r.next.kbar,  &r.agg.nnew,     &r.next.nbar,
+                          &r.next.wmin,  &r.gini.ginik,   &r.gini.ginieff,
+                          &r.gini.giniy, &r.agg.varcoefl, &r.stats.welfare,
+                          &r.agg.gexp,   &r.agg.gexpui,   &r.prices.gtr,
+                          &r.prices.pen, &r.agg.urate,    &r.next.tau,
+                          &r.agg.cagg,   &r.next.lbar,    &p.b,
+                          &p.s,          &p.alp,          &p.del})
             *x = awkward(i++);
-        m.kbar = 2.5; // a valid base for the derived ratios
-        m.nbar = 0.2;
-        m.alp = 0.36;
-        for (int32_t t = 1; t <= nages; ++t) m.cage(t) = awkward(i++) / 1000;
-        for (int32_t t = 1; t <= nages; ++t) m.kage(t) = awkward(i++) / 1000;
-        for (int32_t t = 1; t <= nw; ++t) m.effage(t) = awkward(i++) / 1000;
-        for (int32_t t = 1; t <= nw; ++t) m.lage(t) = awkward(i++);
+        r.next.kbar = 2.5; // a valid base for the derived ratios
+        r.next.nbar = 0.2;
+        p.alp = 0.36;
+        Statistics& st = r.stats;
+        for (int32_t t = 1; t <= nages; ++t) st.cage(t) = awkward(i++) / 1000;
+        for (int32_t t = 1; t <= nages; ++t) st.kage(t) = awkward(i++) / 1000;
+        for (int32_t t = 1; t <= nw; ++t) st.effage(t) = awkward(i++) / 1000;
+        for (int32_t t = 1; t <= nw; ++t) st.lage(t) = awkward(i++);
         for (int32_t e = 1; e <= ne; ++e)
-            for (int32_t t = 1; t <= nw; ++t) m.lages(t, e) = awkward(i++);
-        for (int32_t k = 1; k <= m.nk; ++k) {
-            m.kgrid(k) = std::nextafter(k / 3.0f, 0.0f);
-            m.gk(k) = awkward(i++);
-            m.ygrid(k) = awkward(i++);
-            m.gy(k) = awkward(i++);
+            for (int32_t t = 1; t <= nw; ++t) st.lages(t, e) = awkward(i++);
+        for (int32_t k = 1; k <= p.nk; ++k) {
+            g.kgrid(k) = std::nextafter(k / 3.0f, 0.0f);
+            st.gk(k) = awkward(i++);
+            g.ygrid(k) = awkward(i++);
+            st.gy(k) = awkward(i++);
         }
-        for (int32_t l = 1; l <= m.nl; ++l) {
-            m.xgrid(l) = std::nextafter(l / 7.0f, 1.0f);
-            m.gx(l) = awkward(i++);
+        for (int32_t l = 1; l <= p.nl; ++l) {
+            g.xgrid(l) = std::nextafter(l / 7.0f, 1.0f);
+            st.gx(l) = awkward(i++);
         }
-        for (int32_t q = 1; q <= m.nq; ++q) m.kq(q) = awkward(i++);
         // Two of the four iterations run; in scenario 1 wmin is no guess.
-        m.q = 2;
-        for (int32_t q = 1; q <= m.q; ++q)
-            m.convergence.gaps.push_back({awkward(i++), awkward(i++), awkward(i++), awkward(i++),
-                                          std::nan(""), awkward(i++)});
+        record.planned = 4;
+        r.q = 2;
+        for (int32_t q = 1; q <= r.q; ++q) {
+            record.kq.push_back(awkward(i++));
+            record.gaps.push_back({awkward(i++), awkward(i++), awkward(i++), awkward(i++),
+                                   std::nan(""), awkward(i++)});
+        }
     }
 
-    json read_back() const { return json::parse(results_text(m, 12.5)); }
+    json read_back() const { return json::parse(results_text({p, g, inputs, r, record}, 12.5)); }
 
-    ModelState m;
+    Parameters p;
+    Grids g;
+    RunInputs inputs;
+    IterationResult r;
+    ConvergenceRecord record;
 };
 
 TEST_F(ResultsJson, EveryNumberReadsBackToTheSameDouble) {
     const json j = read_back();
-    const std::pair<const char*, double ModelState::*> head[] = {
-        {"r", &ModelState::r},
-        {"w", &ModelState::w},
-        {"knew", &ModelState::knew},
-        {"kbar", &ModelState::kbar},
-        {"nnew", &ModelState::nnew},
-        {"nbar", &ModelState::nbar},
-        {"wmin", &ModelState::wmin},
-        {"ginik", &ModelState::ginik},
-        {"ginieff", &ModelState::ginieff},
-        {"giniy", &ModelState::giniy},
-        {"varcoefl", &ModelState::varcoefl},
-        {"welfare", &ModelState::welfare},
-        {"gexp", &ModelState::gexp},
-        {"gexpui", &ModelState::gexpui},
-        {"gtr", &ModelState::gtr},
-        {"pen", &ModelState::pen},
-        {"urate", &ModelState::urate},
-        {"tau", &ModelState::tau},
-        {"cagg", &ModelState::cagg},
-        {"lbar", &ModelState::lbar}};
-    for (const auto& [key, member] : head)
-        EXPECT_TRUE(same_bits(j["results"][key].get<double>(), m.*member)) << key;
-    for (const auto& [key, member] : {std::pair{"b", &ModelState::b}, {"s", &ModelState::s}})
-        EXPECT_TRUE(same_bits(j["parameters"][key].get<double>(), m.*member)) << key;
+    const std::pair<const char*, double> head[] = {{"r", r.prices.r},
+                                                   {"w", r.prices.w},
+                                                   {"knew", r.agg.knew},
+                                                   {"kbar", r.next.kbar},
+                                                   {"nnew", r.agg.nnew},
+                                                   {"nbar", r.next.nbar},
+                                                   {"wmin", r.next.wmin},
+                                                   {"ginik", r.gini.ginik},
+                                                   {"ginieff", r.gini.ginieff},
+                                                   {"giniy", r.gini.giniy},
+                                                   {"varcoefl", r.agg.varcoefl},
+                                                   {"welfare", r.stats.welfare},
+                                                   {"gexp", r.agg.gexp},
+                                                   {"gexpui", r.agg.gexpui},
+                                                   {"gtr", r.prices.gtr},
+                                                   {"pen", r.prices.pen},
+                                                   {"urate", r.agg.urate},
+                                                   {"tau", r.next.tau},
+                                                   {"cagg", r.agg.cagg},
+                                                   {"lbar", r.next.lbar}};
+    for (const auto& [key, value] : head)
+        EXPECT_TRUE(same_bits(j["results"][key].get<double>(), value)) << key;
+    for (const auto& [key, value] : {std::pair{"b", p.b}, {"s", p.s}})
+        EXPECT_TRUE(same_bits(j["parameters"][key].get<double>(), value)) << key;
+    const Statistics& st = r.stats;
 
     // The profiles per member of an age, as the report shows them.
-    const json& p = j["profiles"];
+    const json& prof = j["profiles"];
     for (int32_t t = 1; t <= nages; ++t) {
-        EXPECT_TRUE(same_bits(p["consumption"][t - 1], nages * m.cage(t))) << t;
-        EXPECT_TRUE(same_bits(p["wealth"][t - 1], nages * m.kage(t))) << t;
+        EXPECT_TRUE(same_bits(prof["consumption"][t - 1], nages * st.cage(t))) << t;
+        EXPECT_TRUE(same_bits(prof["wealth"][t - 1], nages * st.kage(t))) << t;
     }
     for (int32_t t = 1; t <= nw; ++t) {
-        EXPECT_TRUE(same_bits(p["effective_labour"][t - 1], nages * m.effage(t))) << t;
-        EXPECT_TRUE(same_bits(p["hours"][t - 1], m.lage(t))) << t;
+        EXPECT_TRUE(same_bits(prof["effective_labour"][t - 1], nages * st.effage(t))) << t;
+        EXPECT_TRUE(same_bits(prof["hours"][t - 1], st.lage(t))) << t;
         for (int32_t e = 1; e <= ne; ++e)
-            EXPECT_TRUE(same_bits(p["hours_by_state"][e - 1][t - 1], m.lages(t, e))) << t << e;
+            EXPECT_TRUE(same_bits(prof["hours_by_state"][e - 1][t - 1], st.lages(t, e))) << t << e;
     }
     const json& d = j["distributions"];
-    for (int32_t k = 1; k <= m.nk; ++k) {
-        EXPECT_TRUE(same_bits(d["assets"]["grid"][k - 1], m.kgrid(k))) << k;
-        EXPECT_TRUE(same_bits(d["assets"]["mass"][k - 1], m.gk(k))) << k;
-        EXPECT_TRUE(same_bits(d["income"]["grid"][k - 1], m.ygrid(k))) << k;
-        EXPECT_TRUE(same_bits(d["income"]["mass"][k - 1], m.gy(k))) << k;
+    for (int32_t k = 1; k <= p.nk; ++k) {
+        EXPECT_TRUE(same_bits(d["assets"]["grid"][k - 1], g.kgrid(k))) << k;
+        EXPECT_TRUE(same_bits(d["assets"]["mass"][k - 1], st.gk(k))) << k;
+        EXPECT_TRUE(same_bits(d["income"]["grid"][k - 1], g.ygrid(k))) << k;
+        EXPECT_TRUE(same_bits(d["income"]["mass"][k - 1], st.gy(k))) << k;
     }
-    for (int32_t l = 1; l <= m.nl; ++l) {
-        EXPECT_TRUE(same_bits(d["effective_labour"]["grid"][l - 1], m.xgrid(l))) << l;
-        EXPECT_TRUE(same_bits(d["effective_labour"]["mass"][l - 1], m.gx(l))) << l;
+    for (int32_t l = 1; l <= p.nl; ++l) {
+        EXPECT_TRUE(same_bits(d["effective_labour"]["grid"][l - 1], g.xgrid(l))) << l;
+        EXPECT_TRUE(same_bits(d["effective_labour"]["mass"][l - 1], st.gx(l))) << l;
     }
     const json& c = j["convergence"];
-    for (int32_t q = 1; q <= m.q; ++q) {
-        const IterationGaps& g = m.convergence.gaps[q - 1];
-        EXPECT_TRUE(same_bits(c["knew"][q - 1], m.kq(q))) << q;
-        EXPECT_TRUE(same_bits(c["gap"][q - 1], g.largest())) << q;
-        EXPECT_TRUE(same_bits(c["gaps"]["capital"][q - 1], g.capital)) << q;
-        EXPECT_TRUE(same_bits(c["gaps"]["labour"][q - 1], g.labour)) << q;
-        EXPECT_TRUE(same_bits(c["gaps"]["hours"][q - 1], g.hours)) << q;
-        EXPECT_TRUE(same_bits(c["gaps"]["tau"][q - 1], g.tau)) << q;
+    for (int32_t q = 1; q <= r.q; ++q) {
+        const IterationGaps& gaps = record.gaps[q - 1];
+        EXPECT_TRUE(same_bits(c["knew"][q - 1], record.capital(q))) << q;
+        EXPECT_TRUE(same_bits(c["gap"][q - 1], gaps.largest())) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["capital"][q - 1], gaps.capital)) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["labour"][q - 1], gaps.labour)) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["hours"][q - 1], gaps.hours)) << q;
+        EXPECT_TRUE(same_bits(c["gaps"]["tau"][q - 1], gaps.tau)) << q;
         EXPECT_TRUE(c["gaps"]["wmin"][q - 1].is_null()) << q;
-        EXPECT_TRUE(same_bits(c["goods_market"][q - 1], g.goods_market)) << q;
+        EXPECT_TRUE(same_bits(c["goods_market"][q - 1], gaps.goods_market)) << q;
     }
     // The iterations not run yet are null, not 0.
-    for (int32_t q = m.q + 1; q <= m.nq; ++q)
+    for (int32_t q = r.q + 1; q <= record.planned; ++q)
         for (const json* a : {&c["knew"], &c["gap"], &c["gaps"]["capital"], &c["gaps"]["tau"],
                               &c["goods_market"]}) {
             ASSERT_EQ(a->size(), 4u);
@@ -161,7 +172,7 @@ TEST_F(ResultsJson, EveryNumberReadsBackToTheSameDouble) {
         }
     EXPECT_EQ(c["iterations_run"], 2);
     EXPECT_EQ(c["tolerance"], 1e-6);
-    EXPECT_EQ(c["converged"], m.convergence.converged_at(2));
+    EXPECT_EQ(c["converged"], record.converged_at(2));
     EXPECT_EQ(j["elapsed_seconds"], 12.5);
 }
 
@@ -181,10 +192,10 @@ TEST_F(ResultsJson, RecordsWhichIterationOfHowMany) {
 }
 
 TEST_F(ResultsJson, ValuesThatAreNotFiniteBecomeNull) {
-    m.ginik = std::nan("");
-    m.welfare = -std::numeric_limits<double>::infinity();
-    m.gk(2) = std::numeric_limits<double>::infinity();
-    const std::string text = results_text(m, 0);
+    r.gini.ginik = std::nan("");
+    r.stats.welfare = -std::numeric_limits<double>::infinity();
+    r.stats.gk(2) = std::numeric_limits<double>::infinity();
+    const std::string text = results_text({p, g, inputs, r, record}, 0);
     const json j = json::parse(text);
     EXPECT_TRUE(j["results"]["ginik"].is_null());
     EXPECT_TRUE(j["results"]["welfare"].is_null());
@@ -208,7 +219,7 @@ TEST_F(ResultsJson, ScenarioAndTheKeysReadForIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scen);
-        m.scen = c.scen;
+        p.scen = c.scen;
         const json j = read_back();
         const json& s = j["scenario"];
         EXPECT_EQ(s["number"], c.scen);

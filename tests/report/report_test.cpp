@@ -1,10 +1,7 @@
 #include "report/report.hpp"
 
-#include "equilibrium/aggregation.hpp"
-#include "equilibrium/distribution.hpp"
 #include "model_fixture.hpp"
 #include "report/fields.hpp"
-#include "report/gini.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +24,15 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // The report of iteration 7 of the fixture, from its own distribution.
 std::vector<std::string> report_of(int32_t nk, double welfare) {
-    ModelState m = testing::small_model(nk, 3);
+    testing::SmallModel m = testing::small_model(nk, 3);
     testing::fill_policies(m);
-    m.q = 7;
-    Console quiet(nullptr);
-    compute_distribution(m, quiet);
-    aggregate(m);
-    inequality_measures(m);
-    m.welfare = welfare;
-    return lines_of(report_text(m, "stamp"));
+    IterationResult r = testing::result_of(m, 7);
+    r.stats.welfare = welfare;
+    ConvergenceRecord record;
+    record.planned = 20;
+    record.kq = {0, 0, 0, 0, 0, 0, r.agg.knew};
+    const RunInputs inputs;
+    return lines_of(report_text({m.par, m.grid, inputs, r, record}, "stamp"));
 }
 
 class Report : public ::testing::TestWithParam<int32_t> {};

@@ -1,7 +1,7 @@
+#include "end_to_end.hpp"
+#include "inputs/fingerprint.hpp"
 #include "sweep/finished.hpp"
 #include "sweep/scenario_dir.hpp"
-
-#include "end_to_end.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/param_reader.hpp"
 

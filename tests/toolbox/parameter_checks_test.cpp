@@ -1,4 +1,4 @@
-#include "toolbox/parameter_checks.hpp"
+#include "inputs/parameter_checks.hpp"
 
 #include <gtest/gtest.h>
 

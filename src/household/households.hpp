@@ -1,0 +1,27 @@
+// The households' problem of one period: for given prices and policy of
+// the period and given solutions of the periods after it, the retirees'
+// and the workers' values and choices at every age. In the steady state
+// the periods after it are the period itself, and each age is solved from
+// the one above it in the same solution.
+#pragma once
+
+#include "household/later.hpp"
+#include "model/console.hpp"
+#include "model/grids.hpp"
+#include "model/household_solution.hpp"
+#include "model/parameters.hpp"
+#include "model/prices.hpp"
+#include "model/settings.hpp"
+
+namespace olgui {
+
+// Solves into `out`, which may be a period of `next` (the steady state:
+// every period of `next` is `out`). `out` holds an earlier solve or the
+// start values; its hours start the root searches, and a cell where
+// nothing is feasible keeps its earlier choice. `progress`, if any, is
+// told after each age; the work is added to `counters`, if any.
+void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                      const Later& next, HouseholdSolution& out, const Settings& settings,
+                      Progress* progress = nullptr, WorkCounters* counters = nullptr);
+
+} // namespace olgui

@@ -1,0 +1,61 @@
+#include "inputs/profile_reader.hpp"
+
+#include "inputs/parameter_checks.hpp"
+#include "toolbox/input_error.hpp"
+#include "toolbox/number_text.hpp"
+#include "toolbox/text_file.hpp"
+
+#include <optional>
+
+namespace olgui {
+
+namespace {
+
+bool is_separator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',';
+}
+
+std::string count_text(int n) {
+    return std::to_string(n) + (n == 1 ? " number" : " numbers");
+}
+
+} // namespace
+
+std::array<float, profile_length> parse_profile(std::string_view contents,
+                                                const std::string& file) {
+    std::array<float, profile_length> values{};
+    std::size_t i = 0;
+    for (int count = 0; count < profile_length; ++count) {
+        while (i < contents.size() && is_separator(contents[i])) ++i;
+        if (i == contents.size())
+            throw InputError(file + ": " + count_text(count) + " found, " +
+                             std::to_string(profile_length) + " needed");
+        if (contents[i] == '/')
+            throw InputError(file + ": a slash ends the list after " + count_text(count) + ", " +
+                             std::to_string(profile_length) + " needed");
+        const std::size_t start = i;
+        while (i < contents.size() && !is_separator(contents[i]) && contents[i] != '/') ++i;
+        const std::string_view token = contents.substr(start, i - start);
+        const std::optional<float> v = to_float(token);
+        if (!v)
+            throw InputError(file + ": value " + std::to_string(count + 1) +
+                             (is_real_literal(token) ? " is out of the single-precision range: "
+                                                     : " is not a number: ") +
+                             quoted(token));
+        values[static_cast<std::size_t>(count)] = *v;
+    }
+    return values;
+}
+
+std::array<float, profile_length> read_profile(const std::string& path, std::string* warning,
+                                               std::string* bytes) {
+    FileText contents = read_text_file(path);
+    if (contents.status != FileStatus::ok) throw InputError(read_problem(contents, path));
+    const std::string_view text = without_bom(contents.text);
+    if (warning) *warning = decimal_comma_warning(text, path);
+    const std::array<float, profile_length> profile = parse_profile(text, path);
+    if (bytes) *bytes = std::move(contents.text);
+    return profile;
+}
+
+} // namespace olgui

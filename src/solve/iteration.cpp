@@ -1,0 +1,105 @@
+// One outer iteration of the steady state: prices from the guesses, the
+// households, the distribution with the consumption part of the value
+// beside it, the aggregates, the checks, the gap and the next guesses.
+#include "equilibrium/aggregation.hpp"
+#include "equilibrium/distribution.hpp"
+#include "equilibrium/grid_end.hpp"
+#include "equilibrium/prices.hpp"
+#include "equilibrium/statistics.hpp"
+#include "household/consumption_value.hpp"
+#include "household/households.hpp"
+#include "report/gini.hpp"
+#include "solve/progress_lines.hpp"
+#include "solve/steady_state.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <thread>
+#include <utility>
+
+namespace olgui {
+
+namespace {
+
+std::string stop_message(const char* name, double value, int32_t q) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "run stopped in iteration %d: %s = %.17g is not a %s number", q,
+                  name, value, std::isfinite(value) ? "positive" : "finite");
+    return buf;
+}
+
+void require_positive(const char* name, double value, int32_t q) {
+    if (!(value > 0) || !std::isfinite(value)) throw RunStopped(stop_message(name, value, q));
+}
+
+void require_finite(const char* name, double value, int32_t q) {
+    if (!std::isfinite(value)) throw RunStopped(stop_message(name, value, q));
+}
+
+// The distribution, and beside it on a thread of its own the consumption
+// part of the value: both only read the policies, and the distribution
+// takes longer, so the welfare split costs no time on a busy run.
+std::array<double, ne + 1> distribution_and_values(SteadyState& s, const PeriodPolicies& pol,
+                                                   Statistics& stats, Progress& progress) {
+    std::array<double, ne + 1> vcons{};
+    std::exception_ptr failed;
+    std::thread beside([&] {
+        try {
+            vcons = consumption_values(s.par, s.grid, pol.price, s.households, s.settings);
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    });
+    try {
+        stationary_distribution(pol, s.dist, stats, &progress);
+    } catch (...) {
+        beside.join();
+        throw;
+    }
+    beside.join();
+    if (failed) std::rethrow_exception(failed);
+    return vcons;
+}
+
+} // namespace
+
+void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
+    const int32_t q = s.result.q + 1;
+    require_positive("kbar", s.guesses.kbar, q);
+    require_positive("nbar", s.guesses.nbar, q);
+    const PeriodPrices prices = period_prices(s.par, s.guesses);
+    // In scenario 1 the minimum income follows from the prices.
+    Guesses used = s.guesses;
+    used.wmin = prices.wmin;
+
+    ProgressLines lines(console, s.par, s.time0, s.runtime);
+    lines.begin({q, s.result.agg.knew, s.result.agg.nnew, used.nbar, prices.r, prices.gtr});
+    solve_households(s.par, s.grid, prices, Later::stationary(s.households), s.households,
+                     s.settings, &lines, &s.counters);
+
+    IterationResult& r = s.result;
+    const PeriodPolicies pol{s.par, s.grid, prices, s.households, used.lbar, s.settings};
+    const std::array<double, ne + 1> vcons = distribution_and_values(s, pol, r.stats, lines);
+    r.welfare = newborn_welfare_parts(vcons, s.households, s.dist);
+    r.agg = aggregate(pol, used, s.dist, r.stats);
+    const IterationGaps gaps = measure_gaps(used, prices, r.agg, s.par);
+    const Guesses next = update.next(s.par, used, r.agg, gaps.largest());
+    const std::pair<const char*, double> checked[] = {
+        {"knew", r.agg.knew}, {"nnew", r.agg.nnew}, {"kbar", next.kbar}, {"nbar", next.nbar},
+        {"lbar", next.lbar},  {"tau", next.tau},    {"wmin", next.wmin}};
+    for (const auto& [name, value] : checked) require_finite(name, value, q);
+    s.record.kq.push_back(r.agg.knew);
+    s.record.gaps.push_back(gaps);
+
+    r.gini = inequality_measures(s.grid, r.stats);
+    r.top = grid_end(s.dist);
+    r.q = q;
+    r.used = used;
+    r.prices = prices;
+    r.next = next;
+    r.runtime = s.runtime;
+    s.guesses = next;
+}
+
+} // namespace olgui

@@ -1,0 +1,118 @@
+#include "solve/steady_state.hpp"
+
+#include "inputs/scenario.hpp"
+#include "model/memory.hpp"
+#include "model/startup.hpp"
+#include "report/report.hpp"
+#include "toolbox/clock.hpp"
+#include "toolbox/input_error.hpp"
+
+#include <limits>
+#include <optional>
+
+namespace olgui {
+
+void start_steady_state(SteadyState& s, int32_t planned, double tolerance) {
+    const int32_t nk = s.par.nk, nl = s.par.nl;
+    s.households = HouseholdSolution(nk, nl);
+    s.dist = Distribution(nk, nl);
+    s.result = IterationResult{};
+    s.result.stats = Statistics(nk, nl);
+    // What the progress lines of the first iteration show as the last
+    // aggregates, and the guesses it starts from.
+    s.result.agg.knew = 1.1;
+    s.result.agg.nnew = 0.2;
+    s.result.agg.lnew = 0.3;
+    s.guesses = {2.5, 0.2, 0.3, double(0.2f), 0.2};
+    s.record = ConvergenceRecord{};
+    s.record.planned = planned;
+    s.record.tolerance = tolerance;
+    s.time0 = SECNDS(0.0f);
+}
+
+namespace {
+
+// The report of the iteration in s.result, and the observer told.
+void report(const SteadyState& s, const RunOptions& options, RunObserver* observer) {
+    write_report(options.report_file, s.view());
+    if (observer != nullptr) observer->iteration_done(s.view());
+}
+
+// Iterations until the gap is below the tolerance. One that does not get
+// there ends on the report of its best iteration, the one of smallest gap.
+RunOutcome run_to_tolerance(SteadyState& s, const RunOptions& options, Console& console,
+                            GuessUpdate& update, RunObserver* observer) {
+    const double tolerance = s.record.tolerance;
+    // Only what the report and the results document read of it.
+    std::optional<IterationResult> best;
+    double best_gap = std::numeric_limits<double>::infinity();
+    int32_t best_q = 0;
+    while (true) {
+        s.record.planned = s.result.q + 1; // the record holds the iterations run
+        iterate(s, console, update);
+        report(s, options, observer);
+        const int32_t q = s.result.q;
+        const double gap = s.record.gaps.back().largest();
+        if (gap < tolerance) return {RunEnd::converged, q};
+        if (gap <= best_gap) {
+            best_gap = gap;
+            best_q = q;
+            best = s.result;
+        }
+        const int32_t period = cycle_period(s.record.kq);
+        RunEnd end = RunEnd::count_done;
+        if (q >= options.max_iterations) {
+            end = RunEnd::limit;
+        } else if (period > 0 && q - best_q >= 2 * period) {
+            end = RunEnd::cycling;
+        } else if (q - best_q >= stall_iterations) {
+            end = RunEnd::stalled;
+        }
+        if (end == RunEnd::count_done) continue;
+        if (best && best_q != q) {
+            // The best iteration's results, with the whole record of the run.
+            s.result = std::move(*best);
+            s.guesses = s.result.next;
+            report(s, options, observer);
+        }
+        return {end, s.result.q};
+    }
+}
+
+} // namespace
+
+RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
+               RunObserver* observer) {
+    const ParameterRequest request{options.parameter_file, options.overrides, options.strict,
+                                   options.after_key};
+    std::string parameter_bytes, profile_bytes;
+    int problems =
+        read_parameters(s.par, s.inputs.parameters_read, request, notices, &parameter_bytes);
+    problems += read_profile_file(s.inputs.raw_profile, options.profile_file, options.strict,
+                                  notices, &profile_bytes);
+    if (options.strict && problems > 0)
+        throw InputError("--strict: the inputs have the faults above; nothing was computed");
+    if (observer != nullptr) observer->inputs_read(s.inputs, parameter_bytes, profile_bytes);
+    const int32_t planned = options.tolerance ? options.max_iterations : options.iterations;
+    s.settings = options.settings;
+    s.keeps_best = options.tolerance.has_value();
+    s.record.planned = planned;
+    check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best));
+    s.grid = make_grids(s.par, s.inputs.raw_profile, options.profile_file);
+    start_steady_state(s, planned, options.tolerance.value_or(default_tolerance));
+    GuessUpdate update(options.update);
+    RunOutcome outcome;
+    if (options.tolerance) {
+        outcome = run_to_tolerance(s, options, console, update, observer);
+    } else {
+        while (s.result.q < planned) {
+            iterate(s, console, update);
+            report(s, options, observer);
+        }
+        outcome = {RunEnd::count_done, s.result.q};
+    }
+    console.flush();
+    return outcome;
+}
+
+} // namespace olgui

@@ -1,0 +1,128 @@
+// The stationary equilibrium: outer iterations from the start guesses,
+// each solving the households at the prices of the guesses, moving the
+// distribution to its stationary state and the guesses towards what it
+// implies, until a count of iterations is made or the gap is below a
+// tolerance.
+#pragma once
+
+#include "inputs/parameter_set.hpp"
+#include "model/console.hpp"
+#include "model/convergence.hpp"
+#include "model/distribution.hpp"
+#include "model/grids.hpp"
+#include "model/household_solution.hpp"
+#include "model/iteration.hpp"
+#include "model/parameters.hpp"
+#include "model/run_inputs.hpp"
+#include "model/settings.hpp"
+#include "report/run_view.hpp"
+#include "solve/update.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace olgui {
+
+// The equilibrium became undefined; the run stops with the last good report.
+class RunStopped : public std::runtime_error {
+  public:
+    explicit RunStopped(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Everything a steady-state run holds from start-up to its end.
+struct SteadyState {
+    Parameters par;
+    Grids grid;
+    RunInputs inputs;
+    Settings settings;
+    HouseholdSolution households;
+    Distribution dist;
+    IterationResult result; // of the iteration just made
+    Guesses guesses;        // for the next iteration
+    ConvergenceRecord record;
+    WorkCounters counters;
+    std::string runtime = std::string(256, ' '); // the elapsed-time text of the last block
+    float time0 = 0;                             // the clock at the start, seconds since midnight
+    bool keeps_best = false;                     // a run to a tolerance keeps its best iteration
+
+    RunView view() const { return {par, grid, inputs, result, record}; }
+};
+
+// Once the parameters and grids are set: the households' start values,
+// the distribution and its sums, the start guesses and the clock, with a
+// record of `planned` iterations to the tolerance `tolerance`.
+void start_steady_state(SteadyState& s, int32_t planned, double tolerance);
+
+// What a run tells its caller as it goes.
+class RunObserver {
+  public:
+    // Once both inputs are read, before any computation, with the bytes
+    // of the files as the run read them: what identifies the inputs is
+    // taken from these, never from a second reading of the files.
+    virtual void inputs_read(RunInputs&, std::string_view /*parameters*/,
+                             std::string_view /*profile*/) {}
+    // After the report of every iteration is written, and once more when a
+    // run to a tolerance ends on the report of its best iteration (its
+    // iteration is then below the record's iterations run).
+    virtual void iteration_done(const RunView&) {}
+
+  protected:
+    ~RunObserver() = default;
+};
+
+struct RunOptions {
+    std::string parameter_file = "Parameter.txt";
+    std::string profile_file = "germanprod.txt";
+    std::string report_file = "fa1a.txt";
+    std::vector<Override> overrides; // --set
+    bool strict = false;             // a notice or a warning ends the run
+    // Runs after each key is read; tests change the file there.
+    std::function<void(std::string_view key)> after_key;
+    int32_t iterations = 20; // the exact count, when there is no tolerance
+    // When set, iterations until the gap is below it, at most max_iterations;
+    // the convergence record then holds the iterations run.
+    std::optional<double> tolerance;
+    int32_t max_iterations = 500;
+    Update update = Update::damped;
+    Settings settings;
+};
+
+// A run to a tolerance that has not met it ends once the gap has not
+// reached a new low for this many iterations.
+constexpr int32_t stall_iterations = 30;
+
+enum class RunEnd {
+    count_done, // the exact count of iterations, met or not
+    converged,  // the gap fell below the tolerance
+    limit,      // at the most iterations allowed
+    cycling,    // the capital record repeats and the gap no longer falls
+    stalled,    // the gap has not fallen for stall_iterations
+};
+
+struct RunOutcome {
+    RunEnd end = RunEnd::count_done;
+    int32_t reported = 0; // the iteration whose report the run ended on
+};
+
+// Reads the inputs of the working directory and runs the outer iterations,
+// writing the report after each. Throws InputError on bad input,
+// std::bad_alloc when the grids cannot fit, RunStopped, or FileWriteError
+// when the run cannot go on.
+RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
+               RunObserver* observer = nullptr);
+
+// One outer iteration, from prices to the next guesses, with its results
+// in s.result and its gap in s.record.
+void iterate(SteadyState& s, Console& console, GuessUpdate& update);
+
+// The one line for standard error about a run that did not converge, or
+// about a run to a tolerance that did not meet it; empty otherwise.
+std::string verdict(const SteadyState& s, const RunOutcome& outcome);
+
+} // namespace olgui

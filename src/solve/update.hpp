@@ -1,0 +1,45 @@
+// How the guesses move from one iteration to the next: halfway towards
+// what the iteration implies (damped), or by Anderson acceleration of the
+// fixed-point map of the guesses, which falls back on the damped step.
+#pragma once
+
+#include "model/aggregates.hpp"
+#include "model/parameters.hpp"
+#include "model/prices.hpp"
+#include "toolbox/anderson.hpp"
+
+#include <limits>
+#include <vector>
+
+namespace olgui {
+
+enum class Update { damped, anderson };
+
+// The damped step: each guess moves to damp * old + (1 - damp) * implied,
+// and wmin to what the insurance budget left it at.
+Guesses damped_guesses(const Guesses& used, const Aggregates& agg);
+
+class GuessUpdate {
+  public:
+    explicit GuessUpdate(Update method) : method_(method) {}
+
+    // The guesses of the next iteration, after the one that used `used`
+    // implied `agg` and ended with gap `gap`.
+    Guesses next(const Parameters& p, const Guesses& used, const Aggregates& agg, double gap);
+
+  private:
+    Guesses accelerated(const Parameters& p, const Guesses& used, const Aggregates& agg,
+                        double gap);
+
+    Update method_;
+    // Three steps remembered and seven tenths of the residual taken: on the
+    // example, fewer iterations to a gap of 1e-10 than with more memory or
+    // the whole residual, where secants across the jumps of the discrete
+    // asset choices mislead (bench/RESULTS.md).
+    Anderson anderson_{3, 1e-10, 0.7};
+    std::vector<double> scale_;
+    double last_gap_ = std::numeric_limits<double>::infinity();
+    bool last_accelerated_ = false;
+};
+
+} // namespace olgui

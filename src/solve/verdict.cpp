@@ -1,0 +1,50 @@
+#include "solve/steady_state.hpp"
+
+#include <cstdio>
+
+namespace olgui {
+
+namespace {
+
+std::string tolerance_text(double tolerance) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", tolerance);
+    return buf;
+}
+
+} // namespace
+
+std::string verdict(const SteadyState& s, const RunOutcome& outcome) {
+    const ConvergenceRecord& c = s.record;
+    const int32_t run = c.iterations_run();
+    if (run == 0 || outcome.end == RunEnd::converged || c.converged_at(outcome.reported)) return "";
+    const int32_t period = cycle_period(c.kq);
+    const std::string repeats =
+        period > 0 ? "the capital record repeats every " + std::to_string(period) + " iterations"
+                   : "";
+    const std::string largest =
+        largest_gap_text(c.gaps[static_cast<std::size_t>(outcome.reported - 1)]);
+    const std::string tolerance = tolerance_text(c.tolerance);
+    if (outcome.end == RunEnd::count_done)
+        return "not converged after " + std::to_string(run) +
+               (run == 1 ? " iteration: " : " iterations: ") + largest + " (tolerance " +
+               tolerance + ")" + (repeats.empty() ? "" : "; " + repeats);
+    std::string why;
+    switch (outcome.end) {
+    case RunEnd::limit:
+        why = "stopped at the limit of " + std::to_string(run) + " iterations";
+        if (!repeats.empty()) why += ", where " + repeats;
+        break;
+    case RunEnd::cycling:
+        why = repeats + ", stopped after " + std::to_string(run);
+        break;
+    default:
+        why = "the gap has not fallen for " + std::to_string(stall_iterations) +
+              " iterations, stopped after " + std::to_string(run);
+        break;
+    }
+    return "tolerance " + tolerance + " not met: " + why + "; the report is that of iteration " +
+           std::to_string(outcome.reported) + ", the smallest gap: " + largest;
+}
+
+} // namespace olgui

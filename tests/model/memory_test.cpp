@@ -1,0 +1,46 @@
+#include "model/memory.hpp"
+
+#include <gtest/gtest.h>
+
+#include <new>
+
+namespace olgui {
+namespace {
+
+// 300 cells of 32 bytes per pair of grid points (the households'
+// solution and the distribution), the cost of every employed cell's
+// search, the grids and the sums of one iteration: 44 bytes per asset
+// point and 28 per effective-labour point beside the fixed ones, and 520
+// bytes per iteration for the record, its gaps and its text in the report
+// and the results.
+TEST(Memory, FigureOfAnyGridSize) {
+    const double fixed = steady_state_bytes(0, 0, 0);
+    EXPECT_EQ(steady_state_bytes(30, 4, 20),
+              30.0 * 4 * 9600 + 30 * (44 + 5 * 40 * 4) + 4 * 28 + fixed + 20 * 520);
+    EXPECT_EQ(steady_state_bytes(-1, 4, 0), steady_state_bytes(0, 4, 0));
+    // A run to a tolerance keeps a copy of what its best iteration
+    // reported, not of its arrays: a few kilobytes more.
+    const double copy = steady_state_bytes(30, 4, 20, true) - steady_state_bytes(30, 4, 20);
+    EXPECT_GT(copy, 0);
+    EXPECT_LT(copy, 10000);
+    // The record of the most iterations the command line takes.
+    EXPECT_EQ(steady_state_bytes(30, 4, 2147483647) - steady_state_bytes(30, 4, 0),
+              2147483647.0 * 520);
+    // Far beyond 32 and 64 bits, yet the true figure.
+    for (const double n : {2000000000.0, 2147483647.0}) {
+        const double bytes = steady_state_bytes(int32_t(n), int32_t(n), 20);
+        EXPECT_NEAR(bytes / (n * n * 9600), 1.0, 1e-9) << n;
+    }
+}
+
+// Grids that no machine holds are refused before a single array is filled.
+TEST(Memory, RefusesHopelessGrids) {
+    for (const auto& [nk, nl] : {std::pair{2000000000, 2000000000}, std::pair{2147483647, 2}}) {
+        SCOPED_TRACE(std::to_string(nk) + " x " + std::to_string(nl));
+        EXPECT_THROW(check_memory(steady_state_bytes(nk, nl, 20)), std::bad_alloc);
+    }
+    EXPECT_NO_THROW(check_memory(steady_state_bytes(30, 4, 20)));
+}
+
+} // namespace
+} // namespace olgui
