@@ -129,7 +129,7 @@ TEST(OlguiPlot, DrawsASweepFromItsSummary) {
     ASSERT_EQ(status, 0) << read_file(log);
     // k/y is not a column of the summary; it comes from each scenario's results.
     expect_figures(dir.path() / "out" / "figures",
-                   {"sweep", "sweep_r", "sweep_ky", "sweep_welfare", "sweep_ginik", "sweep_urate"});
+                   {"sweep", "sweep_r", "sweep_ky", "sweep_welfare", "sweep_ginik", "sweep_gap"});
 
     EXPECT_EQ(run_plot("--sweep " + quoted(dir.path() / "base"), log), 2);
     EXPECT_EQ(run_plot("--sweep " + quoted(dir.path() / "out") + " " + quoted(log), log), 2);
