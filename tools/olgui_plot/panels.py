@@ -6,8 +6,7 @@ colour and the legend name it is drawn with (name None when it is alone).
 
 import math
 
-from .documents import (NAGES, NW, PRODUCTIVITY, convergence_of, finite, not_converged_text,
-                        numbers, wrap)
+from .documents import NAGES, NW, PRODUCTIVITY, finite, not_converged_text, numbers, wrap
 
 RUN_COLOURS = ["tab:blue", "tab:orange", "tab:green", "tab:red", "tab:purple",
                "tab:brown", "tab:pink", "tab:olive", "tab:cyan", "tab:grey"]
@@ -83,7 +82,8 @@ def panel_hours(ax, runs):
     for run in runs:
         lbar = run.doc["results"].get("lbar")
         if finite(lbar):
-            ax.axhline(lbar, color=run.colour or "tab:green", linestyle="--", linewidth=0.8)
+            ax.plot([0.5, NAGES + 0.5], [lbar, lbar], color=run.colour or "tab:green",
+                    linestyle="--", linewidth=0.8)
     low, high = ax.get_ylim()
     ax.set_ylim(low, high + 0.1 * (high - low))  # room for the notes above the dashed line
     lbar = runs[0].doc["results"].get("lbar")
@@ -166,9 +166,9 @@ def after_layout(fig):
             ax.set_ylim(unscale(low), unscale(low + (top - low) / room))
 
 
-LORENZ_CURVES = [("assets", "wealth", "all households, ages 1-60", "ginik"),
-                 ("effective_labour", "effective labour", "the employed, ages 1-40", "ginieff"),
-                 ("income", "net labour income or benefit", "everyone aged 1-40", "giniy")]
+LORENZ_CURVES = [("assets", "wealth", "all households,\nages 1-60", "ginik"),
+                 ("effective_labour", "effective labour", "the employed,\nages 1-40", "ginieff"),
+                 ("income", "net labour income\nor benefit", "everyone aged\n1-40", "giniy")]
 
 
 def lorenz(grid, mass):
@@ -197,7 +197,7 @@ def panel_lorenz(ax, runs):
                 continue
             if alone(runs):
                 g = res.get(gini)
-                label = f"{name}" + (f" (Gini {g:.3f})" if finite(g) else "") + f"\n{population}"
+                label = f"{name}" + (f"\n(Gini {g:.3f})" if finite(g) else "") + f"\n{population}"
                 ax.plot(*points, label=label)
             else:
                 ax.plot(*points, color=run.colour, linestyle=RUN_DASHES[c % len(RUN_DASHES)])
@@ -206,16 +206,21 @@ def panel_lorenz(ax, runs):
            xlabel="cumulative share of the curve's population\n(see legend), lowest first",
            ylabel="cumulative share of the total")
     ax.set_aspect("equal")
+    # The curves reach into every corner but the top left, where the
+    # diagonal runs: the legend goes beside the square, in a place of its own.
     if alone(runs):
-        ax.legend(fontsize="small", loc="upper left")
-        return
-    curves = ax.legend([Line2D([], [], color="0.2", linestyle=RUN_DASHES[c])
-                        for c in range(len(LORENZ_CURVES))],
-                       [f"{name}\n{population}" for _, name, population, _ in LORENZ_CURVES],
-                       fontsize="small", loc="upper left")
-    ax.add_artist(curves)
-    ax.legend([Line2D([], [], color=run.colour) for run in runs], [run.name for run in runs],
-              fontsize="small", loc="lower right")
+        handles, labels = ax.get_legend_handles_labels()
+    else:
+        handles = ([Line2D([], [], color="0.2", linestyle=RUN_DASHES[c])
+                    for c in range(len(LORENZ_CURVES))]
+                   + [Line2D([], [], color=run.colour) for run in runs])
+        labels = ([f"{name}\n{population}" for _, name, population, _ in LORENZ_CURVES]
+                  + [wrap(run.name, 18) for run in runs])
+    square, beside = ax.get_subplotspec().subgridspec(1, 2, width_ratios=(1.9, 1), wspace=0.02)
+    ax.set_subplotspec(square)
+    key = ax.figure.add_subplot(beside)
+    key.axis("off")
+    key.legend(handles, labels, fontsize="small", loc="center left", borderaxespad=0)
 
 
 def asset_cdf(assets):
@@ -337,51 +342,3 @@ PANELS = [
     ("assets", panel_assets),
     ("convergence", panel_convergence),
 ]
-
-SUMMARY_ROWS = [("r", "r", "{:.4f}"), ("w", "w", "{:.4f}"), ("k/y", "ky", "{:.4f}"),
-                ("knew", "knew", "{:.4f}"), ("output", "output", "{:.4f}"),
-                ("tax rate", "tau", "{:.4f}"), ("unemployment", "urate", "{:.4f}"),
-                ("hours employed", "lbar", "{:.4f}"), ("Gini wealth", "ginik", "{:.4f}"),
-                ("Gini income", "giniy", "{:.4f}"), ("welfare", "welfare", "{:.5f}")]
-
-
-def summary(ax, runs):
-    def value(run, key, fmt):
-        v = run.doc["results"].get(key)
-        return fmt.format(v) if finite(v) else "n/a"
-
-    def converged(run):
-        said = convergence_of(run.doc)[0]
-        return "?" if said is None else "yes" if said else "no"
-
-    ax.axis("off")
-    ax.set_title("Results")
-    if alone(runs):
-        lines = [f"{name:<16}{value(runs[0], key, fmt):>11}" for name, key, fmt in SUMMARY_ROWS]
-        lines.append(f"{'converged':<16}{converged(runs[0]):>11}")
-        notes = [runs[0].unconverged] if runs[0].unconverged else []
-    else:
-        letters = [chr(ord("A") + i) for i in range(len(runs))]
-        lines = [f"{letter}: {run.name}" for letter, run in zip(letters, runs)] + [""]
-        lines.append(f"{'':<15}" + "".join(f"{letter:>10}" for letter in letters))
-        lines += [f"{name:<15}" + "".join(f"{value(run, key, fmt):>10}" for run in runs)
-                  for name, key, fmt in SUMMARY_ROWS]
-        lines.append(f"{'converged':<15}" + "".join(f"{converged(run):>10}" for run in runs))
-        lines.append(f"{'gain vs A':<15}" + "".join(
-            f"{'':>10}" if i == 0 else f"{gain_cell(run.gain):>10}" for i, run in enumerate(runs)))
-        notes = [f"{letter}: {run.unconverged}" for letter, run in zip(letters, runs)
-                 if run.unconverged]
-        notes += [f"{letter}: {run.gain.note}" for letter, run in zip(letters, runs)
-                  if run.gain is not None and run.gain.note]
-        lines += ["", "gain vs A: consumption-equivalent", "variation of newborns (olgui compare)"]
-    ax.text(0.0, 0.97, "\n".join(lines), va="top", ha="left", family="monospace",
-            fontsize="medium" if len(runs) <= 2 else "small", transform=ax.transAxes)
-    if notes:
-        ax.text(0.0, 0.0, "\n".join(wrap(n, 48) for n in notes), va="bottom", ha="left",
-                color="tab:red", fontsize="small", transform=ax.transAxes)
-
-
-def gain_cell(gain):
-    if gain is None or gain.value is None:
-        return "n/a"
-    return f"{100 * gain.value:+.3f}%"
