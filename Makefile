@@ -1,5 +1,5 @@
-# The commands of the README: `make run`, `make sweep`, `make test`, `make asan`,
-# `make tsan` and `make fuzz`.
+# The commands of the README: `make run`, `make images`, `make grid-table`,
+# `make sweep`, `make test`, `make asan`, `make tsan` and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON

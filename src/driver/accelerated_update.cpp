@@ -19,8 +19,9 @@ struct Guess {
 // The guesses that feed the next iteration: capital through the prices
 // (unless they are fixed), labour through prices, pensions and the tax
 // base, the tax rate, and wmin where the insurance budget sets it. lbar
-// enters only the dispersion of hours, and capital under fixed prices
-// only the report and the goods market, so neither is part of the map.
+// feeds no step of the next iteration (only the dispersion of hours and
+// the gap), nor does capital under fixed prices (only the report and the
+// goods market), so neither is part of the map.
 std::vector<Guess> free_guesses(ModelState& m, const Guesses& used) {
     std::vector<Guess> g;
     if (!prices_given(m.scen)) g.push_back({&m.kbar, used.kbar, m.knew, true});
