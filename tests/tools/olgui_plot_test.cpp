@@ -17,10 +17,11 @@ namespace {
 using namespace olgui::testing;
 namespace fs = std::filesystem;
 
-// The script's exit status; its output goes to `log`.
+// The script's exit status; its output goes to `log`. Its gains come from
+// the olgui under test.
 int run_plot(const std::string& args, const fs::path& log) {
-    const std::string command =
-        "'" OLGUI_PLOT "' " + args + " > '" + log.string() + "' 2>&1 < /dev/null";
+    const std::string command = "OLGUI='" OLGUI_EXE "' '" OLGUI_PLOT "' " + args + " > '" +
+                                log.string() + "' 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
