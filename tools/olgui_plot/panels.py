@@ -129,7 +129,7 @@ def panel_hours_by_state(ax, runs):
     if not alone(runs):
         handles += [Line2D([], [], color="0.2", linestyle=RUN_DASHES[r % len(RUN_DASHES)])
                     for r in range(len(runs))]
-        labels += [run.name for run in runs]
+        labels += [wrap(run.name, 22) for run in runs]
     # Lines fill the working ages from top to bottom: the legend goes
     # above them, with the axis raised to make room.
     legend = ax.legend(handles, labels, fontsize="small", loc="upper left", ncol=2,
