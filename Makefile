@@ -1,5 +1,5 @@
-# The commands of the README: `make run`, `make sweep`, `make test`, `make asan`,
-# `make tsan` and `make fuzz`.
+# The commands of the README: `make run`, `make images`, `make grid-table`,
+# `make sweep`, `make test`, `make asan`, `make tsan` and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 # Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON
@@ -13,8 +13,8 @@ FUZZ_SECONDS ?= 30
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run sweep test install package asan tsan fuzz bench format format-check \
-        clean
+.PHONY: all deps build run images grid-table sweep test install package asan tsan fuzz bench \
+        format format-check clean
 
 all: build
 
@@ -33,6 +33,22 @@ run: build
 	tools/olgui-plot run/baseline/results.json
 	@echo "Report in run/baseline/fa1a.txt, results in run/baseline/results.json,"
 	@echo "figures in run/baseline/figures/ (all panels in sheet.png and sheet.pdf)"
+
+# The README's pictures, docs/images/, from the outputs of `make run` and of
+# the README's comparison with theta = 0.7, drawn as a user draws them.
+images: run
+	@rm -rf run/theta07 && mkdir -p run/theta07
+	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/theta07/
+	@sed -i 's/^theta=.*/theta=0.7/' run/theta07/Parameter.txt
+	$(BUILD)/olgui -C run/theta07 --quiet --json results.json
+	tools/olgui-plot --compare run/baseline/results.json run/theta07/results.json -o run/compare
+	cp run/baseline/figures/sheet.png docs/images/baseline-sheet.png
+	cp run/compare/sheet.png docs/images/compare-theta07.png
+
+# The table of docs/model.md: the example and its theta reform solved to a
+# tolerance on finer and finer asset grids (scripts/grid-table --help).
+grid-table: build
+	scripts/grid-table --build $(BUILD)
 
 # The 3 x 2 sweep of the README, on the cores of this machine.
 sweep: build

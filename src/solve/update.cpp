@@ -35,8 +35,9 @@ struct Guess {
 // The guesses that feed the next iteration: capital through the prices
 // (unless they are fixed), labour through prices, pensions and the tax
 // base, the tax rate, and wmin where the insurance budget sets it. lbar
-// enters only the dispersion of hours, and capital under fixed prices
-// only the report and the goods market, so neither is part of the map.
+// feeds no step of the next iteration (only the dispersion of hours and
+// the gap), nor does capital under fixed prices (only the report and the
+// goods market), so neither is part of the map.
 std::vector<Guess> free_guesses(const Parameters& p, Guesses& next, const Guesses& used,
                                 const Aggregates& agg) {
     std::vector<Guess> g;

@@ -17,10 +17,11 @@ namespace {
 using namespace olgui::testing;
 namespace fs = std::filesystem;
 
-// The script's exit status; its output goes to `log`.
+// The script's exit status; its output goes to `log`. Its gains come from
+// the olgui under test.
 int run_plot(const std::string& args, const fs::path& log) {
-    const std::string command =
-        "'" OLGUI_PLOT "' " + args + " > '" + log.string() + "' 2>&1 < /dev/null";
+    const std::string command = "OLGUI='" OLGUI_EXE "' '" OLGUI_PLOT "' " + args + " > '" +
+                                log.string() + "' 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -129,7 +130,7 @@ TEST(OlguiPlot, DrawsASweepFromItsSummary) {
     ASSERT_EQ(status, 0) << read_file(log);
     // k/y is not a column of the summary; it comes from each scenario's results.
     expect_figures(dir.path() / "out" / "figures",
-                   {"sweep", "sweep_r", "sweep_ky", "sweep_welfare", "sweep_ginik", "sweep_urate"});
+                   {"sweep", "sweep_r", "sweep_ky", "sweep_welfare", "sweep_ginik", "sweep_gap"});
 
     EXPECT_EQ(run_plot("--sweep " + quoted(dir.path() / "base"), log), 2);
     EXPECT_EQ(run_plot("--sweep " + quoted(dir.path() / "out") + " " + quoted(log), log), 2);

@@ -41,6 +41,32 @@ def read_document(path):
     return doc
 
 
+def convergence_of(doc):
+    """(converged, gap, tolerance) of the iteration the document reports;
+    converged is None when the document does not say."""
+    conv = doc.get("convergence", {})
+    converged = conv.get("converged")
+    if not isinstance(converged, bool):
+        return None, None, None
+    gaps, q = conv.get("gap"), doc.get("iteration")
+    gap = None
+    if isinstance(gaps, list) and isinstance(q, int) and 1 <= q <= len(gaps):
+        gap = gaps[q - 1] if finite(gaps[q - 1]) else None
+    tol = conv.get("tolerance")
+    return converged, gap, tol if finite(tol) else None
+
+
+def not_converged_text(doc):
+    """Why the document's values are not an equilibrium's, or "" when they are
+    (or the document does not say)."""
+    converged, gap, tol = convergence_of(doc)
+    if converged is not False:
+        return ""
+    size = "undefined" if gap is None else f"{gap:.1e}"
+    limit = "" if tol is None else f", tolerance {tol:g}"
+    return f"not converged: gap {size}{limit}"
+
+
 def value_text(v):
     return f"{v:g}" if isinstance(v, (int, float)) else str(v)
 

@@ -13,7 +13,13 @@ METRICS = [("r", "Interest rate", "r (rate per period)", 1.0),
            ("cev_vs_first", "Welfare gain against the first scenario",
             "consumption-equivalent gain (%)", 100.0),
            ("ginik", "Gini of wealth", "Gini coefficient, all households", 1.0),
-           ("urate", "Unemployment rate", "share of the working ages", 1.0)]
+           ("gap", "Gap of the iteration reported", "gap (log scale)", 1.0)]
+# The unemployment rate is not among them: the transition matrix and ur
+# alone set it, so its lines would lie on each other.
+
+# How a point is drawn whose run (or, for a gain, either run) did not converge.
+UNCONVERGED = {"marker": "o", "markersize": 9, "markerfacecolor": "none",
+               "markeredgecolor": "tab:red", "markeredgewidth": 1.6, "linestyle": "none"}
 
 
 def number(text):
@@ -44,7 +50,8 @@ class Sweep:
             raise Unreadable(f"{path} is not the summary of a sweep")
         self.out = out
         keys = header[header.index("index") + 1: header.index("status")]
-        self.rows = [r for r in rows if r.get("status") == "0"]
+        # 3: finished on its best iteration without meeting its --tol.
+        self.rows = [r for r in rows if r.get("status") in ("0", "3")]
         if not self.rows:
             raise Unreadable(f"{path} holds no finished scenario")
         # The keys that take more than one value: the first is the x-axis,
@@ -52,6 +59,8 @@ class Sweep:
         self.swept = [k for k in keys if len({r[k] for r in self.rows}) > 1] or keys[:1]
         self.columns = header
         self.first = self.document(self.rows[0])
+        # The gains are against scenario 1, whatever became of it.
+        self.gain_base = rows[0] if rows else None
 
     def document(self, row):
         try:
@@ -71,6 +80,33 @@ class Sweep:
             return out
         return None
 
+    def unconverged(self, key):
+        """For each row, whether the value of column `key` is not that of an
+        equilibrium: its run did not converge (for a gain, or the first's)."""
+        def bad(row):
+            return row is not None and row.get("converged") == "false"
+        first = key == "cev_vs_first" and bad(self.gain_base)
+        return [first or bad(r) for r in self.rows]
+
+    def tolerance(self):
+        if self.first is None:
+            return None
+        tol = self.first.get("convergence", {}).get("tolerance")
+        return tol if isinstance(tol, (int, float)) and tol > 0 else None
+
+    def warning(self):
+        """What did not converge, for the figure's title; "" when all did."""
+        bad = sum(self.unconverged("gap"))
+        gains = self.unconverged("cev_vs_first")
+        text = ""
+        if bad:
+            text = (f"{bad} of {len(self.rows)} scenarios did not converge (red rings): "
+                    "their values are not those of an equilibrium")
+        if gains and gains[0] and not self.unconverged("gap")[0]:
+            text += "; " if text else ""
+            text += "the first scenario did not converge: every gain against it is marked"
+        return text
+
     def title(self):
         swept = " x ".join(self.swept)
         if self.first is None:
@@ -83,20 +119,31 @@ class Sweep:
 
 def draw_metric(ax, sweep, key, title, label, factor):
     """False when the sweep has no such values."""
+    from .panels import tolerance_lines
     ys = sweep.values(key)
     if ys is None or not any(math.isfinite(y) for y in ys):
         return False
     xkey, others = sweep.swept[0], sweep.swept[1:]
     lines = {}
-    for row, y in zip(sweep.rows, ys):
+    for row, y, bad in zip(sweep.rows, ys, sweep.unconverged(key)):
         group = tuple(row[k] for k in others)
-        lines.setdefault(group, []).append((number(row[xkey]), y * factor))
+        lines.setdefault(group, []).append((number(row[xkey]), y * factor, bad))
+    rings = []
     for group, points in lines.items():
         points = sorted(p for p in points if math.isfinite(p[0]))
         name = ", ".join(f"{k} = {value_text(number(v))}" for k, v in zip(others, group))
-        ax.plot(*zip(*points), marker="o", markersize=4, label=name or None)
-    ax.ticklabel_format(axis="y", useOffset=False)
+        ax.plot([p[0] for p in points], [p[1] for p in points], marker="o", markersize=4,
+                label=name or None)
+        rings += [(x, y) for x, y, bad in points if bad and math.isfinite(y)]
+    if rings:
+        ax.plot(*zip(*rings), **UNCONVERGED, label="not converged")
+    if key == "gap":
+        ax.set_yscale("log")
+        tol = sweep.tolerance()
+        tolerance_lines(ax, [tol] if tol is not None else [])
+    else:
+        ax.ticklabel_format(axis="y", useOffset=False)
     ax.set(xlabel=parameter_label(xkey), ylabel=label, title=title)
-    if others:
+    if others or rings:
         ax.legend(fontsize="small")
     return True
