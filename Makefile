@@ -14,7 +14,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_af
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
 .PHONY: all deps build run images grid-table sweep test install package asan tsan fuzz bench \
-        format format-check clean
+        format format-check check-layers clean
 
 all: build
 
@@ -125,6 +125,11 @@ format-check:
 format:
 	@scripts/install-deps format
 	@$(FORMATTED) clang-format -i
+
+# Each folder of src/ includes only the folders its row of the table of
+# layers in docs/architecture.md lists.
+check-layers:
+	@scripts/check-layers
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) run

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -323,6 +324,40 @@ TEST(Fixpmn, StepThatIsNotANumberReturnsTheCurrentIterate) {
             EXPECT_EQ(x, c.x);
         }
     }
+}
+
+// The summary says how each search ended, with the root FIXPMN finds, the
+// steps the plain search makes and what the evaluations cost, whichever
+// shortcuts are on.
+TEST(Fixpmn, TheSummaryTellsHowTheSearchEnded) {
+    struct Case {
+        const char* what;
+        Fn f;
+        double x0;
+        FixpmnStatus status;
+        int32_t steps;
+    };
+    const std::vector<Case> cases = {
+        {"a straight line", [](double x) { return x - 0.5; }, 0.3, FixpmnStatus::converged, 1},
+        {"never near zero", [](double x) { return 1 + x; }, 0.3, FixpmnStatus::iteration_limit,
+         999},
+        {"flat, no slope", [](double) { return 1.0; }, 0.3, FixpmnStatus::no_step, 0},
+        {"undefined past the start",
+         [](double x) { return x < 0.35 ? x - 0.5 : std::numeric_limits<double>::quiet_NaN(); },
+         0.3, FixpmnStatus::undefined, 1},
+    };
+    for (const Case& c : cases)
+        for (const FixpmnSettings& s : all_shortcut_combinations()) {
+            SCOPED_TRACE(c.what);
+            double x = 0;
+            FIXPMN(c.x0, {0.0, 1.0}, c.f, x, plain);
+            const FixpmnResult r = FIXPMN_RESULT(c.x0, {0.0, 1.0}, c.f, s);
+            EXPECT_EQ(std::bit_cast<uint64_t>(r.root), std::bit_cast<uint64_t>(x));
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.steps, c.steps);
+            EXPECT_GT(r.evaluations, 0);
+            EXPECT_LE(r.evaluations, 4 * std::max(1, c.steps) + 1);
+        }
 }
 
 } // namespace
