@@ -120,7 +120,8 @@ HoursCondition::HoursCondition(const PeriodProblem& m, const FocAgeTerms& terms,
                                bool fast_counts)
     : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.price.r) * cell.k + m.price.gtr), kn_(cell.kn),
       xline_(m.grid.xgrid.view(), m.grid.xmin, m.grid.xmax, m.grid.xstep, fast_counts),
-      kline_(m.grid.kgrid.view(), m.grid.kmin, m.par.kmax, m.grid.kstep, fast_counts) {}
+      kline_(m.grid.kgrid.view(), m.grid.kmin, m.par.kmax, m.grid.kstep, fast_counts),
+      uniform_(m.later.uniform()) {}
 
 namespace {
 
@@ -197,16 +198,19 @@ inline int32_t points_not_above(const GridCounter<T>& counter, Range x, bool& un
 
 } // namespace
 
-template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
-    const Parameters& p = m_.par;
+template <class N, bool Uniform> N HoursCondition::evaluate(N l, bool& unsure) const {
     const Grids& g = m_.grid;
-    const PeriodPrices& pr = m_.price;
     const Later& later = m_.later;
+    // In locals: the calls of pow may write memory for all the compiler
+    // knows, and would make it load them anew after every call.
+    const double s = m_.par.s, gam0 = m_.par.gam0, gam1 = m_.par.gam1;
+    const double b = m_.par.b, theta = m_.par.theta;
+    const double tau = m_.price.tau, w = m_.price.w;
     const int32_t it = t_.it, ie = t_.ie, ja = ja_;
     const double prod = g.prod(ie), ef = g.ef(it);
     const N c0 = base_ + t_.pay * l - kn_;
-    N R = p.gam0 * real_power(1 - l, -p.gam1, unsure) -
-          (1 - pr.tau) * real_power(c0, -p.s, unsure) * pr.w * prod * ef;
+    N R = gam0 * real_power(1 - l, -gam1, unsure) -
+          (1 - tau) * real_power(c0, -s, unsure) * w * prod * ef;
     if (it >= nw) return R;
 
     // Where the effective labour supplied now falls on xgrid.
@@ -218,8 +222,9 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     if (unsure) return R;
 
     // The state-1 policies at the upper and lower effective-labour points,
-    // age by age, each age from the solution of its period: at (ou + i) and
-    // (od + i) of those arrays are the elements (i, point) of the age.
+    // age by age, each age from the solution of its period: the arrays of
+    // all periods have one shape, and the elements (i, point) of an age's
+    // slice are at (ou + i) and (od + i) of each.
     const View<const float, 4> shape = later.at(1).copt.view();
     const std::ptrdiff_t next_age = shape.stride(3);
     std::ptrdiff_t ou = shape.offset({1, u, 1, it + 1}) - 1;
@@ -227,33 +232,43 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     const float* kg = g.kgrid.data() - 1;
     const float* c = later.copt_data(1);
     const int32_t* k = later.kopt_data(1);
+    const float* cu = c + ou;
+    const float* cd = c + od;
+    const int32_t* ku = k + ou;
+    const int32_t* kd = k + od;
 
     // The unemployed at age it + 1, whose assets are exactly kgrid(ja).
     N chat = 0.0, khat = 0.0;
     if (single) {
-        chat = double(c[ou + ja]);
-        khat = double(kg[k[ou + ja]]);
+        chat = double(cu[ja]);
+        khat = double(kg[ku[ja]]);
     } else {
-        chat = om * double(c[ou + ja]) + (1 - om) * double(c[od + ja]);
-        khat = om * double(kg[k[ou + ja]]) + (1 - om) * double(kg[k[od + ja]]);
+        chat = om * double(cu[ja]) + (1 - om) * double(cd[ja]);
+        khat = om * double(kg[ku[ja]]) + (1 - om) * double(kg[kd[ja]]);
     }
-    R = R -
-        (1 - pr.tau) * real_power(chat, -p.s, unsure) * t_.t1 * p.b * p.theta * pr.w * prod * ef;
+    R = R - (1 - tau) * real_power(chat, -s, unsure) * t_.t1 * b * theta * w * prod * ef;
 
     // Later ages of the spell, from assets interpolated on both grids.
     for (int32_t a = it + 2; a <= nw; ++a) {
-        ou += next_age;
-        od += next_age;
-        c = later.copt_data(a - it);
-        k = later.kopt_data(a - it);
+        if constexpr (Uniform) {
+            // One solution throughout, the steady state's: the next age's
+            // slice follows in the same arrays.
+            cu += next_age;
+            cd += next_age;
+            ku += next_age;
+            kd += next_age;
+        } else {
+            ou += next_age;
+            od += next_age;
+            cu = later.copt_data(a - it) + ou;
+            cd = later.copt_data(a - it) + od;
+            ku = later.kopt_data(a - it) + ou;
+            kd = later.kopt_data(a - it) + od;
+        }
         const GridSplit<N> kp = split_on_grid<asset_ends>(kline_, khat, unsure);
         if (unsure) return R;
         const int32_t uk = kp.hi;
         const N omk = kp.om;
-        const float* cu = c + ou;
-        const float* cd = c + od;
-        const int32_t* ku = k + ou;
-        const int32_t* kd = k + od;
         if (single) {
             chat = omk * double(cu[uk]) + (1 - omk) * double(cu[uk - 1]);
             khat = omk * double(kg[ku[uk]]) + (1 - omk) * double(kg[ku[uk - 1]]);
@@ -264,20 +279,21 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
                    om * (1 - omk) * double(kg[ku[uk - 1]]) + om * omk * double(kg[ku[uk]]) +
                    (1 - om) * omk * double(kg[kd[uk]]);
         }
-        R = R - (1 - pr.tau) * real_power(chat, -p.s, unsure) * t_.bpow[a] * t_.spell[a] * p.theta *
-                    pr.w * prod * ef;
+        R = R - (1 - tau) * real_power(chat, -s, unsure) * t_.bpow[a] * t_.spell[a] * theta * w *
+                    prod * ef;
     }
     return R;
 }
 
 double HoursCondition::operator()(double l) const {
     bool unsure = false;
-    return evaluate(l, unsure);
+    return uniform_ ? evaluate<double, true>(l, unsure) : evaluate<double, false>(l, unsure);
 }
 
 bool HoursCondition::constant_on(double lo, double hi, double& value) const {
     bool unsure = false;
-    const Range r = evaluate(Range(lo, hi), unsure);
+    const Range r = uniform_ ? evaluate<Range, true>(Range(lo, hi), unsure)
+                             : evaluate<Range, false>(Range(lo, hi), unsure);
     if (unsure || !is_point(r)) return false;
     value = r.lo;
     return true;
