@@ -1,7 +1,7 @@
 // The whole toolbox in one include: arrays, the parameter reader with the
 // table and checks of olgui's own keys, grid, clock and date routines, the
 // console line, the scalar root finder and the further numerical and
-// statistical routines. docs/toolbox.md describes
+// statistical routines. docs/toolbox.md and the pages it links describe
 // each. Left out: the LAPACK declarations and the extent check, which only
 // the toolbox's own sources use, and the spin lock of the threads.
 #pragma once
