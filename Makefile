@@ -57,13 +57,14 @@ sweep: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The programs, the manual page, the guides and the toolbox library under
+# The programs, the manual pages, the guides and the toolbox library under
 # PREFIX (no root needed for one of your own, e.g. PREFIX=$$HOME/.local).
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian package olgui_VERSION_ARCH.deb, in the build folder.
+# The Debian packages olgui, libolgui-toolbox0 and libolgui-toolbox-dev
+# (NAME_VERSION_ARCH.deb), in the build folder.
 package: build
 	cd $(BUILD) && cpack -G DEB
 

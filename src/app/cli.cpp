@@ -238,7 +238,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     cl.args = args;
     if (!parsed.exit_status && man) {
         parsed.exit_status = 0;
-        parsed.output = man_page(app);
+        parsed.output =
+            man_page(app, {"the stationary equilibrium of an overlapping-generations economy",
+                           {{"olgui-plot", "the figures of a results document or a sweep"},
+                            {"olgui-sweep-mpi", "a sweep under MPI"}}});
     }
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
@@ -250,17 +253,36 @@ sweep::SweepRequest sweep_request(const CommandLine& cl) {
             cl.max_iterations, cl.update, cl.quiet};
 }
 
-ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& args) {
-    ParsedCommandLine parsed;
-    CLI::App app{"Runs the scenarios of a sweep file under MPI: rank 0 hands out the scenarios,\n"
-                 "the other ranks run them, and rank 0 writes OUT/summary.csv.",
-                 "olgui-sweep-mpi"};
+namespace {
+
+// olgui-sweep-mpi's options and texts into app, its values into cl.
+void describe_mpi_sweep(CLI::App& app, CommandLine& cl) {
+    app.name("olgui-sweep-mpi");
+    app.description("Runs the scenarios of a sweep file under MPI: rank 0 hands out the "
+                    "scenarios,\nthe other ranks run them, and rank 0 writes OUT/summary.csv.");
     app.set_version_flag("--version", version_text("olgui-sweep-mpi"));
     app.footer(sweep_footer);
-    add_sweep_options(app, parsed.command_line, false);
+    add_sweep_options(app, cl, false);
+}
+
+} // namespace
+
+ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& args) {
+    ParsedCommandLine parsed;
+    CLI::App app;
+    describe_mpi_sweep(app, parsed.command_line);
     parsed.command_line.command = Command::sweep;
     parse_with(app, parsed, args, [] { return std::string("olgui-sweep-mpi"); });
     return parsed;
+}
+
+std::string mpi_sweep_man_page() {
+    CLI::App app;
+    CommandLine unused;
+    describe_mpi_sweep(app, unused);
+    return man_page(app, {"a sweep of olgui scenarios under MPI",
+                          {{"olgui", "the program each scenario runs, and its local sweep"},
+                           {"mpirun", "which starts the ranks"}}});
 }
 
 } // namespace olgui

@@ -58,4 +58,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args);
 // local pool, Slurm and task options.
 ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& args);
 
+// olgui-sweep-mpi's manual page, from the same option table; the program
+// prints it for --man, given alone, before it starts MPI.
+std::string mpi_sweep_man_page();
+
 } // namespace olgui

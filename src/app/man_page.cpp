@@ -77,14 +77,12 @@ std::string usage(const CLI::App& app, const std::string& program) {
 
 } // namespace
 
-std::string man_page(const CLI::App& app) {
+std::string man_page(const CLI::App& app, const ManPageText& text) {
     const std::string name = app.get_name();
     std::ostringstream page;
     page << ".TH " << roff(upper_case(name)) << " 1 \"\" \"" << roff(name) << ' ' << program_version
          << "\" \"User Commands\"\n";
-    page << ".SH NAME\n"
-         << roff(name) << " \\- the stationary equilibrium of an "
-         << "overlapping\\-generations economy\n";
+    page << ".SH NAME\n" << roff(name) << " \\- " << roff(text.summary) << '\n';
     const auto subcommands = app.get_subcommands([](const CLI::App*) { return true; });
     page << ".SH SYNOPSIS\n" << usage(app, name) << '\n';
     for (const CLI::App* sub : subcommands)
@@ -99,9 +97,11 @@ std::string man_page(const CLI::App& app) {
         if (!sub->get_footer().empty()) page << ".PP\n" << roff(sub->get_footer()) << '\n';
     }
     page << ".SH \"EXIT STATUS\"\n" << roff(app.get_footer()) << '\n';
-    page << ".SH \"SEE ALSO\"\n\\fBolgui\\-plot\\fR RESULTS.json draws the figures of a results "
-         << "document (\\fBolgui\\-plot \\-\\-help\\fR); the guides are in share/doc/olgui "
-         << "under the prefix olgui was installed into, /usr/share/doc/olgui for the package.\n";
+    page << ".SH \"SEE ALSO\"\n";
+    for (const auto& [program, what] : text.see_also)
+        page << "\\fB" << roff(program) << "\\fR(1), " << roff(what) << ";\n.br\n";
+    page << "the guides in share/doc/olgui under the prefix olgui was installed into, "
+         << "/usr/share/doc/olgui for the package.\n";
     return page.str();
 }
 

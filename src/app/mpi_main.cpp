@@ -247,6 +247,11 @@ int serve(const sweep::SweepRequest& cl, const std::string& olgui, int threads) 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The manual page, for the build, where no MPI need be running.
+    if (argc == 2 && std::strcmp(argv[1], "--man") == 0) {
+        std::cout << mpi_sweep_man_page() << std::flush;
+        return 0;
+    }
     // Blocked before MPI starts its own threads, so that they inherit the
     // mask and a SIGTERM reaches the leader's loop rather than ending the
     // leader in one of them. The workers take them back on their main thread.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -103,9 +104,8 @@ bool newton_step(int32_t n, const SystemFunction& f, Workspace& w) {
 bool halve_into_box(int32_t n, Mat<const double> bnd, Workspace& w) {
     for (int32_t i = 1; i <= n; ++i) w.xt(i) = w.xc(i) + w.delta(i);
     double lambda = 1;
-    // Inside a box that is not empty the loop ends by lambda = 0 at the
-    // latest, with xt = xc; the test on lambda only stops an empty box
-    // (a lower bound above the upper one) from halving for ever.
+    // From xc inside the box the loop ends at the latest when lambda * delta
+    // no longer moves xc; the test on lambda is a guard only.
     while (CHECKBOUNDS(n, w.xt.view(), bnd) && lambda > 0.0) {
         lambda = halving * lambda;
         for (int32_t i = 1; i <= n; ++i) w.xt(i) = w.xc(i) + lambda * w.delta(i);
@@ -113,6 +113,23 @@ bool halve_into_box(int32_t n, Mat<const double> bnd, Workspace& w) {
     for (int32_t i = 1; i <= n; ++i)
         if (w.xt(i) != w.xc(i)) return true;
     return false;
+}
+
+// Every row of bnd must hold a number: a lower bound above the upper one,
+// or a bound that is not a number, leaves no point for the search to
+// return; so does a lower bound of +inf or an upper bound of -inf.
+void require_box(const char* routine, int32_t n, Mat<const double> bnd) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    for (int32_t i = 1; i <= n; ++i) {
+        const double lower = bnd(i, 1);
+        const double upper = bnd(i, 2);
+        if (!(lower <= upper) || lower == inf || upper == -inf) {
+            std::ostringstream text;
+            text << routine << ": the bounds of x(" << i << ") hold no number (lower " << lower
+                 << ", upper " << upper << ')';
+            throw std::invalid_argument(text.str());
+        }
+    }
 }
 
 // Whether a step that leaves the iterate where it was ends the search. As f
@@ -133,9 +150,10 @@ FixvmnResult search(const char* routine, int32_t n, Vec<const double> x0, Mat<co
     if (limits.iteration_limit < 2)
         throw std::invalid_argument(std::string(routine) + ": iteration limit below 2");
 
+    require_box(routine, n, bnd);
+
     Workspace w(n);
     // From a start outside the box the halved steps might never get back in.
-    // (Not std::clamp: an empty box must not be undefined behaviour.)
     for (int32_t i = 1; i <= n; ++i) {
         w.xc(i) = x0(i);
         if (w.xc(i) < bnd(i, 1)) {

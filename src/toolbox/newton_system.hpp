@@ -52,14 +52,16 @@ struct FixvmnResult {
 // finite (x is then the point where it arose, or the iterate from which
 // the step could not be formed) or when a step no longer moves the iterate.
 // Writes nothing. Throws std::invalid_argument when n < 1, an extent does
-// not match n, the tolerance is negative or not a number, or the limit is
-// below 2.
+// not match n, the bounds of some x(i) hold no number (a lower bound above
+// the upper one, a bound that is not a number, a lower bound of +inf or an
+// upper bound of -inf), the tolerance is negative or not a number, or the
+// limit is below 2.
 FixvmnResult FIXVMN_RESULT(int32_t n, Vec<const double> x0, Mat<const double> bnd,
                            const SystemFunction& f, Vec<double> x, const FixvmnLimits& limits = {});
 
 // The same search with the specified constants, which carries on through
 // steps that no longer move the iterate to the limit. Unless it converges,
-// it writes two warning lines to out.
+// it writes two warning lines to out. Throws as FIXVMN_RESULT does.
 void FIXVMN(int32_t n, Vec<const double> x0, Mat<const double> bnd, const SystemFunction& f,
             Vec<double> x, std::ostream& out = std::cout);
 

@@ -1,9 +1,9 @@
 // The whole toolbox in one include: arrays, the key-value reader, grid,
 // clock and date routines, the console line, the scalar root finder,
 // Anderson acceleration and the further numerical and statistical
-// routines. docs/toolbox.md describes each. Left out: the LAPACK
-// declarations and the extent check, which only the toolbox's own sources
-// use.
+// routines. docs/toolbox.md and the pages it links describe each. Left
+// out: the LAPACK declarations and the extent check, which only the
+// toolbox's own sources use.
 #pragma once
 
 #include "toolbox/anderson.hpp"

@@ -33,6 +33,25 @@ std::string roff_name(const std::string& name) {
     return "\\fB" + out + "\\fR";
 }
 
+void expect_options_on_the_page(const std::string& page, const std::string& help) {
+    const std::vector<std::string> names = option_names(help);
+    EXPECT_GT(names.size(), 2u) << help;
+    for (const std::string& name : names)
+        EXPECT_NE(page.find(roff_name(name)), std::string::npos) << name;
+    EXPECT_EQ(help.find("--man"), std::string::npos) << "the page is hidden from help";
+}
+
+// No line roff would take for a request of its own.
+void expect_only_the_pages_requests(const std::string& page) {
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
+        EXPECT_TRUE(line.rfind(".TH ", 0) == 0 || line.rfind(".SH ", 0) == 0 || line == ".TP" ||
+                    line == ".PP" || line == ".br")
+            << line;
+    }
+}
+
 TEST(ManPage, ListsEveryOptionOfEveryCommandsHelp) {
     const ParsedCommandLine man = parse_command_line({"--man"});
     ASSERT_EQ(man.exit_status, 0);
@@ -41,23 +60,21 @@ TEST(ManPage, ListsEveryOptionOfEveryCommandsHelp) {
     for (const auto& help :
          {std::vector<std::string>{"--help"}, {"sweep", "--help"}, {"compare", "--help"}}) {
         SCOPED_TRACE(help.front());
-        const ParsedCommandLine p = parse_command_line(help);
-        const std::vector<std::string> names = option_names(p.output);
-        EXPECT_GT(names.size(), 2u) << p.output;
-        for (const std::string& name : names)
-            EXPECT_NE(page.find(roff_name(name)), std::string::npos) << name;
-        EXPECT_EQ(p.output.find("--man"), std::string::npos) << "the page is hidden from help";
+        expect_options_on_the_page(page, parse_command_line(help).output);
     }
-    for (const char* section : {".SH \"OLGUI SWEEP\"", ".SH \"OLGUI COMPARE\"", "EXIT STATUS"})
+    for (const char* section :
+         {".SH \"OLGUI SWEEP\"", ".SH \"OLGUI COMPARE\"", "EXIT STATUS", "olgui\\-plot\\fR(1)"})
         EXPECT_NE(page.find(section), std::string::npos) << section;
-    // No line roff would take for a request of its own.
-    std::istringstream lines(page);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
-        EXPECT_TRUE(line.rfind(".TH ", 0) == 0 || line.rfind(".SH ", 0) == 0 || line == ".TP" ||
-                    line == ".PP" || line == ".br")
-            << line;
-    }
+    expect_only_the_pages_requests(page);
+}
+
+TEST(ManPage, ListsEveryOptionOfTheMpiSweepsHelp) {
+    const std::string page = mpi_sweep_man_page();
+    EXPECT_EQ(page.rfind(".TH OLGUI\\-SWEEP\\-MPI 1 ", 0), 0u) << page.substr(0, 80);
+    expect_options_on_the_page(page, parse_mpi_sweep_command_line({"--help"}).output);
+    for (const char* section : {"EXIT STATUS", "2 bad sweep file", "\\fBolgui\\fR(1)"})
+        EXPECT_NE(page.find(section), std::string::npos) << section;
+    expect_only_the_pages_requests(page);
 }
 
 } // namespace

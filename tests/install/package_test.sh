@@ -1,38 +1,115 @@
 #!/bin/sh
-# Builds the Debian package of the build folder BUILD, unpacks it into a
-# scratch root and runs what it installed: olgui, olgui-sweep-mpi,
-# olgui-plot on a results file, and man on the page. SOURCE holds the cases.
+# Builds the Debian packages of the build folder BUILD, checks how their
+# files and control fields are split, has lintian check them, unpacks them
+# into one scratch root and runs what they installed: olgui,
+# olgui-sweep-mpi, olgui-plot on a results file, man on every page, and
+# the toolbox example of SOURCE built against the root with CMake and with
+# pkg-config. Needs no root: installing with apt is tried by hand.
 set -eu
 BUILD=$1 SOURCE=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+fail() { echo "$*" >&2; exit 1; }
 
 cpack --config "$BUILD/CPackConfig.cmake" -B "$scratch/package" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; exit 1; }
 version=$(sed -n 's/^#define OLGUI_VERSION "\(.*\)"$/\1/p' "$BUILD/generated/olgui_revision.h")
-deb=$scratch/package/olgui_${version}_$(dpkg --print-architecture).deb
-test -f "$deb" || { echo "no $deb" >&2; ls "$scratch/package" >&2; exit 1; }
+major=${version%%.*}
+arch=$(dpkg --print-architecture)
+ma=usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lib=libolgui-toolbox$major
+dev=libolgui-toolbox-dev
+for p in olgui $lib $dev; do
+    test -f "$scratch/package/${p}_${version}_$arch.deb" ||
+        { ls "$scratch/package" >&2; fail "no ${p}_${version}_$arch.deb"; }
+done
+deb() { echo "$scratch/package/${1}_${version}_$arch.deb"; }
 
-depends=$(dpkg-deb -f "$deb" Depends)
-for need in liblapack libgomp libopenmpi openmpi-bin python3-matplotlib; do
-    case $depends in
-    *"$need"*) ;;
-    *) echo "the package does not depend on $need: $depends" >&2; exit 1 ;;
-    esac
+# Each file in the package it belongs to.
+for p in olgui $lib $dev; do
+    dpkg-deb -c "$(deb $p)" | awk '$1 !~ /^d/ { print substr($6, 3) }' >"$scratch/$p.files"
+    while read -r f; do
+        case $p:$f in
+        olgui:usr/bin/* | olgui:usr/share/man/man1/*.1.gz | olgui:usr/share/doc/olgui/*) ;;
+        olgui:usr/share/olgui/python/* | olgui:$ma/olgui/*) ;;
+        $lib:$ma/libolgui_toolbox.so.$major | $lib:$ma/libolgui_toolbox.so.$version) ;;
+        $lib:usr/share/doc/$lib/*) ;;
+        $dev:usr/include/olgui/* | $dev:$ma/libolgui_toolbox.a | $dev:$ma/libolgui_toolbox.so) ;;
+        $dev:$ma/cmake/olgui_toolbox/* | $dev:$ma/pkgconfig/olgui_toolbox.pc) ;;
+        $dev:usr/share/doc/$dev/*) ;;
+        *) fail "$p holds $f, which is not its own" ;;
+        esac
+    done <"$scratch/$p.files"
+    for f in usr/share/doc/$p/copyright usr/share/doc/$p/changelog.gz; do
+        grep -qx "$f" "$scratch/$p.files" || fail "$p lacks $f"
+    done
+done
+for f in $ma/libolgui_toolbox.so.$major; do
+    grep -qx "$f" "$scratch/$lib.files" || fail "$lib lacks $f"
+done
+for f in $ma/libolgui_toolbox.so $ma/libolgui_toolbox.a $ma/pkgconfig/olgui_toolbox.pc \
+    $ma/cmake/olgui_toolbox/olgui_toolboxConfig.cmake usr/include/olgui/toolbox/toolbox.hpp; do
+    grep -qx "$f" "$scratch/$dev.files" || fail "$dev lacks $f"
+done
+# A manual page for every program.
+for f in $(grep '^usr/bin/' "$scratch/olgui.files"); do
+    page=usr/share/man/man1/$(basename "$f").1.gz
+    grep -qx "$page" "$scratch/olgui.files" || fail "olgui lacks $page for $f"
 done
 
+# What each package needs; the library's shlibs file and ldconfig trigger,
+# and no maintainer script.
+needs() {
+    depends=$(dpkg-deb -f "$(deb "$1")" Depends)
+    shift
+    for need in "$@"; do
+        case ", $depends," in
+        *", $need"[\ ,\|]*) ;;
+        *) fail "the package does not depend on $need: $depends" ;;
+        esac
+    done
+}
+needs olgui libgomp1 python3-matplotlib
+needs $lib liblapack3
+needs $dev "$lib (= $version)" liblapack-dev
+grep -q '^usr/bin/olgui-sweep-mpi$' "$scratch/olgui.files" && needs olgui libopenmpi3 openmpi-bin
+for p in olgui $lib $dev; do
+    dpkg-deb --ctrl-tarfile "$(deb $p)" | tar -t | sed 's|^\./||' >"$scratch/$p.control"
+    if grep -Eq '^(pre|post)(inst|rm)$' "$scratch/$p.control"; then
+        fail "$p has maintainer scripts: $(tr '\n' ' ' <"$scratch/$p.control")"
+    fi
+done
+test "$(dpkg-deb -f "$(deb $lib)" Section)" = libs || fail "$lib is not in the section libs"
+test "$(dpkg-deb -f "$(deb $dev)" Section)" = libdevel || fail "$dev is not in the section libdevel"
+test "$(dpkg-deb --info "$(deb $lib)" shlibs)" = "libolgui_toolbox $major $lib (>= $version)" ||
+    fail "$lib's shlibs: $(dpkg-deb --info "$(deb $lib)" shlibs)"
+dpkg-deb --info "$(deb $lib)" triggers | grep -qx 'activate-noawait ldconfig' ||
+    fail "$lib has no ldconfig trigger"
+
+# Debian's policy, as lintian checks it: no error, no warning.
+command -v lintian >/dev/null || fail "no lintian (scripts/install-deps installs it)"
+lintian --pedantic --fail-on error,warning "$(deb olgui)" "$(deb $lib)" "$(deb $dev)" \
+    >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log" >&2; fail "lintian failed"; }
+
 root=$scratch/root
-dpkg-deb -x "$deb" "$root"
+for p in olgui $lib $dev; do dpkg-deb -x "$(deb $p)" "$root"; done
 "$root/usr/bin/olgui" --version | grep -q "^olgui $version (revision "
 if [ -x "$root/usr/bin/olgui-sweep-mpi" ]; then
     "$root/usr/bin/olgui-sweep-mpi" --version | grep -q "^olgui-sweep-mpi $version "
 fi
-man -l "$root/usr/share/man/man1/olgui.1" 2>&1 | grep -q 'EXIT STATUS'
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+    man -l "$page" 2>&1 | grep -q 'EXIT STATUS' || fail "man -l $page shows no EXIT STATUS"
+done
 
 mkdir "$scratch/run"
 cp "$SOURCE/tests/data/scen3/Parameter.txt" "$SOURCE/tests/data/scen3/germanprod.txt" "$scratch/run"
-cd "$scratch/run"
-OMP_NUM_THREADS=2 "$root/usr/bin/olgui" --quiet --iterations 2 --json results.json >/dev/null
-MPLBACKEND=Agg "$root/usr/bin/olgui-plot" results.json >/dev/null
-test -s figures/sheet.pdf
-echo "$(basename "$deb") installs and runs"
+(
+    cd "$scratch/run"
+    OMP_NUM_THREADS=2 "$root/usr/bin/olgui" --quiet --iterations 2 --json results.json >/dev/null
+    MPLBACKEND=Agg "$root/usr/bin/olgui-plot" results.json >/dev/null
+    test -s figures/sheet.pdf
+)
+
+# The toolbox example against the development package.
+sh "$(dirname "$0")/toolbox_example.sh" "$root/usr" "${ma#usr/}" "$SOURCE" "$scratch"
+echo "olgui, $lib and $dev $version split, pass lintian, unpack and run"

@@ -131,10 +131,61 @@ TEST(Fixvmn, SingularJacobianKeepsTheIterate) {
     EXPECT_EQ(run.console, exhausted_warning);
 }
 
-TEST(Fixvmn, EmptyBoxEndsAtTheLimit) {
-    Recorded rec([](Vec<const double> x, Vec<double> fx) { fx(1) = x(1); });
-    const Outcome run = solve(rec, vec({0.5}), box({1}, {0}));
-    EXPECT_EQ(run.console, exhausted_warning);
+const double undefined = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+struct BoxCase {
+    std::vector<double> lo, hi; // the second row is the one without a point
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << "x(2) in [" << c.lo[1] << ", " << c.hi[1] << ']';
+}
+
+class FixvmnBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(FixvmnBox, BoundsWithoutAPointAreRefusedBeforeAnyEvaluation) {
+    // Searched all the same, such a box gave back a point outside it.
+    const Array<double, 2> bnd = box(GetParam().lo, GetParam().hi);
+    const Array<double, 1> x0 = vec({0.5, 0.5});
+    Recorded rec([](Vec<const double> x, Vec<double> fx) {
+        fx(1) = x(1) - 0.25;
+        fx(2) = x(2) - 0.75;
+    });
+    for (const bool with_result : {false, true}) {
+        SCOPED_TRACE(with_result ? "FIXVMN_RESULT" : "FIXVMN");
+        Array<double, 1> x({2}, -7.0);
+        std::ostringstream out;
+        try {
+            if (with_result)
+                FIXVMN_RESULT(2, x0.view(), bnd.view(), rec.function(), x.view());
+            else
+                FIXVMN(2, x0.view(), bnd.view(), rec.function(), x.view(), out);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("x(2)"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(rec.points.empty());
+        EXPECT_EQ(x(1), -7.0);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FixvmnBox,
+                         ::testing::Values(BoxCase{{0, 1}, {1, 0}}, BoxCase{{0, undefined}, {1, 1}},
+                                           BoxCase{{0, 0}, {1, undefined}},
+                                           BoxCase{{0, inf}, {1, inf}},
+                                           BoxCase{{0, -inf}, {1, -inf}}));
+
+TEST(Fixvmn, BoxOfOnePointOrWithoutEndsIsSearched) {
+    Recorded rec([](Vec<const double> x, Vec<double> fx) {
+        fx(1) = x(1) - 0.25;
+        fx(2) = x(2) - 0.75;
+    });
+    const Outcome run = solve(rec, vec({5, 5}), box({-inf, 0.75}, {inf, 0.75}));
+    EXPECT_NEAR(run.x(1), 0.25, 1e-12);
+    EXPECT_EQ(run.x(2), 0.75);
+    EXPECT_EQ(run.console, "");
 }
 
 struct StartCase {
@@ -222,7 +273,6 @@ TEST_P(FixvmnOutcome, StatusStepsAndResidual) {
     EXPECT_EQ(r.residual <= c.limits.tolerance, c.status == FixvmnStatus::converged);
 }
 
-const double undefined = std::numeric_limits<double>::quiet_NaN();
 const FixvmnLimits specified{};
 
 // x1 - 1 = 0 and log x2 + 5 x1^2 = 0: the first full step from (0.5, 0.5)

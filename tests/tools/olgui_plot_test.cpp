@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -148,6 +149,33 @@ TEST(OlguiPlot, RefusesWhatIsNotAResultsDocument) {
     }
     EXPECT_EQ(run_plot("--no-such-option", log), 2);
     EXPECT_FALSE(fs::exists(dir.path() / "figures"));
+}
+
+TEST(OlguiPlot, ManualPageListsEveryOptionOfTheHelp) {
+    ScratchDir dir;
+    const fs::path help = dir.path() / "help.txt";
+    const fs::path page = dir.path() / "page.txt";
+    const int help_status = run_plot("--help", help);
+    if (help_status == 127) GTEST_SKIP() << "no /usr/bin/python3: " << read_file(help);
+    ASSERT_EQ(help_status, 0) << read_file(help);
+    ASSERT_EQ(run_plot("--man", page), 0) << read_file(page);
+    const std::string text = read_file(page);
+    EXPECT_EQ(text.rfind(".TH OLGUI\\-PLOT 1 ", 0), 0u) << text.substr(0, 80);
+    // The option lines of the help start with two blanks and a hyphen.
+    std::istringstream lines(read_file(help));
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) != 0) continue;
+        const std::string name = line.substr(2, line.find_first_of(" ,", 2) - 2);
+        std::string escaped;
+        for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(text.find("\\fB" + escaped + "\\fR"), std::string::npos) << name;
+        ++options;
+    }
+    EXPECT_GE(options, 4);
+    for (const char* part : {"\\fIRESULTS.json\\fR", "EXIT STATUS", "3 matplotlib is missing"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_EQ(read_file(help).find("--man"), std::string::npos) << "the page is hidden from help";
 }
 
 } // namespace
