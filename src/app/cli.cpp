@@ -181,6 +181,59 @@ void add_compare_options(CLI::App& app, CompareOptions& o) {
     app.add_flag("--json", o.json, "Write the table as a JSON document")->excludes(csv);
 }
 
+constexpr const char* transition_description =
+    "Computes the path of the economy from the steady state of the scenario folder BASE\n"
+    "to that of REFORM, which may differ only in policy, and the welfare of every cohort\n"
+    "alive at the reform or born during it; writes OUT/transition.json and OUT/paths.csv\n"
+    "after every path iteration.";
+
+constexpr const char* transition_footer =
+    "Exit status: 0 the path converged, 1 it stopped, 2 bad input or usage, "
+    "3 the tolerance was not met (the files hold the path of the smallest gap).";
+
+void add_transition_options(CLI::App& app, CommandLine& cl) {
+    TransitionCommandOptions& o = cl.transition;
+    app.add_option("BASE", o.base, "The scenario folder of the economy before the reform")
+        ->required()
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+    app.add_option("REFORM", o.reform, "The scenario folder of the reform")
+        ->required()
+        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+    app.add_option("-o,--out", o.out, "The folder of the documents")
+        ->type_name("OUT")
+        ->capture_default_str();
+    app.add_option("--periods", o.periods, "Periods of the path, after which REFORM's steady state holds")
+        ->type_name("T")
+        ->capture_default_str()
+        ->check(at_least_one);
+    app.add_option("--from", o.from,
+                   "The first period of REFORM's policy, announced at period 1 (1: at once)")
+        ->type_name("T0")
+        ->capture_default_str()
+        ->check(at_least_one);
+    app.add_option("--tol", o.tolerance, "Tolerance of the steady states and of the path")
+        ->type_name("X")
+        ->capture_default_str()
+        ->check(positive_number);
+    app.add_option("--max-iterations", o.max_iterations,
+                   "At most N iterations of each steady state and of the path")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(at_least_one);
+    app.add_option("--update", o.update,
+                   "How the guesses move: anderson (the default) or damped (halfway)")
+        ->type_name("METHOD")
+        ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    app.add_option("--threads", cl.threads,
+                   "Worker threads, at least 1 (default: all cores, or OMP_NUM_THREADS)")
+        ->type_name("N")
+        ->check(at_least_one);
+    CLI::Option* quiet = app.add_flag("--quiet", cl.quiet, "Print no progress lines");
+    app.add_flag("--progress", cl.progress,
+                 "Show one status line on standard error instead of the progress lines")
+        ->excludes(quiet);
+}
+
 // CLI11 takes the arguments last first. `usage` names the help to see.
 void parse_with(CLI::App& app, ParsedCommandLine& parsed, const std::vector<std::string>& args,
                 const std::function<std::string()>& usage) {
@@ -217,7 +270,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     CLI::App* compare = app.add_subcommand("compare", compare_description);
     compare->footer(compare_footer);
     add_compare_options(*compare, cl.compare);
-    for (CLI::App* sub : {sweep, compare})
+    CLI::App* transition = app.add_subcommand("transition", transition_description);
+    transition->footer(transition_footer);
+    add_transition_options(*transition, cl);
+    for (CLI::App* sub : {sweep, compare, transition})
         sub->preparse_callback([&app, sub](std::size_t) {
             for (const CLI::Option* option : app.get_options())
                 if (option->count() > 0 && option->get_name() != "--help")
@@ -233,6 +289,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     parse_with(app, parsed, args, [&] {
         if (sweep->parsed()) return std::string("olgui sweep");
         if (compare->parsed()) return std::string("olgui compare");
+        if (transition->parsed()) return std::string("olgui transition");
         return std::string("olgui");
     });
     cl.args = args;
@@ -245,6 +302,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
+    if (!parsed.exit_status && transition->parsed()) cl.command = Command::transition;
     return parsed;
 }
 

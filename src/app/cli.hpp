@@ -12,13 +12,25 @@ namespace olgui {
 
 // What the program does once the options are read. A subcommand adds its
 // own value here and its own options struct below.
-enum class Command { run, sweep, compare };
+enum class Command { run, sweep, compare, transition };
 
 // olgui compare BASE REFORM: two results documents side by side.
 struct CompareOptions {
     std::string base, reform; // a results document, or a folder holding results.json
     bool csv = false;
     bool json = false;
+};
+
+// olgui transition BASE REFORM: the path from one steady state to another
+// after a reform, and the welfare of every cohort on the way.
+struct TransitionCommandOptions {
+    std::string base, reform;     // scenario folders
+    std::string out = "transition"; // the folder of the documents
+    int32_t periods = 200;
+    int32_t from = 1;
+    double tolerance = 1e-6;
+    int32_t max_iterations = 500;
+    std::string update = "anderson";
 };
 
 struct CommandLine {
@@ -37,6 +49,7 @@ struct CommandLine {
     std::vector<std::string> args;   // as given, for the results document
     sweep::SweepOptions sweep;
     CompareOptions compare;
+    TransitionCommandOptions transition;
 };
 
 // The sweep that a parsed `olgui sweep` (or olgui-sweep-mpi) asks for.

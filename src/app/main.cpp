@@ -5,6 +5,7 @@
 #include "app/compare_command.hpp"
 #include "app/run_command.hpp"
 #include "app/run_signals.hpp"
+#include "app/transition_command.hpp"
 #include "sweep/sweep_command.hpp"
 
 #include <cstdio>
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return status;
     }
+    case Command::transition:
+        return run_transition_command(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::sweep: {
         // The runs are this same program; the path goes into Slurm scripts.
         std::error_code ec;

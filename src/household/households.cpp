@@ -1,5 +1,6 @@
 #include "household/households.hpp"
 
+#include "household/period_at_once.hpp"
 #include "household/period_problem.hpp"
 #include "household/retirees.hpp"
 #include "household/workers.hpp"
@@ -11,8 +12,15 @@ void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& p
                       Progress* progress, WorkCounters* counters) {
     const PeriodProblem m{p, g, prices, settings, next, out};
     WorkCounters work;
-    solve_retirees(m, out, progress);
-    solve_workers(m, out, progress, work);
+    // A period of a path reads only the periods after it: its ages need
+    // not wait for one another. Before a first solve, the searches of an
+    // age start from the hours of the age above, which must come first.
+    if (out.solved && !next.is_stationary_for(out)) {
+        solve_period_at_once(m, out, work);
+    } else {
+        solve_retirees(m, out, progress);
+        solve_workers(m, out, progress, work);
+    }
     out.solved = true;
     if (counters != nullptr) counters->add(work);
 }

@@ -5,12 +5,10 @@
 
 namespace olgui {
 
-namespace {
-
 // Searches one (il, ie) column of age it. A retiree's problem depends on
 // neither index, but each column reads its own slice of age it + 1.
-void solve_column(const PeriodProblem& m, HouseholdSolution& out, int32_t il, int32_t ie,
-                  int32_t it) {
+void solve_retiree_column(const PeriodProblem& m, HouseholdSolution& out, int32_t il, int32_t ie,
+                          int32_t it) {
     const Grids& g = m.grid;
     const Array<double, 4>& vnext = m.later.at(1).v;
     int32_t jstart = 1;
@@ -33,9 +31,7 @@ void solve_column(const PeriodProblem& m, HouseholdSolution& out, int32_t il, in
     }
 }
 
-} // namespace
-
-void solve_retirees(const PeriodProblem& m, HouseholdSolution& out, Progress* progress) {
+void solve_last_retirement_age(const PeriodProblem& m, HouseholdSolution& out) {
     const Grids& g = m.grid;
     for (int32_t ia = 1; ia <= g.nk; ++ia) {
         const double k = g.kgrid(ia);
@@ -49,20 +45,28 @@ void solve_retirees(const PeriodProblem& m, HouseholdSolution& out, Progress* pr
                 out.v(ia, il, ie, nages) = val;
             }
     }
+}
+
+void copy_retiree_column(HouseholdSolution& out, int32_t it) {
+    for (int32_t ie = 1; ie <= ne; ++ie)
+        for (int32_t il = 1; il <= out.nl(); ++il) {
+            if (il == 1 && ie == 1) continue;
+            copy_column(out.v, 1, 1, il, ie, it);
+            copy_column(out.copt, 1, 1, il, ie, it);
+            copy_column(out.kopt, 1, 1, il, ie, it);
+        }
+}
+
+void solve_retirees(const PeriodProblem& m, HouseholdSolution& out, Progress* progress) {
+    solve_last_retirement_age(m, out);
     for (int32_t it = nages - 1; it >= nw + 1; --it) {
         if (m.settings.retirees_once) {
             // Identical for every (il, ie): solve one column, copy it.
-            solve_column(m, out, 1, 1, it);
-            for (int32_t ie = 1; ie <= ne; ++ie)
-                for (int32_t il = 1; il <= g.nl; ++il) {
-                    if (il == 1 && ie == 1) continue;
-                    copy_column(out.v, 1, 1, il, ie, it);
-                    copy_column(out.copt, 1, 1, il, ie, it);
-                    copy_column(out.kopt, 1, 1, il, ie, it);
-                }
+            solve_retiree_column(m, out, 1, 1, it);
+            copy_retiree_column(out, it);
         } else {
-            for (int32_t il = 1; il <= g.nl; ++il)
-                for (int32_t ie = 1; ie <= ne; ++ie) solve_column(m, out, il, ie, it);
+            for (int32_t il = 1; il <= m.grid.nl; ++il)
+                for (int32_t ie = 1; ie <= ne; ++ie) solve_retiree_column(m, out, il, ie, it);
         }
         if (progress != nullptr) progress->reached(Phase::retirees, it);
     }

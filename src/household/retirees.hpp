@@ -18,4 +18,13 @@ inline double retiree_consumption(const PeriodPrices& pr, double k, double kn) {
 // each age below 60.
 void solve_retirees(const PeriodProblem& m, HouseholdSolution& out, Progress* progress);
 
+// The pieces of it, for a period whose ages are solved at once: the last
+// age, where everything is consumed; one (il, ie) column of an age below,
+// from the next period's values of the age above; the copies of column
+// (1, 1) of an age into the others, where one column stands for all.
+void solve_last_retirement_age(const PeriodProblem& m, HouseholdSolution& out);
+void solve_retiree_column(const PeriodProblem& m, HouseholdSolution& out, int32_t il, int32_t ie,
+                          int32_t it);
+void copy_retiree_column(HouseholdSolution& out, int32_t it);
+
 } // namespace olgui

@@ -22,22 +22,6 @@ namespace olgui {
 
 namespace {
 
-// Copies the column (il = 1, ie) of age it to every other il.
-void spread_over_il(HouseholdSolution& out, int32_t ie, int32_t it) {
-    for (int32_t il = 2; il <= out.nl(); ++il) {
-        copy_column(out.v, 1, ie, il, ie, it);
-        copy_column(out.copt, 1, ie, il, ie, it);
-        copy_column(out.kopt, 1, ie, il, ie, it);
-        copy_column(out.lopt, 1, ie, il, ie, it);
-    }
-}
-
-// Copies the employed columns solved for il = 1 to the other il.
-void finish_age(const Settings& settings, HouseholdSolution& out, int32_t it) {
-    if (settings.workers_once)
-        for (int32_t ie = 2; ie <= ne; ++ie) spread_over_il(out, ie, it);
-}
-
 // Ages `from` down to `to`, telling `progress`, if there is one, after each.
 class AgeLoop {
   public:
@@ -143,7 +127,7 @@ void AgeLoop::work(Task& task) {
         const AgeWork::Took took = age_.take_piece(m_, out_, task, team_, it);
         if (took == AgeWork::Took::last_piece) {
             alone([&] {
-                finish_age(m_.settings, out_, it);
+                spread_employed_columns(m_.settings, out_, it);
                 if (progress_ != nullptr) progress_->reached(Phase::workers, it);
                 if (it > to_) open(it - 1);
             });
@@ -160,6 +144,17 @@ void AgeLoop::work(Task& task) {
 }
 
 } // namespace
+
+void spread_employed_columns(const Settings& settings, HouseholdSolution& out, int32_t it) {
+    if (!settings.workers_once) return;
+    for (int32_t ie = 2; ie <= ne; ++ie)
+        for (int32_t il = 2; il <= out.nl(); ++il) {
+            copy_column(out.v, 1, ie, il, ie, it);
+            copy_column(out.copt, 1, ie, il, ie, it);
+            copy_column(out.kopt, 1, ie, il, ie, it);
+            copy_column(out.lopt, 1, ie, il, ie, it);
+        }
+}
 
 void solve_workers(const PeriodProblem& m, HouseholdSolution& out, Progress* progress,
                    WorkCounters& counters) {

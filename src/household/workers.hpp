@@ -14,4 +14,9 @@ namespace olgui {
 void solve_workers(const PeriodProblem& m, HouseholdSolution& out, Progress* progress,
                    WorkCounters& counters);
 
+// Where one column stands for every il of an employed state (an employed
+// household's problem does not depend on the benefit base behind it),
+// copies the columns il = 1 of age it to the others.
+void spread_employed_columns(const Settings& settings, HouseholdSolution& out, int32_t it);
+
 } // namespace olgui

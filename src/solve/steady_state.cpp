@@ -34,7 +34,7 @@ namespace {
 
 // The report of the iteration in s.result, and the observer told.
 void report(const SteadyState& s, const RunOptions& options, RunObserver* observer) {
-    write_report(options.report_file, s.view());
+    if (!options.report_file.empty()) write_report(options.report_file, s.view());
     if (observer != nullptr) observer->iteration_done(s.view());
 }
 

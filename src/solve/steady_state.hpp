@@ -79,7 +79,7 @@ class RunObserver {
 struct RunOptions {
     std::string parameter_file = "Parameter.txt";
     std::string profile_file = "germanprod.txt";
-    std::string report_file = "fa1a.txt";
+    std::string report_file = "fa1a.txt"; // empty: no report
     std::vector<Override> overrides; // --set
     bool strict = false;             // a notice or a warning ends the run
     // Runs after each key is read; tests change the file there.

@@ -1,0 +1,204 @@
+#include "app/transition_command.hpp"
+
+#include "inputs/exit_status.hpp"
+#include "report/transition_json.hpp"
+#include "solve/transition.hpp"
+#include "toolbox/clock.hpp"
+#include "toolbox/input_error.hpp"
+#include "toolbox/replace_file.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <new>
+
+namespace olgui {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* document_file = "transition.json";
+constexpr const char* paths_file = "paths.csv";
+
+// OUT holds a transition's files, or nothing: a folder of anything else is
+// refused rather than written into.
+void prepare_out(const std::string& out) {
+    std::error_code ec;
+    if (out.empty()) throw InputError("-o: an empty path names no folder");
+    if (!fs::exists(out, ec)) {
+        fs::create_directories(out, ec);
+        if (ec) throw InputError("cannot make " + out + ": " + ec.message());
+        return;
+    }
+    if (!fs::is_directory(out, ec)) throw InputError(out + " is not a folder");
+    for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) {
+        const std::string name = e.path().filename().string();
+        const bool ours = name == document_file || name == paths_file || name == "figures" ||
+                          name.rfind(".transition.json.", 0) == 0 ||
+                          name.rfind(".paths.csv.", 0) == 0;
+        if (!ours)
+            throw InputError(out + " holds " + name +
+                             ", which is no file of a transition: give the transition a folder "
+                             "of its own");
+    }
+    if (ec) throw InputError("cannot read " + out + ": " + ec.message());
+    for (const char* f : {document_file, paths_file}) {
+        const std::string path = (fs::path(out) / f).string();
+        remove_stale_temporaries(path);
+        check_writable_beside(path);
+    }
+}
+
+// What the command prints as it goes, and the two files after every path
+// iteration.
+class Outputs final : public TransitionObserver {
+  public:
+    Outputs(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal)
+        : cl_(cl), out_(cl.quiet || cl.progress ? nullptr : out), err_(err),
+          terminal_(err_is_terminal), start_(std::chrono::steady_clock::now()) {}
+
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+    void steady_state_done(const char* which, const SteadyState& s,
+                           const RunOutcome& outcome) override {
+        const ConvergenceRecord& c = s.record;
+        const double gap = c.gaps[std::size_t(outcome.reported - 1)].largest();
+        if (outcome.end == RunEnd::converged) {
+            line(std::string(which) + ": steady state after " +
+                 std::to_string(c.iterations_run()) + " iterations, gap " + gap_text(gap) +
+                 " (" + clock_text(seconds()) + ")");
+            return;
+        }
+        finish_status();
+        err_ << "olgui: " << which << ": " << verdict(s, outcome)
+             << "; the path starts from that iteration\n";
+    }
+
+    void path_iteration_done(const TransitionRun& run) override {
+        const TransitionRecord& r = run.result.record;
+        const int32_t p = r.iterations_run();
+        const double gap = r.gaps.back();
+        if (r.reported == p) {
+            line("path iteration " + std::to_string(p) + ": gap " + gap_text(gap) + ", " +
+                 r.decided_by.back() + " (" + clock_text(seconds()) + ")");
+            status(p, gap, r.tolerance);
+        }
+        write(run);
+    }
+
+    void finish_status() {
+        if (open_) err_ << '\n';
+        open_ = false;
+    }
+
+  private:
+    void line(const std::string& text) {
+        if (out_ == nullptr) return;
+        std::fprintf(out_, " %s\n", text.c_str());
+        std::fflush(out_);
+    }
+
+    // The iteration, the gap and, from the fall of the gap so far, the
+    // time left to the tolerance.
+    void status(int32_t p, double gap, double tolerance) {
+        if (!cl_.progress) return;
+        const double now = seconds();
+        std::string text = "path iteration " + std::to_string(p) + ", gap " + gap_text(gap) +
+                           ", " + clock_text(now);
+        if (p == 1) first_gap_ = gap;
+        if (p > 1 && gap < first_gap_ && gap > tolerance) {
+            const double rate = std::log(gap / first_gap_) / (p - 1);
+            const double left = std::log(tolerance / gap) / rate * (now / p);
+            if (std::isfinite(left) && left > 0) text += ", about " + clock_text(left) + " left";
+        }
+        if (terminal_) {
+            err_ << '\r' << text << "\x1b[K" << std::flush;
+            open_ = true;
+        } else {
+            err_ << text << '\n' << std::flush;
+        }
+    }
+
+    void write(const TransitionRun& run) const {
+        const TransitionView v{
+            {cl_.transition.base, run.base.par, run.base.result, run.base.record},
+            {cl_.transition.reform, run.reform.par, run.reform.result, run.reform.record},
+            run.result,
+            cl_.transition.update};
+        replace_file((fs::path(cl_.transition.out) / document_file).string(),
+                     transition_text(v, seconds()));
+        replace_file((fs::path(cl_.transition.out) / paths_file).string(), paths_csv(run.result));
+    }
+
+    const CommandLine& cl_;
+    std::FILE* out_;
+    std::ostream& err_;
+    bool terminal_;
+    std::chrono::steady_clock::time_point start_;
+    bool open_ = false;
+    double first_gap_ = 0;
+};
+
+TransitionOptions transition_options(const CommandLine& cl) {
+    const TransitionCommandOptions& c = cl.transition;
+    TransitionOptions o;
+    o.base = c.base;
+    o.reform = c.reform;
+    o.periods = c.periods;
+    o.from = c.from;
+    o.tolerance = c.tolerance;
+    o.max_iterations = c.max_iterations;
+    o.update = c.update == "damped" ? Update::damped : Update::anderson;
+    o.settings.threads = cl.threads;
+    return o;
+}
+
+} // namespace
+
+int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& err,
+                           bool err_is_terminal) {
+    Outputs outputs(cl, out, err, err_is_terminal);
+    TransitionRun run;
+    auto fail = [&](const std::string& message, int status) {
+        outputs.finish_status();
+        err << "olgui: " << message << '\n';
+        return status;
+    };
+    try {
+        prepare_out(cl.transition.out);
+        run_transition(run, transition_options(cl), err, &outputs);
+    } catch (const InputError& e) {
+        return fail(e.what(), exit_bad_input);
+    } catch (const std::bad_alloc&) {
+        return fail("not enough memory for a path of " + std::to_string(cl.transition.periods) +
+                        " periods on these grids",
+                    exit_bad_input);
+    } catch (const RunStopped& e) {
+        return fail(e.what(), exit_stopped);
+    } catch (const FileWriteError& e) {
+        return fail(e.what(), exit_stopped);
+    } catch (const std::exception& e) {
+        return fail(std::string("transition stopped: ") + e.what(), exit_stopped);
+    }
+    outputs.finish_status();
+    const TransitionRecord& r = run.result.record;
+    if (r.converged()) return exit_done;
+    err << "olgui: tolerance " << cl.transition.tolerance << " not met by the path: "
+        << (r.end == "limit"     ? "stopped at the limit of " + std::to_string(r.iterations_run()) +
+                                       " path iterations"
+            : r.end == "cycling" ? "the gaps repeat, stopped after " +
+                                       std::to_string(r.iterations_run()) + " path iterations"
+                                 : "the gap has not fallen for " +
+                                       std::to_string(stall_iterations) +
+                                       " path iterations, stopped after " +
+                                       std::to_string(r.iterations_run()))
+        << "; the files hold path iteration " << r.reported << ", the smallest gap: "
+        << gap_text(r.gaps[std::size_t(r.reported - 1)]) << '\n';
+    return exit_tolerance_missed;
+}
+
+} // namespace olgui

@@ -1,0 +1,19 @@
+// The households of a period whose periods ahead are other solutions (a
+// period of a path): every age reads only the next period's values and
+// the later periods' choices, so all ages are solved at once, column by
+// column, by a team of threads.
+#pragma once
+
+#include "household/period_problem.hpp"
+#include "model/household_solution.hpp"
+#include "model/settings.hpp"
+
+namespace olgui {
+
+// Solves every age of `out`, which holds an earlier solve (its hours start
+// the root searches, its search costs order the columns). Each column is
+// solved by one thread, cell after cell, so the results do not depend on
+// the number of threads.
+void solve_period_at_once(const PeriodProblem& m, HouseholdSolution& out, WorkCounters& counters);
+
+} // namespace olgui

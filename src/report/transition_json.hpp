@@ -1,0 +1,41 @@
+// The transition document and its paths as CSV; docs/results-json.md
+// describes both.
+#pragma once
+
+#include "model/convergence.hpp"
+#include "model/iteration.hpp"
+#include "model/parameters.hpp"
+#include "model/transition.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace olgui {
+
+// A steady state at one end of the path.
+struct PathEnd {
+    const std::string& folder;
+    const Parameters& par;
+    const IterationResult& it;       // the iteration the path starts or ends at
+    const ConvergenceRecord& record; // of its solve
+};
+
+struct TransitionView {
+    PathEnd base, reform;
+    const TransitionResult& result;
+    const std::string& update; // "damped" or "anderson"
+};
+
+inline constexpr int transition_format_version = 1;
+
+nlohmann::ordered_json transition_json(const TransitionView& v, double seconds);
+
+// The document as text. Every number reads back to the same double; a
+// value that is not finite is written as null.
+std::string transition_text(const TransitionView& v, double seconds);
+
+// The paths, a header line and a line a period.
+std::string paths_csv(const TransitionResult& r);
+
+} // namespace olgui

@@ -1,0 +1,246 @@
+#include "solve/transition.hpp"
+
+#include "inputs/parameter_keys.hpp"
+#include "model/memory.hpp"
+#include "model/parameter_fields.hpp"
+#include "model/startup.hpp"
+#include "solve/path_update.hpp"
+#include "solve/transition_path.hpp"
+#include "toolbox/input_error.hpp"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+namespace olgui {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> policy_keys = {"theta", "varw", "varb", "vartr", "gexpui",
+                                                         "tr0",   "r0",   "w0",   "labor0"};
+
+std::string number_text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+std::string policy_list() {
+    std::string list;
+    for (const std::string_view k : policy_keys) list += (list.empty() ? "" : ", ") + std::string(k);
+    return list;
+}
+
+// The two folders hold one economy: they may differ in policy alone. Read
+// before anything is solved; the runs that follow say what the reading
+// finds wrong.
+Parameters check_one_economy(const TransitionOptions& o) {
+    Parameters p[2];
+    std::array<float, nw> profile[2];
+    const std::string folders[2] = {o.base, o.reform};
+    for (int i = 0; i < 2; ++i) {
+        std::ostringstream ignored;
+        ParameterSet read;
+        ParameterRequest request;
+        request.file = folders[i] + "/Parameter.txt";
+        read_parameters(p[i], read, request, ignored);
+        read_profile_file(profile[i], folders[i] + "/germanprod.txt", false, ignored);
+    }
+    for (const ParameterField& f : parameter_fields) {
+        if (is_policy_key(f.key)) continue;
+        const double a = f.integer ? p[0].*f.integer : p[0].*f.real;
+        const double b = f.integer ? p[1].*f.integer : p[1].*f.real;
+        if (std::bit_cast<uint64_t>(a) != std::bit_cast<uint64_t>(b))
+            throw InputError(o.base + " and " + o.reform + " differ in " + std::string(f.key) +
+                             " (" + number_text(a) + " and " + number_text(b) +
+                             "): the two economies of a transition may differ only in " +
+                             policy_list());
+    }
+    if (profile[0] != profile[1])
+        throw InputError(o.base + " and " + o.reform +
+                         " differ in germanprod.txt: the two economies of a transition may "
+                         "differ only in " +
+                         policy_list());
+    return p[0];
+}
+
+void check_options(const TransitionOptions& o) {
+    if (o.periods < 1) throw InputError("--periods: at least 1 period");
+    if (o.from < 1 || o.from > o.periods)
+        throw InputError("--from " + std::to_string(o.from) + ": the reform's first period must lie in 1.." +
+                         std::to_string(o.periods));
+    if (!(o.tolerance > 0)) throw InputError("--tol: a positive number");
+    if (o.max_iterations < 1) throw InputError("--max-iterations: at least 1");
+}
+
+// A steady state to the tolerance, in its folder, writing nothing there.
+// One that misses it ends on its best iteration's report, but its arrays
+// are of its last iteration: it is solved again to that iteration, which
+// gives that iteration's values and distribution to the last bit.
+RunOutcome solve_end(SteadyState& s, const std::string& folder, const TransitionOptions& o,
+                     std::ostream& notices) {
+    RunOptions r;
+    r.parameter_file = folder + "/Parameter.txt";
+    r.profile_file = folder + "/germanprod.txt";
+    r.report_file.clear();
+    r.tolerance = o.tolerance;
+    r.max_iterations = o.max_iterations;
+    r.update = o.update;
+    r.settings = o.settings;
+    Console quiet(nullptr);
+    const RunOutcome outcome = run(s, r, quiet, notices);
+    if (outcome.end == RunEnd::converged || outcome.reported == s.record.iterations_run())
+        return outcome;
+    const ConvergenceRecord record = s.record;
+    RunOptions to_best = r;
+    to_best.tolerance.reset();
+    to_best.iterations = outcome.reported;
+    std::ostringstream again;
+    SteadyState best;
+    run(best, to_best, quiet, again);
+    best.record = record;
+    s = std::move(best);
+    return outcome;
+}
+
+// G_R + (G_B - G_R) 0.95^(t - 1), and the first period's capital given.
+std::vector<Guesses> start_path(const SteadyState& base, const SteadyState& reform,
+                                int32_t periods) {
+    const Guesses& b = base.result.used;
+    const Guesses& r = reform.result.used;
+    std::vector<Guesses> path{std::size_t(periods)};
+    double w = 1;
+    for (int32_t t = 1; t <= periods; ++t, w *= 0.95) {
+        Guesses& g = path[std::size_t(t - 1)];
+        g.kbar = r.kbar + (b.kbar - r.kbar) * w;
+        g.nbar = r.nbar + (b.nbar - r.nbar) * w;
+        g.lbar = r.lbar + (b.lbar - r.lbar) * w;
+        g.tau = r.tau + (b.tau - r.tau) * w;
+        g.wmin = r.wmin + (b.wmin - r.wmin) * w;
+    }
+    path[0].kbar = base.result.agg.knew;
+    return path;
+}
+
+// Every period's gaps, and the largest of them, NaN when one is
+// undefined, with the part and the period that decide it.
+double path_gap(const TransitionPath& path, TransitionResult& result, std::string& decided_by) {
+    double gap = 0;
+    for (std::size_t t = 0; t < result.path.size(); ++t) {
+        PathPeriod& p = result.path[t];
+        p.gaps = measure_gaps(p.used, p.prices, p.agg, path.parameters(static_cast<int32_t>(t) + 1));
+        const double g = p.gaps.largest();
+        if (std::isnan(g) || g > gap) {
+            gap = g;
+            decided_by = std::string(p.gaps.largest_name()) + " of period " + std::to_string(t + 1);
+        }
+        if (std::isnan(g)) return g;
+    }
+    return gap;
+}
+
+void require_usable(const std::vector<Guesses>& guesses, int32_t iteration) {
+    for (std::size_t t = 0; t < guesses.size(); ++t) {
+        const Guesses& g = guesses[t];
+        for (const auto& [name, value] : {std::pair{"kbar", g.kbar}, {"nbar", g.nbar}})
+            if (!(value > 0) || !std::isfinite(value))
+                throw RunStopped("path stopped after iteration " + std::to_string(iteration) +
+                                 ": " + name + " of period " + std::to_string(t + 1) + " = " +
+                                 number_text(value) + " is not a positive number");
+    }
+}
+
+} // namespace
+
+bool is_policy_key(std::string_view key) {
+    for (const std::string_view k : policy_keys)
+        if (k == key) return true;
+    return false;
+}
+
+double transition_bytes(int32_t nk, int32_t nl, int32_t periods) {
+    const double k = nk > 0 ? nk : 0, l = nl > 0 ? nl : 0, t = periods > 0 ? periods : 0;
+    const double cells = k * l * ne * nages;
+    // Of every period: the choices and the search costs; the values of
+    // two periods, and two distributions.
+    const double per_period = cells * (sizeof(float) + sizeof(int32_t) + sizeof(double)) +
+                              k * ne * nw * sizeof(int32_t) + sizeof(PathPeriod) +
+                              (ne + 1) * sizeof(double) + 2 * sizeof(CohortGain);
+    return t * per_period + 2 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2;
+}
+
+void run_transition(TransitionRun& run, const TransitionOptions& options, std::ostream& notices,
+                    TransitionObserver* observer) {
+    check_options(options);
+    const Parameters p = check_one_economy(options);
+    // Before anything is solved: the path, and the two steady states.
+    check_memory(transition_bytes(p.nk, p.nl, options.periods) +
+                 2 * steady_state_bytes(p.nk, p.nl, options.max_iterations, true));
+    run.base_outcome = solve_end(run.base, options.base, options, notices);
+    if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
+    run.reform_outcome = solve_end(run.reform, options.reform, options, notices);
+    if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
+
+    TransitionResult& result = run.result;
+    result = TransitionResult{};
+    result.periods = options.periods;
+    result.from = options.from;
+    result.record.tolerance = options.tolerance;
+    TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
+                        run.base.dist, options.periods, options.from, options.settings);
+    std::vector<Guesses> guesses = start_path(run.base, run.reform, options.periods);
+    PathUpdate update(options.update, run.base.result.used);
+    WorkCounters counters;
+    std::optional<TransitionResult> best;
+    double best_gap = std::numeric_limits<double>::infinity();
+    int32_t best_p = 0;
+    for (int32_t p_iter = 1;; ++p_iter) {
+        require_usable(guesses, p_iter - 1);
+        path.iterate(guesses, result, counters);
+        std::string decided_by;
+        const double gap = path_gap(path, result, decided_by);
+        if (std::isnan(gap))
+            throw RunStopped("path stopped in iteration " + std::to_string(p_iter) + ": " +
+                             decided_by + " is not a number");
+        result.record.gaps.push_back(gap);
+        result.record.decided_by.push_back(decided_by);
+        result.record.reported = p_iter;
+        if (gap < best_gap) {
+            best_gap = gap;
+            best_p = p_iter;
+            best = result;
+        }
+        const int32_t period = cycle_period(result.record.gaps);
+        std::string end;
+        if (gap < options.tolerance)
+            end = "converged";
+        else if (p_iter >= options.max_iterations)
+            end = "limit";
+        else if (period > 0 && p_iter - best_p >= 2 * period)
+            end = "cycling";
+        else if (p_iter - best_p >= stall_iterations)
+            end = "stalled";
+        if (!end.empty()) result.record.end = end;
+        if (observer != nullptr) observer->path_iteration_done(run);
+        if (!end.empty()) {
+            if (best_p != p_iter) {
+                const TransitionRecord record = result.record;
+                result = std::move(*best);
+                result.record = record;
+                result.record.reported = best_p;
+                if (observer != nullptr) observer->path_iteration_done(run);
+            }
+            return;
+        }
+        std::vector<Aggregates> implied(result.path.size());
+        for (std::size_t t = 0; t < implied.size(); ++t) implied[t] = result.path[t].agg;
+        guesses = update.next(run.base.par, guesses, implied, gap);
+    }
+}
+
+} // namespace olgui

@@ -1,0 +1,114 @@
+#include "solve/transition_path.hpp"
+
+#include "equilibrium/aggregation.hpp"
+#include "equilibrium/distribution.hpp"
+#include "equilibrium/prices.hpp"
+#include "equilibrium/period_policies.hpp"
+#include "household/households.hpp"
+#include "household/later.hpp"
+#include "model/statistics.hpp"
+
+#include <utility>
+
+namespace olgui {
+
+namespace {
+
+// The capital held at the start of the period the distribution is of, in
+// the order the statistics sum it: age, then asset, benefit base, state.
+double capital_of(const Grids& g, const Distribution& d) {
+    double sum = 0;
+    for (int32_t it = 1; it <= nages; ++it) {
+        double age = 0;
+        for (int32_t ia = 1; ia <= g.nk; ++ia)
+            for (int32_t il = 1; il <= g.nl; ++il)
+                for (int32_t ie = 1; ie <= ne; ++ie)
+                    age += double(g.kgrid(ia)) * d.mass(ia, il, ie, it);
+        sum += age;
+    }
+    return sum;
+}
+
+} // namespace
+
+TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
+                               const HouseholdSolution& reform_solution,
+                               const Distribution& start, int32_t periods, int32_t from,
+                               const Settings& settings)
+    : base_(base), reform_(reform), grid_(grid), after_(reform_solution), start_(start),
+      periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods) + 1),
+      newborn_(std::size_t(periods) + 1), now_(grid.nk, grid.nl), next_(grid.nk, grid.nl) {
+    for (int32_t t = 1; t <= periods_; ++t) {
+        HouseholdSolution& s = sols_[std::size_t(t)];
+        s.copt = reform_solution.copt;
+        s.kopt = reform_solution.kopt;
+        s.lopt = reform_solution.lopt;
+        s.search_cost = reform_solution.search_cost;
+        s.solved = true;
+    }
+}
+
+void TransitionPath::iterate(const std::vector<Guesses>& guesses, TransitionResult& out,
+                             WorkCounters& counters) {
+    std::vector<PeriodPrices> prices(std::size_t(periods_) + 1);
+    for (int32_t t = 1; t <= periods_; ++t)
+        prices[std::size_t(t)] = period_prices(parameters(t), guesses[std::size_t(t - 1)]);
+    solve_backwards(prices, counters);
+    move_forwards(guesses, prices, out);
+}
+
+// Only the next period's values are read: the values of a period go on to
+// the period two before it once that is solved.
+void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
+                                     WorkCounters& counters) {
+    for (const int32_t t : {1, 2})
+        if (t <= periods_ && sols_[std::size_t(t)].v.size() > 0)
+            spare_.push_back(std::move(sols_[std::size_t(t)].v));
+    for (int32_t t = periods_; t >= 1; --t) {
+        HouseholdSolution& s = sols_[std::size_t(t)];
+        if (t + 2 <= periods_) {
+            s.v = std::move(sols_[std::size_t(t + 2)].v);
+        } else if (!spare_.empty()) {
+            s.v = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            s.v = Array<double, 4>({grid_.nk, grid_.nl, ne, nages});
+        }
+        Later::Periods ahead{};
+        for (int32_t d = 1; d <= nw; ++d)
+            ahead[std::size_t(d)] = t + d <= periods_ ? &sols_[std::size_t(t + d)] : &after_;
+        solve_households(parameters(t), grid_, prices[std::size_t(t)], Later(ahead), s, settings_,
+                         nullptr, &counters);
+        for (int32_t ie = 1; ie <= ne; ++ie) newborn_[std::size_t(t)][ie] = s.v(1, 1, ie, 1);
+    }
+}
+
+void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
+                                   const std::vector<PeriodPrices>& prices,
+                                   TransitionResult& out) {
+    out.path.resize(std::size_t(periods_));
+    now_ = start_;
+    Statistics stats(grid_.nk, grid_.nl);
+    for (int32_t t = 1; t <= periods_; ++t) {
+        const Guesses& used = guesses[std::size_t(t - 1)];
+        const PeriodPrices& pr = prices[std::size_t(t)];
+        const PeriodPolicies pol{parameters(t), grid_, pr, sols_[std::size_t(t)], used.lbar,
+                                 settings_};
+        advance_distribution(pol, now_, next_, stats);
+        PathPeriod& period = out.path[std::size_t(t - 1)];
+        period.used = used;
+        period.prices = pr;
+        period.agg = aggregate(pol, used, now_, stats);
+        std::swap(now_, next_);
+    }
+    out.knew_after = capital_of(grid_, now_);
+    for (int32_t t = 1; t <= periods_; ++t) {
+        PathPeriod& p = out.path[std::size_t(t - 1)];
+        const double k_next =
+            t < periods_ ? out.path[std::size_t(t)].agg.knew : out.knew_after;
+        const double investment = k_next - (1 - parameters(t).del) * p.agg.knew;
+        p.goods_market = (p.prices.y - p.agg.cagg - investment) / p.prices.y;
+    }
+}
+
+} // namespace olgui

@@ -1,0 +1,67 @@
+// One path iteration of a transition: every period's prices and policy
+// from its guesses, the households of every period solved backwards from
+// the reform's steady state, the distribution moved forwards from the
+// base's, and every period's implied aggregates. Holds the households'
+// choices of every period from one path iteration to the next, whose
+// hours start the next one's root searches; the values only of the two
+// periods the welfare and the next period's solve need.
+#pragma once
+
+#include "model/distribution.hpp"
+#include "model/grids.hpp"
+#include "model/household_solution.hpp"
+#include "model/parameters.hpp"
+#include "model/prices.hpp"
+#include "model/settings.hpp"
+#include "model/sizes.hpp"
+#include "model/transition.hpp"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace olgui {
+
+class TransitionPath {
+  public:
+    // `base`, `reform`: the parameters of the periods before T0 and from
+    // it on; the reform's solution stands for every period after T;
+    // `start` is the distribution of period 1. The periods' choices start
+    // as the reform's.
+    TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
+                   const HouseholdSolution& reform_solution, const Distribution& start,
+                   int32_t periods, int32_t from, const Settings& settings);
+
+    // The path iteration at `guesses` (period t at t - 1): fills the path
+    // of `out` and its capital after T.
+    void iterate(const std::vector<Guesses>& guesses, TransitionResult& out,
+                 WorkCounters& counters);
+
+    const Parameters& parameters(int32_t t) const { return t < from_ ? base_ : reform_; }
+    // The households' solution of period t; its values are there for
+    // periods 1 and 2 only.
+    const HouseholdSolution& solution(int32_t t) const { return sols_[std::size_t(t)]; }
+    // The values of the newborn cells of period t, (1, 1, ie, 1) at [ie].
+    const std::array<double, ne + 1>& newborn_values(int32_t t) const {
+        return newborn_[std::size_t(t)];
+    }
+
+  private:
+    void solve_backwards(const std::vector<PeriodPrices>& prices, WorkCounters& counters);
+    void move_forwards(const std::vector<Guesses>& guesses,
+                       const std::vector<PeriodPrices>& prices, TransitionResult& out);
+
+    const Parameters& base_;
+    const Parameters& reform_;
+    const Grids& grid_;
+    const HouseholdSolution& after_; // every period after T
+    const Distribution& start_;
+    const int32_t periods_, from_;
+    const Settings& settings_;
+    std::vector<HouseholdSolution> sols_; // period t at t, 1 .. T
+    std::vector<std::array<double, ne + 1>> newborn_;
+    std::vector<Array<double, 4>> spare_; // values not in use
+    Distribution now_, next_;
+};
+
+} // namespace olgui
