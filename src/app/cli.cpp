@@ -202,7 +202,8 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
     app.add_option("-o,--out", o.out, "The folder of the documents")
         ->type_name("OUT")
         ->capture_default_str();
-    app.add_option("--periods", o.periods, "Periods of the path, after which REFORM's steady state holds")
+    app.add_option("--periods", o.periods,
+                   "Periods of the path, after which REFORM's steady state holds")
         ->type_name("T")
         ->capture_default_str()
         ->check(at_least_one);

@@ -46,10 +46,10 @@ struct TransitionRecord {
 };
 
 struct TransitionResult {
-    int32_t periods = 0;        // T
-    int32_t from = 1;           // T0: the first period under the reform's policy
-    std::vector<PathPeriod> path; // period t at t - 1
-    double knew_after = 0;        // the capital of period T + 1
+    int32_t periods = 0;           // T
+    int32_t from = 1;              // T0: the first period under the reform's policy
+    std::vector<PathPeriod> path;  // period t at t - 1
+    double knew_after = 0;         // the capital of period T + 1
     std::vector<CohortGain> alive; // by age at the reform, 1 .. 60
     std::vector<CohortGain> born;  // by period of birth, 1 .. T
     TransitionRecord record;

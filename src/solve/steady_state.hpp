@@ -80,8 +80,8 @@ struct RunOptions {
     std::string parameter_file = "Parameter.txt";
     std::string profile_file = "germanprod.txt";
     std::string report_file = "fa1a.txt"; // empty: no report
-    std::vector<Override> overrides; // --set
-    bool strict = false;             // a notice or a warning ends the run
+    std::vector<Override> overrides;      // --set
+    bool strict = false;                  // a notice or a warning ends the run
     // Runs after each key is read; tests change the file there.
     std::function<void(std::string_view key)> after_key;
     int32_t iterations = 20; // the exact count, when there is no tolerance

@@ -32,7 +32,8 @@ std::string number_text(double v) {
 
 std::string policy_list() {
     std::string list;
-    for (const std::string_view k : policy_keys) list += (list.empty() ? "" : ", ") + std::string(k);
+    for (const std::string_view k : policy_keys)
+        list += (list.empty() ? "" : ", ") + std::string(k);
     return list;
 }
 
@@ -72,8 +73,8 @@ Parameters check_one_economy(const TransitionOptions& o) {
 void check_options(const TransitionOptions& o) {
     if (o.periods < 1) throw InputError("--periods: at least 1 period");
     if (o.from < 1 || o.from > o.periods)
-        throw InputError("--from " + std::to_string(o.from) + ": the reform's first period must lie in 1.." +
-                         std::to_string(o.periods));
+        throw InputError("--from " + std::to_string(o.from) +
+                         ": the reform's first period must lie in 1.." + std::to_string(o.periods));
     if (!(o.tolerance > 0)) throw InputError("--tol: a positive number");
     if (o.max_iterations < 1) throw InputError("--max-iterations: at least 1");
 }
@@ -133,7 +134,8 @@ double path_gap(const TransitionPath& path, TransitionResult& result, std::strin
     double gap = 0;
     for (std::size_t t = 0; t < result.path.size(); ++t) {
         PathPeriod& p = result.path[t];
-        p.gaps = measure_gaps(p.used, p.prices, p.agg, path.parameters(static_cast<int32_t>(t) + 1));
+        p.gaps =
+            measure_gaps(p.used, p.prices, p.agg, path.parameters(static_cast<int32_t>(t) + 1));
         const double g = p.gaps.largest();
         if (std::isnan(g) || g > gap) {
             gap = g;
@@ -223,7 +225,7 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
             end = "limit";
         else if (period > 0 && p_iter - best_p >= 2 * period)
             end = "cycling";
-        else if (p_iter - best_p >= stall_iterations)
+        else if (p_iter - best_p >= path_stall_iterations)
             end = "stalled";
         if (!end.empty()) result.record.end = end;
         if (observer != nullptr) observer->path_iteration_done(run);

@@ -2,8 +2,8 @@
 
 #include "equilibrium/aggregation.hpp"
 #include "equilibrium/distribution.hpp"
-#include "equilibrium/prices.hpp"
 #include "equilibrium/period_policies.hpp"
+#include "equilibrium/prices.hpp"
 #include "household/households.hpp"
 #include "household/later.hpp"
 #include "model/statistics.hpp"
@@ -32,9 +32,8 @@ double capital_of(const Grids& g, const Distribution& d) {
 } // namespace
 
 TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
-                               const HouseholdSolution& reform_solution,
-                               const Distribution& start, int32_t periods, int32_t from,
-                               const Settings& settings)
+                               const HouseholdSolution& reform_solution, const Distribution& start,
+                               int32_t periods, int32_t from, const Settings& settings)
     : base_(base), reform_(reform), grid_(grid), after_(reform_solution), start_(start),
       periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods) + 1),
       newborn_(std::size_t(periods) + 1), now_(grid.nk, grid.nl), next_(grid.nk, grid.nl) {
@@ -84,16 +83,15 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
 }
 
 void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
-                                   const std::vector<PeriodPrices>& prices,
-                                   TransitionResult& out) {
+                                   const std::vector<PeriodPrices>& prices, TransitionResult& out) {
     out.path.resize(std::size_t(periods_));
     now_ = start_;
     Statistics stats(grid_.nk, grid_.nl);
     for (int32_t t = 1; t <= periods_; ++t) {
         const Guesses& used = guesses[std::size_t(t - 1)];
         const PeriodPrices& pr = prices[std::size_t(t)];
-        const PeriodPolicies pol{parameters(t), grid_, pr, sols_[std::size_t(t)], used.lbar,
-                                 settings_};
+        const PeriodPolicies pol{parameters(t),         grid_,     pr,
+                                 sols_[std::size_t(t)], used.lbar, settings_};
         advance_distribution(pol, now_, next_, stats);
         PathPeriod& period = out.path[std::size_t(t - 1)];
         period.used = used;
@@ -104,8 +102,7 @@ void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
     out.knew_after = capital_of(grid_, now_);
     for (int32_t t = 1; t <= periods_; ++t) {
         PathPeriod& p = out.path[std::size_t(t - 1)];
-        const double k_next =
-            t < periods_ ? out.path[std::size_t(t)].agg.knew : out.knew_after;
+        const double k_next = t < periods_ ? out.path[std::size_t(t)].agg.knew : out.knew_after;
         const double investment = k_next - (1 - parameters(t).del) * p.agg.knew;
         p.goods_market = (p.prices.y - p.agg.cagg - investment) / p.prices.y;
     }

@@ -48,8 +48,8 @@ class TransitionPath {
 
   private:
     void solve_backwards(const std::vector<PeriodPrices>& prices, WorkCounters& counters);
-    void move_forwards(const std::vector<Guesses>& guesses,
-                       const std::vector<PeriodPrices>& prices, TransitionResult& out);
+    void move_forwards(const std::vector<Guesses>& guesses, const std::vector<PeriodPrices>& prices,
+                       TransitionResult& out);
 
     const Parameters& base_;
     const Parameters& reform_;
