@@ -35,6 +35,8 @@ struct TransitionRecord {
     std::vector<double> gaps; // of every path iteration run, element p - 1 for iteration p
     // The part and the period that decide the gap of each path iteration.
     std::vector<std::string> decided_by;
+    // Seconds since the start of the transition at the end of each.
+    std::vector<double> seconds;
     double tolerance = 1e-6;
     int32_t reported = 0; // the path iteration the path, cohorts and gaps are of
     // Why the path iterations ended: "converged", "limit", "cycling",

@@ -118,6 +118,7 @@ json convergence(const TransitionRecord& c) {
         {"reported", c.reported},
         {"gaps", c.gaps},
         {"decided_by", c.decided_by},
+        {"seconds", c.seconds},
     };
 }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -178,6 +179,7 @@ double transition_bytes(int32_t nk, int32_t nl, int32_t periods) {
 
 void run_transition(TransitionRun& run, const TransitionOptions& options, std::ostream& notices,
                     TransitionObserver* observer) {
+    const auto start = std::chrono::steady_clock::now();
     check_options(options);
     const Parameters p = check_one_economy(options);
     // Before anything is solved: the path, and the two steady states.
@@ -211,6 +213,8 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
                              decided_by + " is not a number");
         result.record.gaps.push_back(gap);
         result.record.decided_by.push_back(decided_by);
+        result.record.seconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         result.record.reported = p_iter;
         if (gap < best_gap) {
             best_gap = gap;
