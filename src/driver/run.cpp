@@ -84,8 +84,10 @@ RunOutcome run_to_tolerance(ModelState& m, const RunOptions& options, const Iter
         const double gap = m.convergence.gaps.back().largest();
         if (gap < tolerance) return {RunEnd::converged, m.q};
         // The whole state, as whatever the report and the results document
-        // read of it must be that iteration's: up to twice the memory.
-        if (gap <= best_gap) {
+        // read of it must be that iteration's: up to twice the memory. The
+        // first of equal gaps stays the best, so that a cycle that repeats
+        // it exactly leaves the best where the cycle began and ends the run.
+        if (gap < best_gap) {
             best_gap = gap;
             best_q = m.q;
             best = m;
