@@ -107,6 +107,14 @@ void BM_ConsumptionValues(benchmark::State& state) {
 }
 BENCHMARK(BM_ConsumptionValues)->Unit(benchmark::kMillisecond);
 
+// The discounted masses, the same walk scoring 1 a period, on a thread of
+// their own beside the distribution too.
+void BM_DiscountedMasses(benchmark::State& state) {
+    ModelState m = example_state();
+    for (auto _ : state) discounted_masses(m);
+}
+BENCHMARK(BM_DiscountedMasses)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

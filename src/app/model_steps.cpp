@@ -16,26 +16,34 @@ namespace olgui {
 
 namespace {
 
-// The distribution, and beside it on a thread of its own the consumption
-// part of the value: both only read the policies, and the distribution
-// takes longer, so the welfare split costs no time on a busy run.
+// The distribution, and beside it on threads of their own the consumption
+// part of the value and the discounted masses: all only read the policies,
+// and each walk takes less time than the distribution, so the welfare
+// split costs no time on a busy run (the workers' team is idle meanwhile).
 void distribution(ModelState& m, Console& console) {
-    std::exception_ptr failed;
-    std::thread beside([&] {
-        try {
-            consumption_values(m);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    });
+    std::exception_ptr failed[2];
+    auto beside = [&](int i, void (*walk)(ModelState&)) {
+        return std::thread([&m, &failed, i, walk] {
+            try {
+                walk(m);
+            } catch (...) {
+                failed[i] = std::current_exception();
+            }
+        });
+    };
+    std::thread walks[2] = {beside(0, consumption_values), beside(1, discounted_masses)};
+    auto join = [&] {
+        for (std::thread& t : walks) t.join();
+    };
     try {
         compute_distribution(m, console);
     } catch (...) {
-        beside.join();
+        join();
         throw;
     }
-    beside.join();
-    if (failed) std::rethrow_exception(failed);
+    join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
     newborn_welfare_parts(m);
 }
 

@@ -6,6 +6,7 @@
 
 #include "driver/convergence.hpp"
 #include "driver/settings.hpp"
+#include "driver/solve_method.hpp"
 #include "toolbox/array.hpp"
 #include "toolbox/parameter_set.hpp"
 
@@ -68,9 +69,12 @@ struct ModelState {
     // The welfare of newborns split into the expected discounted utility of
     // consumption and the rest, leisure; NaN where a newborn reaches a cell
     // without a feasible choice. vcons(ie) is the consumption part of the
-    // value of newborn cell (1, 1, ie, 1).
-    std::array<double, ne + 1> vcons{};
-    double welfare_consumption = 0, welfare_leisure = 0;
+    // value of newborn cell (1, 1, ie, 1). vmass(ie) is that cell's value
+    // were every period's utility 1, and welfare_discounted_mass the
+    // newborns' together: the weight with which the welfare adds up a
+    // change of utility common to every period.
+    std::array<double, ne + 1> vcons{}, vmass{};
+    double welfare_consumption = 0, welfare_leisure = 0, welfare_discounted_mass = 0;
 
     // Double copies for the inequality measures.
     Array<double, 1> kgrid2, xgrid2, gk2, gx2;
@@ -85,6 +89,7 @@ struct ModelState {
     double tau = 0, wmin = 0, pen = 0, gtr = 0, r = 0, w = 0, y = 0;
     Array<double, 1> kq; // (nq)
     ConvergenceRecord convergence;
+    SolveMethod method; // how the run looks for the fixed point
 
     // The inputs as they were read, for the results document.
     ParameterSet parameters_read;

@@ -137,6 +137,7 @@ RunOutcome run(ModelState& m, const RunOptions& options, const IterationSteps& s
     m.settings = options.settings;
     m.keeps_best = options.tolerance.has_value();
     start_up(m, options.profile_file);
+    m.method = {options.update, options.tolerance, m.nq, guesses_of(m)};
     m.convergence = ConvergenceRecord{};
     m.convergence.tolerance = options.tolerance.value_or(default_tolerance);
     AcceleratedUpdate accelerated;

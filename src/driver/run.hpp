@@ -2,6 +2,7 @@
 
 #include "driver/console.hpp"
 #include "driver/model_state.hpp"
+#include "driver/solve_method.hpp"
 
 #include <functional>
 #include <optional>
@@ -18,9 +19,6 @@ class RunStopped : public std::runtime_error {
   public:
     explicit RunStopped(const std::string& message) : std::runtime_error(message) {}
 };
-
-// How the guesses move from one iteration to the next.
-enum class Update { damped, anderson };
 
 struct RunOptions {
     std::string parameter_file = "Parameter.txt";

@@ -24,11 +24,13 @@ void newborn_welfare_parts(ModelState& m) {
     // nothing, so an undefined part there does not count.
     m.welfare_consumption = 0;
     m.welfare_leisure = 0;
+    m.welfare_discounted_mass = 0;
     for (int32_t ie = 1; ie <= ModelState::ne; ++ie) {
         const double mass = m.dist(1, 1, ie, 1);
         if (mass == 0) continue;
         m.welfare_consumption = m.welfare_consumption + m.vcons[ie] * mass;
         m.welfare_leisure = m.welfare_leisure + (m.v(1, 1, ie, 1) - m.vcons[ie]) * mass;
+        m.welfare_discounted_mass = m.welfare_discounted_mass + m.vmass[ie] * mass;
     }
 }
 

@@ -26,7 +26,7 @@ void reset_statistics(ModelState& m);
 void newborn_welfare(ModelState& m);
 
 // The same for its parts, from m.vcons: welfare_consumption and
-// welfare_leisure.
+// welfare_leisure; and from m.vmass, welfare_discounted_mass.
 void newborn_welfare_parts(ModelState& m);
 
 // Whether the cell (ia, il, ie, it) holds no mass and so leaves every sum,

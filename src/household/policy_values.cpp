@@ -15,26 +15,12 @@ namespace olgui {
 
 namespace {
 
-// How a recorded choice, and a cell without one, are scored.
-struct Score {
-    const ModelState& m;
-    PolicyUtility what;
+constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
-    double operator()(double c, double l) const {
-        if (what == PolicyUtility::whole) return UTILITY(m, c, l);
-        if (!admissible(m, c, l)) return undefined; // penalised, not valued
-        return consumption_utility(m, c);
-    }
-    double empty() const { return what == PolicyUtility::whole ? m.neginf : undefined; }
-
-    // Whether to pass over a continuation term whose weight has this
-    // factor: only the consumption part does, for a weight of 0, so that an
-    // undefined cell nobody reaches stays out (adding 0 changes nothing).
-    bool skip(double weight_factor) const {
-        return what == PolicyUtility::consumption && weight_factor == 0;
-    }
-    static constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
-};
+// Whether to pass over a continuation term whose weight has this factor.
+bool skips(const PeriodScore& score, double weight_factor) {
+    return score.skip_unweighted && weight_factor == 0;
+}
 
 // Whether the solve makes the columns of state ie of an age copies of one.
 bool copied(const ModelState& m, bool retired, int32_t ie) {
@@ -66,24 +52,24 @@ void spread(const ModelState& m, bool retired, Array<double, 3>& layer) {
 
 // The value of retiree cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1 (none at the last age).
-double retiree_cell(const ModelState& m, const Score& score, const Array<double, 3>* next,
+double retiree_cell(const ModelState& m, const PeriodScore& score, const Array<double, 3>* next,
                     int32_t ia, int32_t il, int32_t ie, int32_t it) {
     const double k = m.kgrid(ia);
     if (next == nullptr) {
-        return score(retiree_consumption(m, k, 0), 0);
+        return score.choice(retiree_consumption(m, k, 0), 0);
     }
-    if (m.v(ia, il, ie, it) == m.neginf) return score.empty();
+    if (m.v(ia, il, ie, it) == m.neginf) return score.empty;
     const int32_t ja = m.kopt(ia, il, ie, it);
     const double kn = m.kgrid(ja);
-    return m.b * (*next)(ja, il, ie) + score(retiree_consumption(m, k, kn), 0);
+    return m.b * (*next)(ja, il, ie) + score.choice(retiree_consumption(m, k, kn), 0);
 }
 
 // The value of worker cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1.
-double worker_cell(const ModelState& m, const Score& score, const FocAgeTerms& terms,
+double worker_cell(const ModelState& m, const PeriodScore& score, const FocAgeTerms& terms,
                    const GridLine<float>& xline, const Array<double, 3>& next, int32_t ia,
                    int32_t il, int32_t ie, int32_t it) {
-    if (m.v(ia, il, ie, it) == m.neginf) return score.empty();
+    if (m.v(ia, il, ie, it) == m.neginf) return score.empty;
     const double k = m.kgrid(ia);
     const int32_t ja = m.kopt(ia, il, ie, it);
     const double kn = m.kgrid(ja);
@@ -92,20 +78,35 @@ double worker_cell(const ModelState& m, const Score& score, const FocAgeTerms& t
     const GridSplit<double> next_x = split_on_grid<next_labour_ends>(xline, xn);
     const int32_t u = next_x.hi;
     const double om = next_x.om;
-    double val = score(c, l);
+    double val = score.choice(c, l);
     for (int32_t je = 1; je <= ModelState::ne; ++je) {
         const double t = m.trans(ie, je);
-        if (!score.skip(t * om)) val = val + m.b * t * next(ja, u, je) * om;
-        if (!score.skip(t * (1 - om))) val = val + (1 - om) * m.b * t * next(ja, u - 1, je);
+        if (!skips(score, t * om)) val = val + m.b * t * next(ja, u, je) * om;
+        if (!skips(score, t * (1 - om))) val = val + (1 - om) * m.b * t * next(ja, u - 1, je);
     }
     return val;
 }
 
 } // namespace
 
-void walk_policies(const ModelState& m, PolicyUtility what,
+PeriodScore whole_utility(const ModelState& m) {
+    return {[&m](double c, double l) { return UTILITY(m, c, l); }, m.neginf, false};
+}
+
+PeriodScore consumption_part(const ModelState& m) {
+    return {[&m](double c, double l) {
+                if (!admissible(m, c, l)) return undefined; // penalised, not valued
+                return consumption_utility(m, c);
+            },
+            undefined, true};
+}
+
+PeriodScore one_per_period() {
+    return {[](double, double) { return 1.0; }, undefined, true};
+}
+
+void walk_policies(const ModelState& m, const PeriodScore& score,
                    const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit) {
-    const Score score{m, what};
     Array<double, 3> next({m.nk, m.nl, ModelState::ne});
     Array<double, 3> cur({m.nk, m.nl, ModelState::ne});
     const GridLine<float> xline(m.xgrid.view(), m.xmin, m.xmax, m.xstep, m.settings.fast_counts);

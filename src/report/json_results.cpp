@@ -72,6 +72,7 @@ json results(const ModelState& m) {
         {"welfare", m.welfare},
         {"welfare_consumption", m.welfare_consumption},
         {"welfare_leisure", m.welfare_leisure},
+        {"welfare_discounted_mass", m.welfare_discounted_mass},
         {"output", output},
         {"gexp", m.gexp},
         {"gexpui", m.gexpui},
@@ -136,6 +137,21 @@ json convergence(const ModelState& m) {
     };
 }
 
+json solve(const ModelState& m) {
+    const SolveMethod& s = m.method;
+    return {
+        {"update", update_name(s.update)},
+        {"tolerance", s.tolerance ? json(*s.tolerance) : json(nullptr)},
+        {"iterations", s.iterations},
+        {"start",
+         {{"kbar", s.start.kbar},
+          {"nbar", s.start.nbar},
+          {"lbar", s.start.lbar},
+          {"tau", s.start.tau},
+          {"wmin", s.start.wmin}}},
+    };
+}
+
 json distributions(const ModelState& m) {
     return {
         {"assets", {{"grid", series(m.kgrid, m.nk)}, {"mass", series(m.gk, m.nk)}}},
@@ -163,6 +179,7 @@ json results_json(const ModelState& m, double seconds) {
         {"distributions", distributions(m)},
         {"inputs", inputs_json(m)},
         {"convergence", convergence(m)},
+        {"solve", solve(m)},
     };
 }
 

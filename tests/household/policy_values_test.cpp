@@ -35,7 +35,7 @@ TEST_P(PolicyValues, WholeUtilityReproducesTheValueFunction) {
         solve_retirees(m, quiet);
         solve_workers(m, quiet);
         int32_t layers = 0;
-        walk_policies(m, PolicyUtility::whole, [&](int32_t it, const Array<double, 3>& layer) {
+        walk_policies(m, whole_utility(m), [&](int32_t it, const Array<double, 3>& layer) {
             ++layers;
             for (int32_t ie = 1; ie <= ModelState::ne; ++ie)
                 for (int32_t il = 1; il <= m.nl; ++il)
