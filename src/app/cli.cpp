@@ -21,7 +21,8 @@ constexpr const char* description =
     "fa1a.txt after every iteration.";
 
 constexpr const char* footer = "Exit status: 0 all iterations done, 1 the run stopped, "
-                               "2 bad input or usage, 3 a --tol run did not meet its tolerance.";
+                               "2 bad input or usage, 3 a --tol run did not meet its tolerance "
+                               "or --check-unique found more than one fixed point.";
 
 // A whole number of at least 1, with a message that says so. The empty
 // description keeps the help to "N".
@@ -94,6 +95,11 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
                  "Show one status line on the terminal instead of the progress lines")
         ->excludes(quiet);
     add_tolerance_options(app, cl, add_iterations_option(app, cl));
+    app.add_flag("--check-unique", cl.check_unique,
+                 "With --tol: solve again from the start capital scaled by 0.5 and 2 with both "
+                 "updates, report every distinct fixed point on standard error; exit status 3 "
+                 "when there is more than one")
+        ->needs("--tol");
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration; - writes them to "
                    "standard output")

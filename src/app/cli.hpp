@@ -31,6 +31,7 @@ struct CommandLine {
     std::optional<double> tolerance; // --tol: until the gap is below it
     int32_t max_iterations = 500;    // with --tol
     std::string update = "damped";   // or "anderson"
+    bool check_unique = false;       // with --tol: solve again from other starts
     std::string json_file;           // empty: no results document
     std::vector<std::string> set;    // --set KEY=VALUE, in the order given
     bool strict = false;             // a notice or warning about the inputs ends the run

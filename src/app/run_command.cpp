@@ -2,6 +2,7 @@
 
 #include "app/model_steps.hpp"
 #include "app/status_line.hpp"
+#include "app/unique_check.hpp"
 #include "driver/run.hpp"
 #include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
@@ -224,7 +225,16 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     if (const std::string line = verdict(m, outcome); !line.empty())
         err << "olgui: " << line << '\n';
     const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
-    return missed ? sweep::tolerance_missed : 0;
+    bool several = false;
+    if (cl.check_unique) {
+        try {
+            several = check_unique(cl, m, outcome, err);
+        } catch (const std::exception& e) {
+            err << "olgui: check-unique stopped: " << e.what() << '\n';
+            return 1;
+        }
+    }
+    return missed || several ? sweep::tolerance_missed : 0;
 }
 
 } // namespace olgui

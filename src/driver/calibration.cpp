@@ -50,6 +50,14 @@ void set_initial_guesses(ModelState& m) {
     m.wmin = 0.2;
 }
 
+void set_start_guesses(ModelState& m, const Guesses& start) {
+    m.kbar = start.kbar;
+    m.nbar = start.nbar;
+    m.lbar = start.lbar;
+    m.tau = start.tau;
+    m.wmin = start.wmin;
+}
+
 void build_grids(ModelState& m) {
     m.lmin = 0;
     m.kmin = 0;

@@ -19,6 +19,10 @@ void set_states(ModelState& m);
 // kbar, knew, nbar, nnew, lbar, lnew and wmin.
 void set_initial_guesses(ModelState& m);
 
+// The guesses of the first iteration from a start of one's own, after
+// set_start_values: kbar, nbar, lbar, tau and wmin.
+void set_start_guesses(ModelState& m, const Guesses& start);
+
 // lmin, the bounds and steps, and kgrid, xgrid and ygrid.
 void build_grids(ModelState& m);
 

@@ -1,6 +1,7 @@
 #include "driver/run.hpp"
 
 #include "driver/accelerated_update.hpp"
+#include "driver/calibration.hpp"
 #include "driver/startup.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/scenario.hpp"
@@ -137,6 +138,7 @@ RunOutcome run(ModelState& m, const RunOptions& options, const IterationSteps& s
     m.settings = options.settings;
     m.keeps_best = options.tolerance.has_value();
     start_up(m, options.profile_file);
+    if (options.start) set_start_guesses(m, *options.start);
     m.method = {options.update, options.tolerance, m.nq, guesses_of(m)};
     m.convergence = ConvergenceRecord{};
     m.convergence.tolerance = options.tolerance.value_or(default_tolerance);

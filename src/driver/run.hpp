@@ -38,6 +38,8 @@ struct RunOptions {
     std::optional<double> tolerance;
     int32_t max_iterations = 500;
     Update update = Update::damped;
+    // The guesses of the first iteration instead of the built-in ones.
+    std::optional<Guesses> start;
     Settings settings;
     // Called after the report of every iteration is written, and once more
     // when a run to a tolerance ends on the report of its best iteration
