@@ -178,13 +178,22 @@ constexpr const char* compare_description =
     "of newborns in the reform as a consumption-equivalent variation.";
 
 constexpr const char* compare_footer =
-    "Exit status: 0 compared, 2 a file that cannot be read, utilities that differ, or usage.";
+    "Exit status: 0 compared, 1 a --refine solve stopped, 2 a file that cannot be read or "
+    "interpreted, economies that cannot be compared, or usage.";
 
 void add_compare_options(CLI::App& app, CompareOptions& o) {
     app.add_option("BASE", o.base, "The baseline economy")->required();
     app.add_option("REFORM", o.reform, "The reform economy")->required();
     CLI::Option* csv = app.add_flag("--csv", o.csv, "Write the table as CSV");
     app.add_flag("--json", o.json, "Write the table as a JSON document")->excludes(csv);
+    CLI::Option* refine = app.add_flag(
+        "--refine", o.refine,
+        "Solve both economies again from the inputs their documents hold, at twice nk and nl, "
+        "to the smaller of their tolerances, and show the gain at both grids");
+    app.add_option("--threads", o.threads, "With --refine: threads of the solves, at least 1")
+        ->type_name("N")
+        ->check(at_least_one)
+        ->needs(refine);
 }
 
 // CLI11 takes the arguments last first. `usage` names the help to see.

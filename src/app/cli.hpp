@@ -19,6 +19,8 @@ struct CompareOptions {
     std::string base, reform; // a results document, or a folder holding results.json
     bool csv = false;
     bool json = false;
+    bool refine = false; // solve both again at twice nk and nl
+    int32_t threads = 0; // of those solves; 0: all cores, or OMP_NUM_THREADS
 };
 
 struct CommandLine {

@@ -18,9 +18,9 @@ constexpr Update updates[] = {Update::damped, Update::anderson};
 
 double values_apart(const Point& a, const Point& b) {
     double apart = 0;
-    for (const auto& [x, y] : {std::pair{a.knew, b.knew}, std::pair{a.nnew, b.nnew},
-                              std::pair{a.lnew, b.lnew}, std::pair{a.taunew, b.taunew},
-                              std::pair{a.wmin, b.wmin}}) {
+    for (const auto& [x, y] :
+         {std::pair{a.knew, b.knew}, std::pair{a.nnew, b.nnew}, std::pair{a.lnew, b.lnew},
+          std::pair{a.taunew, b.taunew}, std::pair{a.wmin, b.wmin}}) {
         const double size = std::max(std::abs(x), std::abs(y));
         if (size > 0) apart = std::max(apart, std::abs(x - y) / size);
     }
@@ -34,8 +34,9 @@ std::string number(const char* format, double x) {
 }
 
 std::string how(const Trial& t, double start_capital) {
-    return std::string(update_name(t.update)) + " from kbar = " +
-           number("%g", t.scale * start_capital) + (t.this_run ? " (this run)" : "");
+    return std::string(update_name(t.update)) +
+           " from kbar = " + number("%g", t.scale * start_capital) +
+           (t.this_run ? " (this run)" : "");
 }
 
 // Two points closer than this are one: far more than the rounding of two
@@ -101,8 +102,8 @@ bool check_unique(const CommandLine& cl, const ModelState& done, const RunOutcom
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Trial& p = points[i].front();
         err << "olgui:   fixed point " << i + 1 << ": knew = " << number("%.9g", p.point.knew)
-            << ", nnew = " << number("%.9g", p.point.nnew) << ", tau = "
-            << number("%.9g", p.point.taunew) << "; found by";
+            << ", nnew = " << number("%.9g", p.point.nnew)
+            << ", tau = " << number("%.9g", p.point.taunew) << "; found by";
         for (std::size_t j = 0; j < points[i].size(); ++j)
             err << (j ? ", " : " ") << how(points[i][j], start.kbar);
         err << '\n';

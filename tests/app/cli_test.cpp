@@ -120,6 +120,22 @@ TEST(CommandLine, UsageErrorsAreOneLineAndStatus2) {
     }
 }
 
+TEST(CommandLine, CompareRefinesOnlyWhenAsked) {
+    const ParsedCommandLine plain = parse_command_line({"compare", "a.json", "b"});
+    ASSERT_FALSE(plain.exit_status) << plain.error;
+    EXPECT_EQ(plain.command_line.command, Command::compare);
+    EXPECT_FALSE(plain.command_line.compare.refine);
+    const ParsedCommandLine refined =
+        parse_command_line({"compare", "a.json", "b", "--refine", "--threads", "3"});
+    ASSERT_FALSE(refined.exit_status) << refined.error;
+    EXPECT_TRUE(refined.command_line.compare.refine);
+    EXPECT_EQ(refined.command_line.compare.threads, 3);
+    testing::expect_usage_error(parse_command_line({"compare", "a", "b", "--threads", "2"}),
+                                "--refine");
+    testing::expect_usage_error(
+        parse_command_line({"compare", "a", "b", "--refine", "--threads", "0"}), "--threads");
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const char* flag : {"--help", "-h"}) {
         const ParsedCommandLine p = parse_command_line({flag});

@@ -1,4 +1,5 @@
 #include "compare/comparison.hpp"
+#include "compare/value_text.hpp"
 #include "compare/welfare_gain.hpp"
 #include "end_to_end.hpp"
 #include "toolbox/input_error.hpp"
@@ -289,6 +290,64 @@ TEST(Comparison, OfTwoRunsSolvedDifferentlyWarns) {
                      "has more than one equilibrium on these grids, they may be different ones; "
                      "a --tol run with --check-unique tells\n");
     EXPECT_NE(r.out.find("the inputs are the same"), std::string::npos) << r.out;
+}
+
+// --refine solves both economies again from what their documents hold, at
+// twice the grids: its gain is the one of the runs a user would make there.
+TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
+    using namespace olgui::testing;
+    ScratchDir dir;
+    copy_case("scen3", dir.path());
+    const std::vector<std::pair<const char*, std::vector<std::string>>> runs = {
+        {"base.json", {}},
+        {"reform.json", {"--set", "theta=0.65"}},
+        {"base60.json", {"--set", "nk=60", "--set", "nl=8"}},
+        {"reform60.json", {"--set", "theta=0.65", "--set", "nk=60", "--set", "nl=8"}},
+    };
+    for (const auto& [file, more] : runs) {
+        std::vector<std::string> args = {"--quiet", "--tol", "1e-12", "--json", file};
+        args.insert(args.end(), more.begin(), more.end());
+        const RunResult r = run_olgui(dir.path(), args, two_threads);
+        ASSERT_TRUE(r.status == 0 || r.status == 3) << file << ": " << r.err;
+    }
+    const RunResult direct =
+        run_olgui(dir.path(), {"compare", "base60.json", "reform60.json", "--json"});
+    const RunResult refined = run_olgui(dir.path(), {"compare", "base.json", "reform.json",
+                                                     "--json", "--refine", "--threads", "2"});
+    ASSERT_EQ(refined.status, 0) << refined.err;
+    const nlohmann::json d = nlohmann::json::parse(direct.out),
+                         r = nlohmann::json::parse(refined.out);
+    const nlohmann::json& got = r["refined"];
+    EXPECT_EQ(got["nk"], 60);
+    EXPECT_EQ(got["nl"], 8);
+    EXPECT_EQ(got["tolerance"], 1e-12);
+    ASSERT_TRUE(got["cev"].is_number()) << refined.out;
+    EXPECT_EQ(got["cev"].get<double>(), d["cev"].get<double>());
+    EXPECT_NE(r["cev"], got["cev"]); // the grid moves this gain
+    EXPECT_NE(refined.err.find("olgui: --refine: solving base.json again at nk = 60, nl = 8 to "
+                               "1e-12\n"),
+              std::string::npos)
+        << refined.err;
+
+    const RunResult text =
+        run_olgui(dir.path(), {"compare", "base.json", "reform.json", "--refine"});
+    EXPECT_NE(text.out.find("  twice as fine            60      8  "), std::string::npos)
+        << text.out;
+    const RunResult csv =
+        run_olgui(dir.path(), {"compare", "base.json", "reform.json", "--refine", "--csv"});
+    EXPECT_EQ(split_lines(csv.out).back(),
+              "cev_refined,,," + exact(got["cev"].get<double>()) + ",");
+
+    // A document without its inputs cannot be solved again.
+    nlohmann::json bare = nlohmann::json::parse(read_file(dir.path() / "reform.json"));
+    bare.erase("inputs");
+    std::ofstream(dir.path() / "bare.json") << bare.dump();
+    const RunResult refused =
+        run_olgui(dir.path(), {"compare", "base.json", "bare.json", "--refine"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("bare.json does not record the input b"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(refused.err.find("solving"), std::string::npos) << "solved before checking";
 }
 
 // What compare cannot interpret it refuses, with the reason.
