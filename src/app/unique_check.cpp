@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -78,6 +79,10 @@ std::vector<std::vector<Trial>> distinct_points(const std::vector<Trial>& trials
 bool check_unique(const CommandLine& cl, const ModelState& done, const RunOutcome& outcome,
                   std::ostream& err) {
     const Guesses start = done.method.start;
+    const double tolerance = done.convergence.tolerance;
+    err << "olgui: check-unique: " << std::size(scales) * std::size(updates) << " solves to "
+        << number("%g", tolerance) << ", from the start capital " << number("%g", start.kbar)
+        << " scaled by 0.5, 1 and 2 with either update" << std::endl;
     std::vector<Trial> trials = {trial_of(done, outcome, 1)};
     trials.front().this_run = true;
     for (const Update update : updates)
@@ -94,11 +99,7 @@ bool check_unique(const CommandLine& cl, const ModelState& done, const RunOutcom
             trials.push_back(trial_of(m, end, scale));
         }
 
-    const double tolerance = done.convergence.tolerance;
     const auto points = distinct_points(trials, separation_for(tolerance));
-    err << "olgui: check-unique: " << trials.size() << " solves to " << number("%g", tolerance)
-        << ", from the start capital " << number("%g", start.kbar)
-        << " scaled by 0.5, 1 and 2 with either update\n";
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Trial& p = points[i].front();
         err << "olgui:   fixed point " << i + 1 << ": knew = " << number("%.9g", p.point.knew)

@@ -149,6 +149,26 @@ TEST(Comparison, WarnsOfARunThatDidNotConverge) {
     EXPECT_NE(c.warnings[0].find("b.json did not converge"), std::string::npos);
 }
 
+// A document of an older olgui has no discounted mass: with s = 1 there is
+// no gain then, and the comparison says why; with s = 2 none is needed.
+TEST(Comparison, AnOlderDocumentHasAGainOnlyWhereItNeedsNoDiscountedMass) {
+    for (const double s : {1.0, 2.0}) {
+        Economy base = economy("a.json", s), reform = economy("b.json", s);
+        reform.results["welfare"] = -2.9;
+        const Comparison without = compare_economies(base, reform);
+        EXPECT_EQ(std::isnan(without.cev), s == 1) << s;
+        EXPECT_EQ(without.warnings.size(), s == 1 ? 1u : 0u) << s;
+        if (s == 1) {
+            EXPECT_NE(without.warnings[0].find("a.json records no welfare_discounted_mass"),
+                      std::string::npos)
+                << without.warnings[0];
+        }
+        base.results["welfare_discounted_mass"] = 0.755;
+        EXPECT_NEAR(compare_economies(base, reform).cev,
+                    s == 1 ? std::expm1(0.1 / 0.755) : 1 / (1 - 0.1 / 2.6) - 1, 1e-15);
+    }
+}
+
 TEST(Comparison, WarnsOfTwoRunsSolvedDifferently) {
     const SolveMethod method{"damped", 1e-12, 500, {{"kbar", 2.5}, {"tau", 0.2}}};
     const struct {
