@@ -46,7 +46,7 @@ struct NewbornValues {
 // The distribution, and beside it on threads of their own the consumption
 // part of the value and the discounted masses: all only read the policies,
 // and each walk takes less time than the distribution, so the welfare
-// split costs no time on a busy run (the workers' team is idle meanwhile).
+// split costs no time where cores are free, as the workers' are meanwhile.
 NewbornValues distribution_and_values(SteadyState& s, const PeriodPolicies& pol, Statistics& stats,
                                       Progress& progress) {
     NewbornValues values;
@@ -60,12 +60,14 @@ NewbornValues distribution_and_values(SteadyState& s, const PeriodPolicies& pol,
             }
         });
     };
-    std::thread walks[2] = {beside(failed[0], values.vcons, consumption_values),
-                            beside(failed[1], values.vmass, discounted_masses)};
+    std::thread walks[2];
     auto join = [&] {
-        for (std::thread& t : walks) t.join();
+        for (std::thread& t : walks)
+            if (t.joinable()) t.join();
     };
     try {
+        walks[0] = beside(failed[0], values.vcons, consumption_values);
+        walks[1] = beside(failed[1], values.vmass, discounted_masses);
         stationary_distribution(pol, s.dist, stats, &progress);
     } catch (...) {
         join();
