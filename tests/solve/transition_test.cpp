@@ -86,10 +86,11 @@ TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
     for (const json& c : d["cohorts"]["born"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
 }
 
-// Everything but the elapsed time and the build that wrote it.
+// Everything but the times and the build that wrote it.
 json without_clock(json d) {
     d.erase("elapsed_seconds");
     d.erase("program");
+    d["convergence"].erase("seconds");
     return d;
 }
 
