@@ -109,6 +109,10 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
                 return text.empty() ? std::string("an empty path names no file") : "";
             },
             ""));
+    app.add_option("--start", cl.start_file,
+                   "Start from the next guesses of the results document FILE of a run on the "
+                   "same grids and scenario instead of the built-in start values")
+        ->type_name("FILE");
     app.add_option("--set", cl.set,
                    "Use VALUE for KEY instead of what Parameter.txt says (repeatable)")
         ->type_name("KEY=VALUE")

@@ -47,6 +47,7 @@ struct CommandLine {
     std::string update = "damped";   // or "anderson"
     bool check_unique = false;       // with --tol: solve again from other starts
     std::string json_file;           // empty: no results document
+    std::string start_file;          // --start: the first guesses from a results document
     std::vector<std::string> set;    // --set KEY=VALUE, in the order given
     bool strict = false;             // a notice or warning about the inputs ends the run
     std::vector<std::string> args;   // as given, for the results document

@@ -150,6 +150,7 @@ json solve(const SolveMethod& s) {
           {"lbar", s.start.lbar},
           {"tau", s.start.tau},
           {"wmin", s.start.wmin}}},
+        {"start_document", s.start_document.empty() ? json(nullptr) : json(s.start_document)},
     };
 }
 

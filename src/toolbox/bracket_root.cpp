@@ -60,7 +60,8 @@ BracketResult brent_root(const std::function<RootValue(double)>& f, double a, Ro
             return result(BracketStatus::converged, b, vb.f, c, vc.f);
         const double tol1 = 2 * eps * std::abs(b) + 0.5 * limits.x_tolerance;
         const double xm = 0.5 * (c - b);
-        if (std::abs(xm) <= tol1 || vb.f == 0) return result(BracketStatus::closed, b, vb.f, c, vc.f);
+        if (std::abs(xm) <= tol1 || vb.f == 0)
+            return result(BracketStatus::closed, b, vb.f, c, vc.f);
         if (r.evaluations >= limits.max_evaluations)
             return result(BracketStatus::evaluation_limit, b, vb.f, c, vc.f);
         if (std::abs(e) >= tol1 && std::abs(va.f) > std::abs(vb.f)) {

@@ -19,14 +19,14 @@ struct RootValue {
 };
 
 struct BracketLimits {
-    double f_tolerance = 0;      // the search ends at a value with abs(f) at most this
-    double x_tolerance = 0;      // ... or when the bracket is at most this wide
+    double f_tolerance = 0;        // the search ends at a value with abs(f) at most this
+    double x_tolerance = 0;        // ... or when the bracket is at most this wide
     int32_t max_evaluations = 100; // of f, by the search (the ends not counted)
 };
 
 enum class BracketStatus {
-    converged,      // abs(f(x)) <= f_tolerance at an x whose value may end the search
-    closed,         // the bracket is no wider than x_tolerance: the sign changes across it
+    converged, // abs(f(x)) <= f_tolerance at an x whose value may end the search
+    closed,    // the bracket is no wider than x_tolerance: the sign changes across it
     evaluation_limit,
     no_sign_change, // the ends' values have the same sign (or one is not a number)
     not_a_number,   // f was not a number inside: x is where

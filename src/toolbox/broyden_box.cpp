@@ -114,8 +114,7 @@ bool newton_step(std::size_t n, const Vector& jacobian, const Vector& f, const V
 // The search's state and the evaluations it has made.
 class Search {
   public:
-    Search(const RoughSystem& f, const BroydenSettings& s, std::size_t n)
-        : f_(f), s_(s), n_(n) {}
+    Search(const RoughSystem& f, const BroydenSettings& s, std::size_t n) : f_(f), s_(s), n_(n) {}
 
     SystemValue evaluate(const Vector& x) {
         ++r.evaluations;
@@ -142,7 +141,8 @@ class Search {
     // so that no unknown's units weigh more than another's.
     void update(const Vector& step, const Vector& change) {
         double norm = 0;
-        for (std::size_t j = 0; j < n_; ++j) norm += step[j] * step[j] / (s_.steps[j] * s_.steps[j]);
+        for (std::size_t j = 0; j < n_; ++j)
+            norm += step[j] * step[j] / (s_.steps[j] * s_.steps[j]);
         if (!(norm > 0)) return;
         for (std::size_t i = 0; i < n_; ++i) {
             double predicted = 0;
@@ -186,7 +186,8 @@ BroydenResult broyden_root(const RoughSystem& f, const std::vector<double>& x0,
         return value.may_end && largest(value.f) <= s.tolerance;
     };
     if (meets(v)) return finish(BroydenStatus::converged);
-    if (!search.can_evaluate(static_cast<int32_t>(n))) return finish(BroydenStatus::evaluation_limit);
+    if (!search.can_evaluate(static_cast<int32_t>(n)))
+        return finish(BroydenStatus::evaluation_limit);
     if (!search.differences(r.x, r.f)) return finish(BroydenStatus::not_finite);
     bool fresh = true; // no step taken since the differences
     double length = 1; // of the Newton step, halved after a long step fails from fresh differences

@@ -32,9 +32,9 @@ enum class BroydenStatus {
     converged,        // max abs(f_i) <= tolerance at a point whose values may end the search
     evaluation_limit, // the next step would need more evaluations than are left
     bound,            // the step leads out of the box where an unknown already sits on its bound
-    stalled,          // a step shorter than the difference steps, from a fresh Jacobian, did not help
-    singular,         // the Jacobian has no inverse: some direction moves nothing
-    not_finite,       // f was not finite at the start or in a difference
+    stalled,    // a step shorter than the difference steps, from a fresh Jacobian, did not help
+    singular,   // the Jacobian has no inverse: some direction moves nothing
+    not_finite, // f was not finite at the start or in a difference
 };
 
 struct BroydenResult {

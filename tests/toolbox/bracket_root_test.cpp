@@ -38,8 +38,7 @@ TEST(BrentRoot, FindsTheRootsOfSmoothFunctionsInsideTheBracketInFewEvaluations) 
     } cases[] = {
         {"cubic", [](double x) { return x * x * x - 2 * x - 5; }, 2, 3, 2.0945514815423265, 10},
         {"cos x - x", [](double x) { return std::cos(x) - x; }, 0, 1, 0.7390851332151607, 8},
-        {"exp, ends reversed", [](double x) { return std::exp(x) - 2; }, 3, -1, std::log(2.0),
-         10},
+        {"exp, ends reversed", [](double x) { return std::exp(x) - 2; }, 3, -1, std::log(2.0), 10},
         {"steep", [](double x) { return std::tanh(50 * (x - 0.3)); }, 0, 1, 0.3, 16},
         {"root at an end's side", [](double x) { return x * x - 1e-6; }, 0, 10, 1e-3, 30},
     };

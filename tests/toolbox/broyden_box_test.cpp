@@ -32,7 +32,8 @@ BroydenSettings box(Vector lower, Vector upper, Vector steps, double tolerance, 
 
 // A mildly nonlinear system with the root (0.3, 0.7).
 Vector smooth(const Vector& x) {
-    return {x[0] + 0.2 * x[1] * x[1] - 0.3 - 0.2 * 0.49, std::exp(x[1]) - std::exp(0.7) + 0.5 * x[0] - 0.15};
+    return {x[0] + 0.2 * x[1] * x[1] - 0.3 - 0.2 * 0.49,
+            std::exp(x[1]) - std::exp(0.7) + 0.5 * x[0] - 0.15};
 }
 
 TEST(BroydenRoot, SolvesASmoothSystemInFewEvaluationsInsideTheBox) {
