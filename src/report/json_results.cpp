@@ -186,6 +186,19 @@ json results_json(const RunView& r, double seconds) {
     };
 }
 
+std::vector<std::string> results_keys() {
+    // Taken from the document itself, so that the list cannot drift from it.
+    const Parameters par;
+    const Grids grid;
+    const RunInputs inputs;
+    const IterationResult it;
+    const ConvergenceRecord record;
+    const json all = results({par, grid, inputs, it, record});
+    std::vector<std::string> keys;
+    for (const auto& item : all.items()) keys.push_back(item.key());
+    return keys;
+}
+
 std::string results_text(const RunView& r, double seconds) {
     return results_json(r, seconds).dump(2) + "\n";
 }

@@ -6,9 +6,9 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <charconv>
 #include <string_view>
 
 namespace olgui {

@@ -98,6 +98,9 @@ BracketResult brent_root(const std::function<RootValue(double)>& f, double a, Ro
         vb = f(b);
         ++r.evaluations;
         if (std::isnan(vb.f)) return result(BracketStatus::not_a_number, b, vb.f, c, vc.f);
+        // At once: were c's rough value smaller, b would take c's place below.
+        if (std::abs(vb.f) <= limits.f_tolerance && vb.may_end)
+            return result(BracketStatus::converged, b, vb.f, c, vc.f);
     }
 }
 

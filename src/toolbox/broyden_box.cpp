@@ -220,7 +220,9 @@ BroydenResult broyden_root(const RoughSystem& f, const std::vector<double>& x0,
             for (std::size_t i = 0; i < n; ++i) change[i] = vt.f[i] - r.f[i];
             search.update(step, change);
         }
-        if (usable && squares(vt.f) < squares(r.f)) {
+        // A point that meets the tolerance ends the search though a rough
+        // one before it had smaller values.
+        if (usable && (meets(vt) || squares(vt.f) < squares(r.f))) {
             r.x = xt;
             r.f = vt.f;
             fresh = false;

@@ -58,8 +58,14 @@ TEST(Start, ADocumentOfOtherGridsOrAnotherScenarioOrNoneIsRefused) {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {"finer asset grid", "small", {"--set", "nk=31"}, "was solved with nk = 30, this run has nk = 31"},
-        {"other hours grid", "small", {"--set", "lmax=0.8"}, "was solved with lmax = 0.7, this run has lmax = 0.8"},
+        {"finer asset grid",
+         "small",
+         {"--set", "nk=31"},
+         "was solved with nk = 30, this run has nk = 31"},
+        {"other hours grid",
+         "small",
+         {"--set", "lmax=0.8"},
+         "was solved with lmax = 0.7, this run has lmax = 0.8"},
         {"another scenario", "scen3", {}, "was solved with scen = 1, this run has scen = 3"},
         {"no such file", "small", {}, "file not found"},
         {"not a results document", "small", {}, "is not a results document of olgui"},

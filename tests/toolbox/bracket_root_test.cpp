@@ -87,6 +87,20 @@ TEST(BrentRoot, ARoughValueWithinTheToleranceDoesNotEndTheSearch) {
     EXPECT_LT(std::abs(s.x - 0.4), 1e-6);
 }
 
+// A value that may end the search ends it as soon as it is made, even
+// when the other end of the bracket holds a smaller rough one.
+TEST(BrentRoot, EndsAtAValueWithinTheToleranceThoughARougherOneIsSmaller) {
+    for (const double tol : {1e-2, 1e-3, 1e-4}) {
+        SCOPED_TRACE(tol);
+        Recorded f{[](double x) { return x < 0.4 ? x - 0.4 : 0.01 * (x - 0.4); },
+                   [](double x) { return x < 0.4; }};
+        const BracketResult r = search(f, 0, 1, {tol, tol / 2, 100});
+        EXPECT_EQ(r.status, BracketStatus::converged);
+        EXPECT_LT(r.x, 0.4);
+        EXPECT_LE(std::abs(r.f), tol);
+    }
+}
+
 TEST(BrentRoot, SaysWhatEndsASearchWithoutARoot) {
     {
         Recorded f{[](double x) { return x * x + 1; }};

@@ -82,6 +82,27 @@ TEST(BroydenRoot, OnARoughSystemGetsToItsRoughnessAndStops) {
     }
 }
 
+// A point within the tolerance whose values may end the search ends it,
+// though the rough values of the point before were smaller.
+TEST(BroydenRoot, EndsAtAPointWithinTheToleranceThoughARougherOneWasSmaller) {
+    // Right of 0.5 the values are rough and small, and lead to 0.45, where
+    // the exact values are within the tolerance but larger.
+    for (const double tol : {1e-2, 1e-3}) {
+        SCOPED_TRACE(tol);
+        Recorded f{[tol](const Vector& x) {
+                       const double f0 = x[0] < 0.5 ? x[0] - 0.45 + tol / 2 : 1e-3 * (x[0] - 0.45);
+                       return Vector{f0, x[1] - 0.25};
+                   },
+                   [](const Vector& x) { return x[0] < 0.5; }};
+        const BroydenResult r =
+            broyden_root(std::ref(f), {0.9, 0.25}, box({0, 0}, {1, 1}, {1e-3, 1e-3}, tol, 60));
+        EXPECT_EQ(r.status, BroydenStatus::converged);
+        EXPECT_LT(r.x[0], 0.5);
+        EXPECT_LE(r.residual, tol);
+        EXPECT_EQ(r.evaluations, 4);
+    }
+}
+
 TEST(BroydenRoot, ARootOutsideTheBoxNamesTheBoundThatHolds) {
     // The root (1.5, 0.25) lies beyond the upper bound 1 of x1.
     Recorded f{[](const Vector& x) { return Vector{x[0] - 1.5, x[1] - 0.25 + 0.1 * x[0]}; }};
