@@ -189,7 +189,8 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     Console quiet(nullptr);
     std::ostringstream notices; // the search has said them
     const RunOutcome outcome = run(s, r, quiet, notices, &fingerprint);
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     write_results((out / results_file).string(), s.view(), seconds0 + elapsed);
 
     FinalRun f;
@@ -255,7 +256,8 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         const std::string input = fs::current_path().string();
-        const fs::path out_dir = cl.calibrate.out.empty() ? fs::path("calibrated") : fs::path(cl.calibrate.out);
+        const fs::path out_dir =
+            cl.calibrate.out.empty() ? fs::path("calibrated") : fs::path(cl.calibrate.out);
         const CalibrationOptions o = calibration_options(cl);
         check_out(out_dir);
         SearchProgress progress(o, err, cl.quiet);

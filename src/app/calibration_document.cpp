@@ -12,7 +12,9 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+json number(double v) {
+    return std::isfinite(v) ? json(v) : json(nullptr);
+}
 
 json numbers(const std::vector<double>& values) {
     json out = json::array();
@@ -46,7 +48,8 @@ json jacobian(const CalibrationRecord& r) {
     for (std::size_t i = 0; i < o.targets.size(); ++i) {
         json row = json::array();
         for (std::size_t j = 0; j < n; ++j)
-            row.push_back(s.jacobian.size() == n * n ? number(s.jacobian[i * n + j]) : json(nullptr));
+            row.push_back(s.jacobian.size() == n * n ? number(s.jacobian[i * n + j])
+                                                     : json(nullptr));
         values.push_back(std::move(row));
     }
     json alike = json::array();

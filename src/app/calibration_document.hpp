@@ -26,8 +26,8 @@ struct CalibrationRecord {
     const CalibrationOptions& options;
     const CalibrationSummary& summary;
     const FinalRun& final_run;
-    bool met = false; // the final run meets every target
-    std::string input;  // the input folder
+    bool met = false;  // the final run meets every target
+    std::string input; // the input folder
     std::vector<std::string> command_line;
 };
 

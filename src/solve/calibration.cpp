@@ -56,7 +56,8 @@ void judge_condition(const CalibrationOptions& o, CalibrationSummary& s,
                      CalibrationObserver* observer) {
     const std::size_t n = o.free.size();
     if (n < 2 || s.jacobian.size() != n * n) return;
-    if (!std::all_of(s.jacobian.begin(), s.jacobian.end(), [](double v) { return std::isfinite(v); }))
+    if (!std::all_of(s.jacobian.begin(), s.jacobian.end(),
+                     [](double v) { return std::isfinite(v); }))
         return;
     const Conditioning c = column_conditioning(n, s.jacobian);
     s.condition = c.condition;
@@ -70,7 +71,9 @@ void judge_condition(const CalibrationOptions& o, CalibrationSummary& s,
     for (const std::size_t j : order) {
         if (std::abs(c.weakest[j]) < 0.2) break;
         s.alike.push_back(o.free[j].key);
-        names += (names.empty() ? "" : s.alike.size() == 2 && n == 2 ? " and " : ", ") +
+        names += (names.empty()                   ? ""
+                  : s.alike.size() == 2 && n == 2 ? " and "
+                                                  : ", ") +
                  o.free[j].key;
     }
     char buf[160];
@@ -142,7 +145,8 @@ void check_calibration(const CalibrationOptions& o, int32_t scen) {
             throw InputError("--free " + f.key + ": scenario " + std::to_string(scen) +
                              " does not read " + f.key);
         if (!(std::isfinite(f.lower) && std::isfinite(f.upper) && f.lower < f.upper))
-            throw InputError("--free " + f.key + ": the bracket LO:HI must hold two numbers "
+            throw InputError("--free " + f.key +
+                             ": the bracket LO:HI must hold two numbers "
                              "with LO below HI");
         for (std::size_t k = 0; k < j; ++k)
             if (o.free[k].key == f.key) throw InputError("--free " + f.key + ": given twice");
@@ -158,7 +162,8 @@ void check_calibration(const CalibrationOptions& o, int32_t scen) {
         if (!std::isfinite(t.wanted))
             throw InputError("--target " + t.name + ": the value must be a number");
         for (std::size_t k = 0; k < i; ++k)
-            if (o.targets[k].name == t.name) throw InputError("--target " + t.name + ": given twice");
+            if (o.targets[k].name == t.name)
+                throw InputError("--target " + t.name + ": given twice");
     }
     if (o.targets.size() != o.free.size())
         throw InputError("calibrate: " + std::to_string(o.free.size()) + " free key" +

@@ -42,16 +42,18 @@ struct CalibrationOptions {
 };
 
 // The tolerance of every evaluation's steady state.
-inline double steady_tolerance(const CalibrationOptions& o) { return o.target_tolerance / 100; }
+inline double steady_tolerance(const CalibrationOptions& o) {
+    return o.target_tolerance / 100;
+}
 
 // One steady state of the search.
 struct Evaluation {
-    std::vector<double> free;    // the free keys' values, in the order given
-    std::vector<double> reached; // the targets' values there; NaN where undefined
-    std::vector<double> errors;  // relative to the wanted values (absolute where one is 0)
-    double gap = 0;              // of the iteration the steady state reports
-    bool steady = false;         // the steady state met its tolerance
-    int32_t iterations = 0;      // outer iterations run
+    std::vector<double> free;     // the free keys' values, in the order given
+    std::vector<double> reached;  // the targets' values there; NaN where undefined
+    std::vector<double> errors;   // relative to the wanted values (absolute where one is 0)
+    double gap = 0;               // of the iteration the steady state reports
+    bool steady = false;          // the steady state met its tolerance
+    int32_t iterations = 0;       // outer iterations run
     std::size_t started_from = 0; // the evaluation (from 1) whose guesses it started from; 0: none
     double seconds = 0;
     Guesses next; // the guesses its run would use next

@@ -114,9 +114,8 @@ void search_one_key(Evaluator& evaluate, const CalibrationOptions& o, Calibratio
     const Evaluation hi = evaluate({key.upper});
     if (evaluate.meets(hi)) return done(CalibrationEnd::met, "");
     if (std::isnan(lo.errors[0]) || std::isnan(hi.errors[0]))
-        return done(CalibrationEnd::failed,
-                    "the steady state at an end of the bracket of " + key.key + " gave no " +
-                        target.name);
+        return done(CalibrationEnd::failed, "the steady state at an end of the bracket of " +
+                                                key.key + " gave no " + target.name);
     if (lo.errors[0] * hi.errors[0] > 0) {
         const bool upper = std::abs(hi.errors[0]) < std::abs(lo.errors[0]);
         const Evaluation& end = upper ? hi : lo;
@@ -134,18 +133,17 @@ void search_one_key(Evaluator& evaluate, const CalibrationOptions& o, Calibratio
     limits.f_tolerance = o.target_tolerance;
     limits.x_tolerance = o.target_tolerance / (4 * trend);
     limits.max_evaluations = o.max_evaluations - 2;
-    const BracketResult r = brent_root(
-        [&](double x) { return value(evaluate({x})); }, key.lower, value(lo), key.upper, value(hi),
-        limits);
+    const BracketResult r = brent_root([&](double x) { return value(evaluate({x})); }, key.lower,
+                                       value(lo), key.upper, value(hi), limits);
     switch (r.status) {
     case BracketStatus::converged:
         return done(CalibrationEnd::met, "");
     case BracketStatus::closed:
         return done(CalibrationEnd::noise_floor, jump_text(o, s.evaluations));
     case BracketStatus::evaluation_limit:
-        return done(CalibrationEnd::evaluations,
-                    "--max-evaluations ran out after " + std::to_string(s.evaluations.size()) +
-                        " evaluations");
+        return done(CalibrationEnd::evaluations, "--max-evaluations ran out after " +
+                                                     std::to_string(s.evaluations.size()) +
+                                                     " evaluations");
     case BracketStatus::not_a_number:
     case BracketStatus::no_sign_change:
         break;
