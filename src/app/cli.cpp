@@ -160,6 +160,10 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
         ->check(at_least_one)
         ->needs(slurm);
     app.add_flag("--submit", sw.submit, "Slurm: submit the job with sbatch")->needs(slurm);
+    CLI::Option* warm = app.add_flag("--warm", sw.warm,
+                                     "With --tol: start each run from the results of the "
+                                     "finished scenario nearest to it in the swept keys");
+    if (CLI::Option* tol = app.get_option_no_throw("--tol")) warm->needs(tol);
     CLI::Option* collect = app.add_flag(
         "--collect", sw.collect, "Write OUT/summary.csv from what the runs left, run nothing");
     CLI::Option* task =
@@ -169,6 +173,7 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     slurm->excludes(jobs);
     collect->excludes(jobs)->excludes(slurm);
     task->excludes(jobs)->excludes(slurm)->excludes(collect);
+    warm->excludes(slurm)->excludes(collect)->excludes(task);
 }
 
 // "olgui 0.1.0 (revision 1a2b3c4)": the revision tells builds of one version apart.

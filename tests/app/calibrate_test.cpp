@@ -30,7 +30,9 @@ std::vector<std::string> calibrate(std::vector<std::string> args) {
     return args;
 }
 
-std::vector<std::string> lines_of(const fs::path& file) { return split_lines(read_file(file)); }
+std::vector<std::string> lines_of(const fs::path& file) {
+    return split_lines(read_file(file));
+}
 
 // The folder's files and their bytes, OUT's aside.
 std::map<std::string, std::string> contents(const fs::path& dir) {
@@ -65,9 +67,9 @@ void expect_calibrated(const fs::path& input, const fs::path& out, const json& f
     // and the results the calibration left there to the bit.
     const std::vector<std::string> report = lines_of(out / "fa1a.txt");
     const double tol = doc["steady_state_tolerance"].get<double>();
-    const RunResult r = run_olgui(out, {"--quiet", "--tol", json(tol).dump(), "--update",
-                                        "anderson", "--json", "again.json"},
-                                  two_threads);
+    const RunResult r = run_olgui(
+        out, {"--quiet", "--tol", json(tol).dump(), "--update", "anderson", "--json", "again.json"},
+        two_threads);
     ASSERT_EQ(r.status, 0) << r.err;
     const json again = json::parse(read_file(out / "again.json"));
     const json left = json::parse(read_file(out / "results.json"));
@@ -109,8 +111,8 @@ TEST(Calibrate, TwoKeysMeetTwoTargets) {
     copy_case("small", dir.path());
     const fs::path out = dir.path() / "two";
     const RunResult r = run_olgui(
-        dir.path(), calibrate({"--free", "b=0.97:0.995", "--free", "gam0=0.05:0.3", "--target", "ky=4.3",
-                               "--target", "lbar=0.37", "-o", "two"}));
+        dir.path(), calibrate({"--free", "b=0.97:0.995", "--free", "gam0=0.05:0.3", "--target",
+                               "ky=4.3", "--target", "lbar=0.37", "-o", "two"}));
     ASSERT_EQ(r.status, 0) << r.err;
     const json doc = json::parse(read_file(out / "calibration.json"));
     expect_calibrated(dir.path(), out,
@@ -143,22 +145,28 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         std::vector<std::string> args;
         std::string says;
     } cases[] = {
-        {"unknown target", {"--free", "b=0.97:0.995", "--target", "k/y=4.3"},
+        {"unknown target",
+         {"--free", "b=0.97:0.995", "--target", "k/y=4.3"},
          "--target k/y: no key of the results (r, w, ky,"},
         {"unknown key", {"--free", "gamm0=0.05:0.3", "--target", "ky=4.3"}, "did you mean gam0?"},
         {"grid size", {"--free", "nk=20:40", "--target", "ky=4.3"}, "is a whole number"},
-        {"not read in scenario 1", {"--free", "r0=0.01:0.05", "--target", "ky=4.3"},
+        {"not read in scenario 1",
+         {"--free", "r0=0.01:0.05", "--target", "ky=4.3"},
          "scenario 1 does not read r0"},
         {"empty bracket", {"--free", "b=0.99:0.97", "--target", "ky=4.3"}, "LO below HI"},
         {"no bracket", {"--free", "b=0.99", "--target", "ky=4.3"}, "give KEY=LO:HI"},
-        {"fewer targets", {"--free", "b=0.97:0.995", "--free", "gam0=0.05:0.3", "--target", "ky=4.3"},
+        {"fewer targets",
+         {"--free", "b=0.97:0.995", "--free", "gam0=0.05:0.3", "--target", "ky=4.3"},
          "2 free keys need as many targets, not 1"},
-        {"key twice", {"--free", "b=0.97:0.99", "--free", "b=0.98:0.995", "--target", "ky=4.3", "--target",
-                       "r=0.04"},
+        {"key twice",
+         {"--free", "b=0.97:0.99", "--free", "b=0.98:0.995", "--target", "ky=4.3", "--target",
+          "r=0.04"},
          "--free b: given twice"},
-        {"out is the input", {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "."},
+        {"out is the input",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "."},
          "is the input folder"},
-        {"out holds other files", {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "other"},
+        {"out holds other files",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "other"},
          "holds notes.txt, which is no file of a calibration"},
     };
     for (const auto& c : cases) {
