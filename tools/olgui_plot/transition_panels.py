@@ -63,7 +63,8 @@ def paths_key(ax, tr):
     ax.axis("off")
     handles = [Line2D([], [], **PATH), Line2D([], [], **KNEW), Line2D([], [], **BEFORE),
                Line2D([], [], **BASE), Line2D([], [], **REFORM)]
-    labels = ["the path, period 1 to T", "Capital: knew, implied by the\nsavings (solid: kbar, the guess)",
+    labels = ["the path, period 1 to T",
+              "Capital: knew, implied by the\nsavings (solid: kbar, the guess)",
               "period 0: before the reform", f"steady state of BASE\n({tr.folder(tr.base)})",
               f"steady state of REFORM\n({tr.folder(tr.reform)})"]
     if tr.start > 1:
@@ -81,7 +82,7 @@ def panel_paths(fig, cells, tr):
     paths_key(fig.add_subplot(cells[len(SERIES)]), tr)
 
 
-def gains(entries, at, key="cev", factor=100.0):
+def cohort_values(entries, at, key="cev", factor=100.0):
     """(x, y) of the cohorts, y NaN where the document holds null."""
     xs, ys = [], []
     for e in entries:
@@ -119,7 +120,7 @@ def panel_cohorts(fig, spec, tr):
             (tr.born, lambda e: e["period"], BORN, "born in period 1 to T")):
         if not entries:
             continue
-        xs, ys = gains(entries, at)
+        xs, ys = cohort_values(entries, at)
         ax.plot(xs, ys, color=colour, marker="o", markersize=2.5, linewidth=1.2, label=name)
         undefined += [x for x, y in zip(xs, ys) if math.isnan(y)]
         drawn += zip(xs, ys)
@@ -129,19 +130,20 @@ def panel_cohorts(fig, spec, tr):
     ax.set(title=title, ylabel="gain (% of consumption)")
     if tr.alive:
         age_at_reform_axis(ax)
+    handles, labels = ax.get_legend_handles_labels()
     if undefined:
-        ax.text(0.99, 0.02, f"gaps: gain undefined for {len(undefined)} "
-                f"cohort{'s' if len(undefined) > 1 else ''}", transform=ax.transAxes,
-                ha="right", va="bottom", **NOTE)
-    legend = ax.legend(fontsize="small", loc="upper right")
-    keep_below(ax, legend, drawn)
+        from matplotlib.lines import Line2D
+        handles.append(Line2D([], [], linestyle="none"))
+        labels.append(f"gaps: gain undefined for {len(undefined)} "
+                      f"cohort{'s' if len(undefined) > 1 else ''}")
+    keep_below(ax, ax.legend(handles, labels, fontsize="small", loc="upper right"), drawn)
     xlabel = "period of birth" + (" (alive at the reform: 2 − age)" if tr.alive else "")
     if not tr.alive:
         ax.set_xlabel(xlabel)
         return
     ax.tick_params(labelbottom=False)
     share = fig.add_subplot(strip, sharex=ax)
-    xs, ys = gains(tr.alive, lambda e: 2 - e["age"], "share_gaining")
+    xs, ys = cohort_values(tr.alive, lambda e: 2 - e["age"], "share_gaining")
     share.bar(xs, ys, width=0.8, color=ALIVE, alpha=0.6)
     share.set(ylim=(0, 100), ylabel="better off\n(% of cohort)", xlabel=xlabel)
     share.set_yticks([0, 50, 100])
@@ -191,7 +193,7 @@ def panel_goods_market(fig, spec, tr):
         base, reform = (100 * tr.steady_goods_market(end) for end in (tr.base, tr.reform))
         steady_lines(ax, tr, base, reform)
         values = [100 * v for v in market]
-        ax.plot(tr.periods, values, **PATH, label="the path")
+        ax.plot(tr.periods, values, **PATH)
         ax.ticklabel_format(axis="y", useOffset=False)
         widen_if_flat(ax, values + [base, reform])
         from matplotlib.lines import Line2D
