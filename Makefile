@@ -79,7 +79,7 @@ bench: build
 # case, slow even without them) and mpi (Open MPI never frees its own memory).
 asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Release -DOLGUI_SANITIZE=ON >/dev/null
-	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_unit_tests olgui_system_tests \
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) --target olgui olgui_unit_tests olgui_system_tests olgui_toolbox_shared \
 	    -- --no-print-directory
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'slow|mpi'
 

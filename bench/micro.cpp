@@ -115,15 +115,24 @@ void BM_Distribution(benchmark::State& state) {
 }
 BENCHMARK(BM_Distribution)->Unit(benchmark::kMillisecond);
 
-// The consumption part of the value, which runs beside the distribution:
-// while it takes less time than the distribution, it costs a run none.
-void BM_ConsumptionValues(benchmark::State& state) {
+// The walks along the policies that run beside the distribution, each on
+// a thread of its own: the consumption part of the value and the
+// discounted masses. While each takes less time than the distribution, it
+// costs a run none.
+using Walk = std::array<double, ne + 1> (*)(const Parameters&, const Grids&, const PeriodPrices&,
+                                            const HouseholdSolution&, const Settings&);
+
+template <Walk walk> void walk_beside(benchmark::State& state) {
     const SteadyState& s = example_state();
     for (auto _ : state)
-        benchmark::DoNotOptimize(
-            consumption_values(s.par, s.grid, s.result.prices, s.households, s.settings));
+        benchmark::DoNotOptimize(walk(s.par, s.grid, s.result.prices, s.households, s.settings));
 }
-BENCHMARK(BM_ConsumptionValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(walk_beside<consumption_values>)
+    ->Name("BM_ConsumptionValues")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(walk_beside<discounted_masses>)
+    ->Name("BM_DiscountedMasses")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,7 +21,8 @@ constexpr const char* description =
     "fa1a.txt after every iteration.";
 
 constexpr const char* footer = "Exit status: 0 all iterations done, 1 the run stopped, "
-                               "2 bad input or usage, 3 a --tol run did not meet its tolerance.";
+                               "2 bad input or usage, 3 a --tol run did not meet its tolerance "
+                               "or --check-unique found more than one fixed point.";
 
 // A whole number of at least 1, with a message that says so. The empty
 // description keeps the help to "N".
@@ -94,6 +95,11 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
                  "Show one status line on the terminal instead of the progress lines")
         ->excludes(quiet);
     add_tolerance_options(app, cl, add_iterations_option(app, cl));
+    app.add_flag("--check-unique", cl.check_unique,
+                 "With --tol: solve again from the start capital scaled by 0.5 and 2 with both "
+                 "updates, report every distinct fixed point on standard error; exit status 3 "
+                 "when there is more than one")
+        ->needs("--tol");
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration; - writes them to "
                    "standard output")
@@ -172,13 +178,22 @@ constexpr const char* compare_description =
     "of newborns in the reform as a consumption-equivalent variation.";
 
 constexpr const char* compare_footer =
-    "Exit status: 0 compared, 2 a file that cannot be read, utilities that differ, or usage.";
+    "Exit status: 0 compared, 1 a --refine solve stopped, 2 a file that cannot be read or "
+    "interpreted, economies that cannot be compared, or usage.";
 
 void add_compare_options(CLI::App& app, CompareOptions& o) {
     app.add_option("BASE", o.base, "The baseline economy")->required();
     app.add_option("REFORM", o.reform, "The reform economy")->required();
     CLI::Option* csv = app.add_flag("--csv", o.csv, "Write the table as CSV");
     app.add_flag("--json", o.json, "Write the table as a JSON document")->excludes(csv);
+    CLI::Option* refine = app.add_flag(
+        "--refine", o.refine,
+        "Solve both economies again from the inputs their documents hold, at twice nk and nl, "
+        "to the smaller of their tolerances, and show the gain at both grids");
+    app.add_option("--threads", o.threads, "With --refine: threads of the solves, at least 1")
+        ->type_name("N")
+        ->check(at_least_one)
+        ->needs(refine);
 }
 
 constexpr const char* transition_description =
@@ -202,7 +217,8 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
     app.add_option("-o,--out", o.out, "The folder of the documents")
         ->type_name("OUT")
         ->capture_default_str();
-    app.add_option("--periods", o.periods, "Periods of the path, after which REFORM's steady state holds")
+    app.add_option("--periods", o.periods,
+                   "Periods of the path, after which REFORM's steady state holds")
         ->type_name("T")
         ->capture_default_str()
         ->check(at_least_one);

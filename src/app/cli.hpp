@@ -19,12 +19,14 @@ struct CompareOptions {
     std::string base, reform; // a results document, or a folder holding results.json
     bool csv = false;
     bool json = false;
+    bool refine = false; // solve both again at twice nk and nl
+    int32_t threads = 0; // of those solves; 0: all cores, or OMP_NUM_THREADS
 };
 
 // olgui transition BASE REFORM: the path from one steady state to another
 // after a reform, and the welfare of every cohort on the way.
 struct TransitionCommandOptions {
-    std::string base, reform;     // scenario folders
+    std::string base, reform;       // scenario folders
     std::string out = "transition"; // the folder of the documents
     int32_t periods = 200;
     int32_t from = 1;
@@ -43,6 +45,7 @@ struct CommandLine {
     std::optional<double> tolerance; // --tol: until the gap is below it
     int32_t max_iterations = 500;    // with --tol
     std::string update = "damped";   // or "anderson"
+    bool check_unique = false;       // with --tol: solve again from other starts
     std::string json_file;           // empty: no results document
     std::vector<std::string> set;    // --set KEY=VALUE, in the order given
     bool strict = false;             // a notice or warning about the inputs ends the run

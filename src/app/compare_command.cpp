@@ -1,15 +1,24 @@
 #include "app/compare_command.hpp"
 
+#include "app/refine.hpp"
 #include "compare/comparison.hpp"
+#include "report/json_results.hpp"
 #include "toolbox/input_error.hpp"
+
+#include <new>
 
 namespace olgui {
 
+// The reader of the documents knows the layout the runs write.
+static_assert(compare::newest_format_version == results_format_version);
+
 int run_compare(const CompareOptions& o, std::ostream& out, std::ostream& err) {
     try {
-        const compare::Comparison c = compare::compare_economies(compare::read_economy(o.base),
-                                                                 compare::read_economy(o.reform));
+        const compare::Economy base = compare::read_economy(o.base);
+        const compare::Economy reform = compare::read_economy(o.reform);
+        compare::Comparison c = compare::compare_economies(base, reform);
         for (const std::string& w : c.warnings) err << "olgui: warning: " << w << '\n';
+        if (o.refine) c.refined = refine(base, reform, o.threads, err);
         out << (o.csv    ? compare::comparison_csv(c)
                 : o.json ? compare::comparison_json(c)
                          : compare::comparison_text(c));
@@ -17,6 +26,12 @@ int run_compare(const CompareOptions& o, std::ostream& out, std::ostream& err) {
     } catch (const InputError& e) {
         err << "olgui: " << e.what() << '\n';
         return 2;
+    } catch (const std::bad_alloc&) {
+        err << "olgui: --refine: not enough memory for the finer grids\n";
+        return 2;
+    } catch (const std::exception& e) {
+        err << "olgui: --refine: a solve stopped: " << e.what() << '\n';
+        return 1;
     }
 }
 

@@ -8,7 +8,8 @@
 
 namespace olgui {
 
-// 0 when compared, 2 when a document cannot be read or the utilities differ.
+// 0 when compared, 1 when a --refine solve stopped, 2 when a document
+// cannot be read or interpreted or the economies cannot be compared.
 int run_compare(const CompareOptions& o, std::ostream& out, std::ostream& err);
 
 } // namespace olgui

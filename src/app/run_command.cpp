@@ -1,6 +1,7 @@
 #include "app/run_command.hpp"
 
 #include "app/status_line.hpp"
+#include "app/unique_check.hpp"
 #include "equilibrium/grid_end.hpp"
 #include "inputs/exit_status.hpp"
 #include "inputs/fingerprint.hpp"
@@ -241,7 +242,16 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     if (const std::string line = verdict(s, outcome); !line.empty())
         err << "olgui: " << line << '\n';
     const bool missed = cl.tolerance && outcome.end != RunEnd::converged;
-    return missed ? exit_tolerance_missed : exit_done;
+    bool several = false;
+    if (cl.check_unique) {
+        try {
+            several = check_unique(cl, s, outcome, err);
+        } catch (const std::exception& e) {
+            err << "olgui: check-unique stopped: " << e.what() << '\n';
+            return exit_stopped;
+        }
+    }
+    return missed || several ? exit_tolerance_missed : exit_done;
 }
 
 } // namespace olgui

@@ -12,7 +12,8 @@ namespace olgui {
 
 // Progress lines go to out, messages and the status line to err. Returns
 // 0 when all iterations are done, 1 when the run stopped, 2 on bad input,
-// 3 when a run to a tolerance did not meet it.
+// 3 when a run to a tolerance did not meet it or --check-unique found more
+// than one fixed point.
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal);
 
 // The run that the command line asks for, without its progress and its

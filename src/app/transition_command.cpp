@@ -68,9 +68,8 @@ class Outputs final : public TransitionObserver {
         const ConvergenceRecord& c = s.record;
         const double gap = c.gaps[std::size_t(outcome.reported - 1)].largest();
         if (outcome.end == RunEnd::converged) {
-            line(std::string(which) + ": steady state after " +
-                 std::to_string(c.iterations_run()) + " iterations, gap " + gap_text(gap) +
-                 " (" + clock_text(seconds()) + ")");
+            line(std::string(which) + ": steady state after " + std::to_string(c.iterations_run()) +
+                 " iterations, gap " + gap_text(gap) + " (" + clock_text(seconds()) + ")");
             return;
         }
         finish_status();
@@ -107,8 +106,8 @@ class Outputs final : public TransitionObserver {
     void status(int32_t p, double gap, double tolerance) {
         if (!cl_.progress) return;
         const double now = seconds();
-        std::string text = "path iteration " + std::to_string(p) + ", gap " + gap_text(gap) +
-                           ", " + clock_text(now);
+        std::string text = "path iteration " + std::to_string(p) + ", gap " + gap_text(gap) + ", " +
+                           clock_text(now);
         if (p == 1) first_gap_ = gap;
         if (p > 1 && gap < first_gap_ && gap > tolerance) {
             const double rate = std::log(gap / first_gap_) / (p - 1);
@@ -188,16 +187,15 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     const TransitionRecord& r = run.result.record;
     if (r.converged()) return exit_done;
     err << "olgui: tolerance " << cl.transition.tolerance << " not met by the path: "
-        << (r.end == "limit"     ? "stopped at the limit of " + std::to_string(r.iterations_run()) +
-                                       " path iterations"
-            : r.end == "cycling" ? "the gaps repeat, stopped after " +
-                                       std::to_string(r.iterations_run()) + " path iterations"
-                                 : "the gap has not fallen for " +
-                                       std::to_string(stall_iterations) +
-                                       " path iterations, stopped after " +
-                                       std::to_string(r.iterations_run()))
-        << "; the files hold path iteration " << r.reported << ", the smallest gap: "
-        << gap_text(r.gaps[std::size_t(r.reported - 1)]) << '\n';
+        << (r.end == "limit" ? "stopped at the limit of " + std::to_string(r.iterations_run()) +
+                                   " path iterations"
+            : r.end == "cycling"
+                ? "the gaps repeat, stopped after " + std::to_string(r.iterations_run()) +
+                      " path iterations"
+                : "the gap has not fallen for " + std::to_string(path_stall_iterations) +
+                      " path iterations, stopped after " + std::to_string(r.iterations_run()))
+        << "; the files hold path iteration " << r.reported
+        << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << '\n';
     return exit_tolerance_missed;
 }
 

@@ -1,21 +1,15 @@
 #include "compare/comparison.hpp"
 
+#include "compare/value_text.hpp"
 #include "compare/welfare_gain.hpp"
+#include "inputs/parameter_keys.hpp"
 #include "toolbox/input_error.hpp"
 
-#include <nlohmann/json.hpp>
-
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <limits>
 
 namespace olgui::compare {
 
 namespace {
-
-constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
-constexpr int32_t ages = 60, states = 5;
 
 // The head values of the report, in its order, with the welfare parts.
 struct Head {
@@ -48,26 +42,94 @@ double get(const std::map<std::string, double>& values, const std::string& key) 
     return it == values.end() ? undefined : it->second;
 }
 
-// The shortest text that reads back to the same double; empty if undefined.
-std::string exact(double x) {
-    if (!std::isfinite(x)) return "";
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, x).ptr;
-    return std::string(buf, end);
+// Equal, or both not there.
+bool same(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
-std::string shown(double x, const char* format = "%.6g") {
-    if (!std::isfinite(x)) return "-";
-    char buf[40];
-    std::snprintf(buf, sizeof buf, format, x);
-    return buf;
+// Keys whose values must agree, and what it is that they make up.
+struct Agreement {
+    std::initializer_list<const char*> keys;
+    const char* what;
+    const char* because;
+};
+constexpr Agreement agreements[] = {
+    {{"s", "gam0", "gam1", "b"}, "the utilities", "welfare cannot be compared"},
+    {{"nk", "kmax", "nl", "lmax"},
+     "the grids",
+     "their welfare levels cannot be compared: a value depends on the grid it is computed on "
+     "(solve both on the same grids)"},
+};
+
+std::string profile_difference(const Economy& base, const Economy& reform) {
+    if (base.profile.empty() || reform.profile.empty()) return {};
+    if (base.profile.size() != reform.profile.size())
+        return "the efficiency profiles differ in length";
+    for (std::size_t i = 0; i < base.profile.size(); ++i)
+        if (!same(base.profile[i], reform.profile[i]))
+            return "the efficiency profiles differ: at age " + std::to_string(i + 1) + " it is " +
+                   exact(base.profile[i]) + " in " + base.source + " and " +
+                   exact(reform.profile[i]) + " in " + reform.source;
+    return {};
 }
 
-std::string csv_quoted(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) return text;
-    std::string out = "\"";
-    for (const char ch : text) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return out + "\"";
+Welfare welfare_of(const Economy& e) {
+    return {get(e.results, "welfare"), get(e.results, "welfare_consumption"),
+            get(e.results, "welfare_leisure"), get(e.results, "welfare_discounted_mass")};
+}
+
+std::vector<Difference> differing_inputs(const Economy& base, const Economy& reform) {
+    std::vector<Difference> out;
+    for (const ParameterKey& k : parameter_keys) {
+        const std::string key(k.name);
+        const double a = get(base.parameters, key), b = get(reform.parameters, key);
+        if (!same(a, b)) out.push_back({key, a, b});
+    }
+    return out;
+}
+
+std::string start_text(const std::map<std::string, double>& start) {
+    std::string out;
+    for (const auto& [key, value] : start)
+        out += (out.empty() ? "" : " ") + key + "=" + exact(value);
+    return out;
+}
+
+// What differs in how the two points were found; empty when nothing does.
+std::string method_difference(const SolveMethod& a, const SolveMethod& b) {
+    std::string out;
+    auto add = [&](const std::string& what, const std::string& x, const std::string& y) {
+        if (x != y) out += (out.empty() ? "" : "; ") + what + " " + x + " against " + y;
+    };
+    add("update", a.update, b.update);
+    auto stop = [](const SolveMethod& s) {
+        return s.tolerance ? "--tol " + exact(*s.tolerance)
+                           : "--iterations " + std::to_string(s.iterations);
+    };
+    add("stopping rule", stop(a), stop(b));
+    add("start", start_text(a.start), start_text(b.start));
+    return out;
+}
+
+std::vector<std::string> warnings_of(const Economy& base, const Economy& reform) {
+    std::vector<std::string> out;
+    for (const Economy* e : {&base, &reform})
+        if (e->converged == false)
+            out.push_back(e->source + " did not converge: its welfare is not that of an "
+                                      "equilibrium");
+    if (base.method && reform.method)
+        if (const std::string d = method_difference(*base.method, *reform.method); !d.empty())
+            out.push_back("the two were solved differently (" + d +
+                          "): where the model has more than one equilibrium on these grids, "
+                          "they may be different ones; a --tol run with --check-unique tells");
+    if (get(base.parameters, "s") == 1 && !base.results.count("welfare_discounted_mass"))
+        out.push_back(base.source + " records no welfare_discounted_mass (an older olgui wrote "
+                                    "it): with s = 1 the gain needs it; run the base again");
+    for (const Economy* e : {&base, &reform})
+        if (e->profile.empty())
+            out.push_back(e->source + " records no efficiency profile: whether the two "
+                                      "profiles agree is not checked");
+    return out;
 }
 
 } // namespace
@@ -80,92 +142,36 @@ double Row::relative() const {
     return base == 0 ? undefined : (reform - base) / std::abs(base);
 }
 
-constexpr const char* utility_keys[] = {"s", "gam0", "gam1", "b"};
-
-bool same_utility(const Economy& base, const Economy& reform) {
-    for (const char* key : utility_keys)
-        if (!(get(base.parameters, key) == get(reform.parameters, key))) return false;
-    return true;
+std::string incomparable(const Economy& base, const Economy& reform) {
+    for (const Agreement& a : agreements)
+        for (const char* key : a.keys) {
+            const double x = get(base.parameters, key), y = get(reform.parameters, key);
+            if (!(x == y))
+                return std::string(a.what) + " differ, so " + a.because + ": " + key + " is " +
+                       exact(x) + " in " + base.source + " and " + exact(y) + " in " +
+                       reform.source;
+        }
+    if (const std::string p = profile_difference(base, reform); !p.empty())
+        return p + ", so their welfare levels cannot be compared";
+    return {};
 }
 
 double welfare_gain(const Economy& base, const Economy& reform) {
-    if (!same_utility(base, reform)) return undefined;
-    Baseline b;
-    b.s = get(base.parameters, "s");
-    b.b = get(base.parameters, "b");
-    b.newborn_mass = newborn_mass(get(base.parameters, "ur"), ages, states);
-    b.welfare = get(base.results, "welfare");
-    b.consumption = get(base.results, "welfare_consumption");
-    b.leisure = get(base.results, "welfare_leisure");
-    return consumption_equivalent(b, get(reform.results, "welfare"), ages);
+    if (!incomparable(base, reform).empty()) return undefined;
+    return consumption_equivalent(get(base.parameters, "s"), welfare_of(base), welfare_of(reform));
 }
 
 Comparison compare_economies(const Economy& base, const Economy& reform) {
-    for (const char* key : utility_keys) {
-        const double a = get(base.parameters, key), b = get(reform.parameters, key);
-        if (!(a == b))
-            throw InputError(std::string("the utilities differ, so welfare cannot be compared: ") +
-                             key + " is " + exact(a) + " in " + base.source + " and " + exact(b) +
-                             " in " + reform.source);
-    }
+    if (const std::string why = incomparable(base, reform); !why.empty()) throw InputError(why);
     Comparison c;
     c.base = base.source;
     c.reform = reform.source;
     for (const Head& h : head)
         c.rows.push_back({h.key, h.label, get(base.results, h.key), get(reform.results, h.key)});
+    c.differing = differing_inputs(base, reform);
     c.cev = welfare_gain(base, reform);
-    for (const Economy* e : {&base, &reform})
-        if (e->converged == false)
-            c.warnings.push_back(e->source + " did not converge: its welfare is not that of an "
-                                             "equilibrium");
+    c.warnings = warnings_of(base, reform);
     return c;
-}
-
-std::string comparison_text(const Comparison& c) {
-    std::string out;
-    char line[200];
-    std::snprintf(line, sizeof line, "%-24s %16s %16s %16s %10s\n", "", "base", "reform",
-                  "difference", "relative");
-    out += line;
-    for (const Row& r : c.rows) {
-        std::snprintf(line, sizeof line, "%-24s %16s %16s %16s %10s\n", r.label.c_str(),
-                      shown(r.base).c_str(), shown(r.reform).c_str(), shown(r.difference()).c_str(),
-                      std::isfinite(r.relative())
-                          ? (shown(100 * r.relative(), "%+.3g") + " %").c_str()
-                          : "-");
-        out += line;
-    }
-    out += "\nbase:   " + c.base + "\nreform: " + c.reform + "\n\n";
-    out += "consumption-equivalent variation of newborns: " +
-           (std::isfinite(c.cev) ? shown(100 * c.cev, "%+.4g") + " %" : std::string("undefined")) +
-           "\n";
-    out += std::string(cev_note) + "\n";
-    return out;
-}
-
-std::string comparison_csv(const Comparison& c) {
-    std::string out = "quantity,base,reform,difference,relative_difference\n";
-    for (const Row& r : c.rows)
-        out += csv_quoted(r.key) + "," + exact(r.base) + "," + exact(r.reform) + "," +
-               exact(r.difference()) + "," + exact(r.relative()) + "\n";
-    out += "cev,,," + exact(c.cev) + ",\n";
-    return out;
-}
-
-std::string comparison_json(const Comparison& c) {
-    using json = nlohmann::ordered_json;
-    json rows = json::array();
-    // A value that is not a number is null, as in the results document.
-    auto number = [](double x) { return std::isfinite(x) ? json(x) : json(nullptr); };
-    for (const Row& r : c.rows)
-        rows.push_back({{"quantity", r.key},
-                        {"base", number(r.base)},
-                        {"reform", number(r.reform)},
-                        {"difference", number(r.difference())},
-                        {"relative_difference", number(r.relative())}});
-    const json doc = {{"base", c.base},       {"reform", c.reform}, {"rows", std::move(rows)},
-                      {"cev", number(c.cev)}, {"note", cev_note},   {"warnings", c.warnings}};
-    return doc.dump(2) + "\n";
 }
 
 } // namespace olgui::compare

@@ -1,9 +1,11 @@
 // Two economies side by side: the head values of their reports, the
-// differences, and the welfare gain of newborns in consumption terms.
+// inputs in which they differ, and the welfare gain of newborns in
+// consumption terms.
 #pragma once
 
 #include "compare/economy.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,31 +19,52 @@ struct Row {
     double relative() const; // NaN where the base is 0
 };
 
+// A key of the parameter file whose value differs; NaN where an economy
+// does not record it.
+struct Difference {
+    std::string key;
+    double base = 0, reform = 0;
+};
+
+// The gain once both economies are solved again on finer grids.
+struct Refined {
+    int nk = 0, nl = 0;             // the finer grids
+    int given_nk = 0, given_nl = 0; // those of the documents
+    double tolerance = 0;           // to which both were solved
+    double cev = 0;                 // NaN if undefined
+    bool base_converged = false, reform_converged = false;
+};
+
 struct Comparison {
     std::string base, reform; // where each was read from
     std::vector<Row> rows;
+    std::vector<Difference> differing;
     double cev = 0; // the consumption-equivalent variation, a fraction; NaN if undefined
+    std::optional<Refined> refined;
     std::vector<std::string> warnings; // for standard error
 };
 
-// Whether the two economies' welfare can be compared: the same utility.
-bool same_utility(const Economy& base, const Economy& reform);
+// Why the two economies' welfare cannot be compared, empty when it can:
+// the utilities differ (s, gam0, gam1 or b), or the grids (nk, kmax, nl,
+// lmax) or the efficiency profile, on which the welfare levels depend.
+std::string incomparable(const Economy& base, const Economy& reform);
 
 // The consumption-equivalent variation of newborns in the reform against
-// the base, a fraction; NaN when the utilities differ or it is undefined.
+// the base, a fraction; NaN when they are not comparable or it is undefined.
 double welfare_gain(const Economy& base, const Economy& reform);
 
-// Throws InputError when the two economies' utilities are not comparable
-// (s, gam0, gam1 or b differ).
+// Throws InputError with incomparable()'s reason when there is one.
 Comparison compare_economies(const Economy& base, const Economy& reform);
 
 // What the gain means, under the table.
 extern const char* const cev_note;
 
-// The table with aligned columns, the gain in percent and the note.
+// The table with aligned columns, the inputs that differ, the gain in
+// percent and the note.
 std::string comparison_text(const Comparison& c);
-// The same as CSV: one row a value, then a row "cev" with the gain (a
-// fraction) in the difference column.
+// The same as CSV: one row a value, one row "parameters.KEY" an input that
+// differs, then a row "cev" with the gain (a fraction) in the difference
+// column, and with --refine a row "cev_refined".
 std::string comparison_csv(const Comparison& c);
 // The same as one JSON document; the gain under "cev", a fraction.
 std::string comparison_json(const Comparison& c);

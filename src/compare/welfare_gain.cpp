@@ -4,24 +4,25 @@
 
 namespace olgui::compare {
 
-double consumption_equivalent(const Baseline& base, double reform_welfare, int32_t ages) {
-    if (base.s == 1) {
-        double discounted = 0, factor = 1;
-        for (int32_t t = 1; t <= ages; ++t) {
-            discounted += factor;
-            factor *= base.b;
-        }
-        return std::expm1((reform_welfare - base.welfare) / (base.newborn_mass * discounted));
-    }
-    // The scaled part must keep the sign of the part itself.
-    const double ratio = (reform_welfare - base.leisure) / base.consumption;
-    if (!(ratio > 0)) return std::nan("");
-    return std::pow(ratio, 1 / (1 - base.s)) - 1;
+namespace {
+
+bool is_utility(const Welfare& w) {
+    return std::isfinite(w.total) && std::isfinite(w.consumption) && std::isfinite(w.leisure);
 }
 
-double newborn_mass(double ur, int32_t ages, int32_t states) {
-    // The unemployed newborn cell and the employed ones, as they are seeded.
-    return ur / ages + (states - 1) * ((1 - ur) / ages / (states - 1));
+} // namespace
+
+double consumption_equivalent(double s, const Welfare& base, const Welfare& reform) {
+    if (!is_utility(base) || !is_utility(reform)) return std::nan("");
+    const double change = reform.total - base.total;
+    if (s == 1) {
+        if (!(base.discounted_mass > 0)) return std::nan(""); // not recorded
+        return std::expm1(change / base.discounted_mass);
+    }
+    // (1 + Δ)^(1 − s) = (W_reform − L) / C = 1 + change / C, to be positive.
+    const double relative = change / base.consumption;
+    if (!(relative > -1)) return std::nan("");
+    return std::expm1(std::log1p(relative) / (1 - s));
 }
 
 } // namespace olgui::compare

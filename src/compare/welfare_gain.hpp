@@ -3,29 +3,26 @@
 // for a newborn to be as well off as in the reform.
 #pragma once
 
-#include <cstdint>
-
 namespace olgui::compare {
 
-// What the baseline's welfare is made of, and what the gain needs of the
-// preferences they share.
-struct Baseline {
-    double s = 0;            // curvature of consumption
-    double b = 0;            // discount factor
-    double newborn_mass = 0; // the weight of the newborns in the welfare
-    double welfare = 0;
+// The welfare of newborns as a results document gives it.
+struct Welfare {
+    double total = 0;       // welfare
     double consumption = 0; // welfare_consumption
     double leisure = 0;     // welfare_leisure
+    // welfare_discounted_mass: the weight with which the welfare adds up a
+    // change of utility common to every period of every newborn.
+    double discounted_mass = 0;
 };
 
-// Δ as a fraction (0.01 is one percent). With s ≠ 1, the consumption part
-// scales by (1 + Δ)^(1 − s): (1 + Δ)^(1 − s) · C + L = W_reform. With
-// s = 1 every period adds log(1 + Δ): Δ = exp((W_reform − W) / D) − 1,
-// D the newborn mass times the sum of b^(t − 1) over the ages. NaN where
-// no Δ does it (or a part is undefined).
-double consumption_equivalent(const Baseline& base, double reform_welfare, int32_t ages);
-
-// The newborn mass as the distribution seeds it, for an unemployment rate ur.
-double newborn_mass(double ur, int32_t ages, int32_t states);
+// Δ as a fraction (0.01 is one percent), for the curvature s of
+// consumption the two share. With s ≠ 1 the consumption part scales by
+// (1 + Δ)^(1 − s): (1 + Δ)^(1 − s) · C + L = W_reform. With s = 1 every
+// period adds log(1 + Δ): Δ = exp((W_reform − W) / D) − 1. Both are formed
+// from W_reform − W, so that equal welfare gives 0 exactly. NaN where no Δ
+// does it, and where a welfare is not a utility: where either economy's
+// parts are undefined (a newborn reaches a cell without a feasible choice
+// or with a penalised one, whose value is a mark, not a utility).
+double consumption_equivalent(double s, const Welfare& base, const Welfare& reform);
 
 } // namespace olgui::compare

@@ -13,16 +13,19 @@ void newborn_welfare(const HouseholdSolution& sol, const Distribution& d, Statis
 }
 
 WelfareSplit newborn_welfare_parts(const std::array<double, ne + 1>& vcons,
+                                   const std::array<double, ne + 1>& vmass,
                                    const HouseholdSolution& sol, const Distribution& d) {
     // Weighted as the welfare is; a newborn cell without mass reaches
     // nothing, so an undefined part there does not count.
     WelfareSplit w;
     w.vcons = vcons;
+    w.vmass = vmass;
     for (int32_t ie = 1; ie <= ne; ++ie) {
         const double mass = d.mass(1, 1, ie, 1);
         if (mass == 0) continue;
         w.consumption = w.consumption + vcons[ie] * mass;
         w.leisure = w.leisure + (sol.v(1, 1, ie, 1) - vcons[ie]) * mass;
+        w.discounted_mass = w.discounted_mass + vmass[ie] * mass;
     }
     return w;
 }

@@ -23,8 +23,9 @@ inline double effective_labour(const Grids& g, int32_t ie, int32_t it, double n)
 void newborn_welfare(const HouseholdSolution& sol, const Distribution& d, Statistics& stats);
 
 // The same for its parts, from the consumption parts vcons of the newborn
-// cells' values.
+// cells' values; and from their discounted masses vmass, the newborns'.
 WelfareSplit newborn_welfare_parts(const std::array<double, ne + 1>& vcons,
+                                   const std::array<double, ne + 1>& vmass,
                                    const HouseholdSolution& sol, const Distribution& d);
 
 // Whether the cell (ia, il, ie, it) holds no mass and so leaves every sum,

@@ -4,17 +4,33 @@
 
 namespace olgui {
 
+namespace {
+
+// The newborn cells' values of a walk scored by `score`.
+std::array<double, ne + 1> newborn_values(const Parameters& p, const Grids& g,
+                                          const PeriodPrices& prices, const HouseholdSolution& s,
+                                          const Settings& settings, const PeriodScore& score) {
+    std::array<double, ne + 1> out{};
+    walk_policies(p, g, prices, s, settings, score, [&](int32_t it, const Array<double, 3>& layer) {
+        if (it != 1) return;
+        for (int32_t ie = 1; ie <= ne; ++ie) out[ie] = layer(1, 1, ie);
+    });
+    return out;
+}
+
+} // namespace
+
 std::array<double, ne + 1> consumption_values(const Parameters& p, const Grids& g,
                                               const PeriodPrices& prices,
                                               const HouseholdSolution& s,
                                               const Settings& settings) {
-    std::array<double, ne + 1> vcons{};
-    walk_policies(p, g, prices, s, settings, PolicyUtility::consumption,
-                  [&](int32_t it, const Array<double, 3>& layer) {
-                      if (it != 1) return;
-                      for (int32_t ie = 1; ie <= ne; ++ie) vcons[ie] = layer(1, 1, ie);
-                  });
-    return vcons;
+    return newborn_values(p, g, prices, s, settings, consumption_part(p));
+}
+
+std::array<double, ne + 1> discounted_masses(const Parameters& p, const Grids& g,
+                                             const PeriodPrices& prices, const HouseholdSolution& s,
+                                             const Settings& settings) {
+    return newborn_values(p, g, prices, s, settings, one_per_period());
 }
 
 } // namespace olgui

@@ -1,7 +1,10 @@
 // The consumption part of the value function: the expected discounted
 // utility of consumption alone, along the policies of the last solve, with
 // the same continuation weights as the value. The welfare of newborns
-// splits into it and the rest, the part of leisure.
+// splits into it and the rest, the part of leisure. Beside it the weight
+// with which the value adds up a newborn's periods: the same walk scoring
+// 1 a period (the rows of the transition matrix do not sum to exactly 1,
+// so it is not the plain sum of the discount factors).
 #pragma once
 
 #include "model/aggregates.hpp"
@@ -22,5 +25,12 @@ namespace olgui {
 std::array<double, ne + 1> consumption_values(const Parameters& p, const Grids& g,
                                               const PeriodPrices& prices,
                                               const HouseholdSolution& s, const Settings& settings);
+
+// The discounted mass of each newborn cell (1, 1, ie, 1) of `s`, at [ie]:
+// its value were every period's utility 1. NaN where that cell, or a cell
+// it reaches with positive weight, has no feasible choice.
+std::array<double, ne + 1> discounted_masses(const Parameters& p, const Grids& g,
+                                             const PeriodPrices& prices, const HouseholdSolution& s,
+                                             const Settings& settings);
 
 } // namespace olgui

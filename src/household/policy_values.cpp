@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <omp.h>
 #include <utility>
 #include <vector>
 
@@ -16,26 +17,12 @@ namespace olgui {
 
 namespace {
 
-// How a recorded choice, and a cell without one, are scored.
-struct Score {
-    const Parameters& p;
-    PolicyUtility what;
+constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
-    double operator()(double c, double l) const {
-        if (what == PolicyUtility::whole) return UTILITY(p, c, l);
-        if (!admissible(p, c, l)) return undefined; // penalised, not valued
-        return consumption_utility(p, c);
-    }
-    double empty() const { return what == PolicyUtility::whole ? neginf : undefined; }
-
-    // Whether to pass over a continuation term whose weight has this
-    // factor: only the consumption part does, for a weight of 0, so that an
-    // undefined cell nobody reaches stays out (adding 0 changes nothing).
-    bool skip(double weight_factor) const {
-        return what == PolicyUtility::consumption && weight_factor == 0;
-    }
-    static constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
-};
+// Whether to pass over a continuation term whose weight has this factor.
+bool skips(const PeriodScore& score, double weight_factor) {
+    return score.skip_unweighted && weight_factor == 0;
+}
 
 // Whether the solve makes the columns of state ie of an age copies of one.
 bool copied(const Settings& settings, bool retired, int32_t ie) {
@@ -67,25 +54,25 @@ void spread(const PeriodProblem& m, bool retired, Array<double, 3>& layer) {
 
 // The value of retiree cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1 (none at the last age).
-double retiree_cell(const PeriodProblem& m, const Score& score, const Array<double, 3>* next,
+double retiree_cell(const PeriodProblem& m, const PeriodScore& score, const Array<double, 3>* next,
                     int32_t ia, int32_t il, int32_t ie, int32_t it) {
     const double k = m.grid.kgrid(ia);
     if (next == nullptr) {
-        return score(retiree_consumption(m.price, k, 0), 0);
+        return score.choice(retiree_consumption(m.price, k, 0), 0);
     }
-    if (m.own.v(ia, il, ie, it) == neginf) return score.empty();
+    if (m.own.v(ia, il, ie, it) == neginf) return score.empty;
     const int32_t ja = m.own.kopt(ia, il, ie, it);
     const double kn = m.grid.kgrid(ja);
-    return m.par.b * (*next)(ja, il, ie) + score(retiree_consumption(m.price, k, kn), 0);
+    return m.par.b * (*next)(ja, il, ie) + score.choice(retiree_consumption(m.price, k, kn), 0);
 }
 
 // The value of worker cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1.
-double worker_cell(const PeriodProblem& m, const Score& score, const FocAgeTerms& terms,
+double worker_cell(const PeriodProblem& m, const PeriodScore& score, const FocAgeTerms& terms,
                    const GridLine<float>& xline, const Array<double, 3>& next, int32_t ia,
                    int32_t il, int32_t ie, int32_t it) {
     const HouseholdSolution& s = m.own;
-    if (s.v(ia, il, ie, it) == neginf) return score.empty();
+    if (s.v(ia, il, ie, it) == neginf) return score.empty;
     const double k = m.grid.kgrid(ia);
     const int32_t ja = s.kopt(ia, il, ie, it);
     const double kn = m.grid.kgrid(ja);
@@ -94,23 +81,38 @@ double worker_cell(const PeriodProblem& m, const Score& score, const FocAgeTerms
     const GridSplit<double> next_x = split_on_grid<next_labour_ends>(xline, xn);
     const int32_t u = next_x.hi;
     const double om = next_x.om;
-    double val = score(c, l);
+    double val = score.choice(c, l);
     for (int32_t je = 1; je <= ne; ++je) {
         const double t = m.grid.trans(ie, je);
-        if (!score.skip(t * om)) val = val + m.par.b * t * next(ja, u, je) * om;
-        if (!score.skip(t * (1 - om))) val = val + (1 - om) * m.par.b * t * next(ja, u - 1, je);
+        if (!skips(score, t * om)) val = val + m.par.b * t * next(ja, u, je) * om;
+        if (!skips(score, t * (1 - om))) val = val + (1 - om) * m.par.b * t * next(ja, u - 1, je);
     }
     return val;
 }
 
 } // namespace
 
+PeriodScore whole_utility(const Parameters& p) {
+    return {[&p](double c, double l) { return UTILITY(p, c, l); }, neginf, false};
+}
+
+PeriodScore consumption_part(const Parameters& p) {
+    return {[&p](double c, double l) {
+                if (!admissible(p, c, l)) return undefined; // penalised, not valued
+                return consumption_utility(p, c);
+            },
+            undefined, true};
+}
+
+PeriodScore one_per_period() {
+    return {[](double, double) { return 1.0; }, undefined, true};
+}
+
 void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& prices,
-                   const HouseholdSolution& s, const Settings& settings, PolicyUtility what,
+                   const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
                    const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit) {
     const Later later = Later::stationary(s);
     const PeriodProblem m{p, g, prices, settings, later, s};
-    const Score score{p, what};
     Array<double, 3> next({g.nk, g.nl, ne});
     Array<double, 3> cur({g.nk, g.nl, ne});
     const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
@@ -131,6 +133,43 @@ void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& pric
             spread(m, retired, cur);
             visit(it, cur);
         }
+    }
+}
+
+Array<double, 4> stationary_values(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                                   const HouseholdSolution& s, const Settings& settings,
+                                   const PeriodScore& score) {
+    Array<double, 4> values({g.nk, g.nl, ne, nages});
+    walk_policies(p, g, prices, s, settings, score, [&](int32_t it, const Array<double, 3>& layer) {
+        std::memcpy(&values(1, 1, 1, it), layer.data(), sizeof(double) * std::size_t(layer.size()));
+    });
+    return values;
+}
+
+void walk_period(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                 const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
+                 const Array<double, 4>& next, Array<double, 4>& out) {
+    const Later later = Later::stationary(s);
+    const PeriodProblem m{p, g, prices, settings, later, s};
+    const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
+    const std::size_t layer_bytes = sizeof(double) * std::size_t(g.nk) * std::size_t(g.nl) * ne;
+    const int32_t threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+    for (int32_t it = nages; it >= 1; --it) {
+        const bool retired = it > nw;
+        Array<double, 3> later_age({g.nk, g.nl, ne}), cur({g.nk, g.nl, ne});
+        if (it < nages) std::memcpy(later_age.data(), &next(1, 1, 1, it + 1), layer_bytes);
+        std::array<FocAgeTerms, ne + 1> terms;
+        if (!retired)
+            for (int32_t ie = 2; ie <= ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
+        for (const auto& [il, ie] : columns(m, retired))
+            for (int32_t ia = 1; ia <= g.nk; ++ia)
+                cur(ia, il, ie) =
+                    retired
+                        ? retiree_cell(m, score, it == nages ? nullptr : &later_age, ia, il, ie, it)
+                        : worker_cell(m, score, terms[ie], xline, later_age, ia, il, ie, it);
+        spread(m, retired, cur);
+        std::memcpy(&out(1, 1, 1, it), cur.data(), layer_bytes);
     }
 }
 

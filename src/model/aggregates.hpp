@@ -29,10 +29,13 @@ struct Inequality {
 // The newborns' welfare split into the expected discounted utility of
 // consumption and the rest, leisure; NaN where a newborn reaches a cell
 // without a feasible choice. vcons(ie) is the consumption part of the
-// value of newborn cell (1, 1, ie, 1).
+// value of newborn cell (1, 1, ie, 1). vmass(ie) is that cell's value were
+// every period's utility 1, and discounted_mass the newborns' together:
+// the weight with which the welfare adds up a change of utility common to
+// every period.
 struct WelfareSplit {
-    std::array<double, ne + 1> vcons{};
-    double consumption = 0, leisure = 0;
+    std::array<double, ne + 1> vcons{}, vmass{};
+    double consumption = 0, leisure = 0, discounted_mass = 0;
 };
 
 // How many households hold the largest asset grid point: there the choice

@@ -35,6 +35,8 @@ struct TransitionRecord {
     std::vector<double> gaps; // of every path iteration run, element p - 1 for iteration p
     // The part and the period that decide the gap of each path iteration.
     std::vector<std::string> decided_by;
+    // Seconds since the start of the transition at the end of each.
+    std::vector<double> seconds;
     double tolerance = 1e-6;
     int32_t reported = 0; // the path iteration the path, cohorts and gaps are of
     // Why the path iterations ended: "converged", "limit", "cycling",
@@ -46,10 +48,10 @@ struct TransitionRecord {
 };
 
 struct TransitionResult {
-    int32_t periods = 0;        // T
-    int32_t from = 1;           // T0: the first period under the reform's policy
-    std::vector<PathPeriod> path; // period t at t - 1
-    double knew_after = 0;        // the capital of period T + 1
+    int32_t periods = 0;           // T
+    int32_t from = 1;              // T0: the first period under the reform's policy
+    std::vector<PathPeriod> path;  // period t at t - 1
+    double knew_after = 0;         // the capital of period T + 1
     std::vector<CohortGain> alive; // by age at the reform, 1 .. 60
     std::vector<CohortGain> born;  // by period of birth, 1 .. T
     TransitionRecord record;

@@ -75,6 +75,7 @@ json results(const RunView& r) {
         {"welfare", it.stats.welfare},
         {"welfare_consumption", it.welfare.consumption},
         {"welfare_leisure", it.welfare.leisure},
+        {"welfare_discounted_mass", it.welfare.discounted_mass},
         {"output", output},
         {"gexp", a.gexp},
         {"gexpui", a.gexpui},
@@ -138,6 +139,20 @@ json convergence(const ConvergenceRecord& c, int32_t q_reported) {
     };
 }
 
+json solve(const SolveMethod& s) {
+    return {
+        {"update", update_name(s.update)},
+        {"tolerance", s.tolerance ? json(*s.tolerance) : json(nullptr)},
+        {"iterations", s.iterations},
+        {"start",
+         {{"kbar", s.start.kbar},
+          {"nbar", s.start.nbar},
+          {"lbar", s.start.lbar},
+          {"tau", s.start.tau},
+          {"wmin", s.start.wmin}}},
+    };
+}
+
 json distributions(const Grids& g, const Statistics& m) {
     return {
         {"assets", {{"grid", series(g.kgrid, g.nk)}, {"mass", series(m.gk, g.nk)}}},
@@ -166,6 +181,7 @@ json results_json(const RunView& r, double seconds) {
         {"distributions", distributions(r.grid, r.it.stats)},
         {"inputs", inputs_json(r.par, r.grid, r.inputs)},
         {"convergence", convergence(r.record, r.it.q)},
+        {"solve", solve(r.inputs.method)},
     };
 }
 

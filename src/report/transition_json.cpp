@@ -111,13 +111,14 @@ json convergence(const TransitionRecord& c) {
     return {
         {"converged", c.converged()},
         {"end", c.end},
-        {"gap", c.reported >= 1 && c.reported <= run ? c.gaps[std::size_t(c.reported - 1)]
-                                                     : std::nan("")},
+        {"gap",
+         c.reported >= 1 && c.reported <= run ? c.gaps[std::size_t(c.reported - 1)] : std::nan("")},
         {"tolerance", c.tolerance},
         {"iterations_run", run},
         {"reported", c.reported},
         {"gaps", c.gaps},
         {"decided_by", c.decided_by},
+        {"seconds", c.seconds},
     };
 }
 
@@ -133,7 +134,8 @@ json transition_json(const TransitionView& v, double seconds) {
     return {
         {"format", "olgui-transition"},
         {"format_version", transition_format_version},
-        {"program", {{"name", "olgui"}, {"version", program_version}, {"revision", source_revision}}},
+        {"program",
+         {{"name", "olgui"}, {"version", program_version}, {"revision", source_revision}}},
         {"base", end(v.base)},
         {"reform", end(v.reform)},
         {"periods", v.result.periods},

@@ -1,6 +1,7 @@
 // One outer iteration of the steady state: prices from the guesses, the
-// households, the distribution with the consumption part of the value
-// beside it, the aggregates, the checks, the gap and the next guesses.
+// households, the distribution with the consumption part of the value and
+// the discounted masses beside it, the aggregates, the checks, the gap and
+// the next guesses.
 #include "equilibrium/aggregation.hpp"
 #include "equilibrium/distribution.hpp"
 #include "equilibrium/grid_end.hpp"
@@ -37,29 +38,45 @@ void require_finite(const char* name, double value, int32_t q) {
     if (!std::isfinite(value)) throw RunStopped(stop_message(name, value, q));
 }
 
-// The distribution, and beside it on a thread of its own the consumption
-// part of the value: both only read the policies, and the distribution
-// takes longer, so the welfare split costs no time on a busy run.
-std::array<double, ne + 1> distribution_and_values(SteadyState& s, const PeriodPolicies& pol,
-                                                   Statistics& stats, Progress& progress) {
-    std::array<double, ne + 1> vcons{};
-    std::exception_ptr failed;
-    std::thread beside([&] {
-        try {
-            vcons = consumption_values(s.par, s.grid, pol.price, s.households, s.settings);
-        } catch (...) {
-            failed = std::current_exception();
-        }
-    });
+// The newborn cells' values that the welfare split needs.
+struct NewbornValues {
+    std::array<double, ne + 1> vcons{}, vmass{};
+};
+
+// The distribution, and beside it on threads of their own the consumption
+// part of the value and the discounted masses: all only read the policies,
+// and each walk takes less time than the distribution, so the welfare
+// split costs no time where cores are free, as the workers' are meanwhile.
+NewbornValues distribution_and_values(SteadyState& s, const PeriodPolicies& pol, Statistics& stats,
+                                      Progress& progress) {
+    NewbornValues values;
+    std::exception_ptr failed[2];
+    auto beside = [&](std::exception_ptr& fault, std::array<double, ne + 1>& out, auto walk) {
+        return std::thread([&s, &pol, &fault, &out, walk] {
+            try {
+                out = walk(s.par, s.grid, pol.price, s.households, s.settings);
+            } catch (...) {
+                fault = std::current_exception();
+            }
+        });
+    };
+    std::thread walks[2];
+    auto join = [&] {
+        for (std::thread& t : walks)
+            if (t.joinable()) t.join();
+    };
     try {
+        walks[0] = beside(failed[0], values.vcons, consumption_values);
+        walks[1] = beside(failed[1], values.vmass, discounted_masses);
         stationary_distribution(pol, s.dist, stats, &progress);
     } catch (...) {
-        beside.join();
+        join();
         throw;
     }
-    beside.join();
-    if (failed) std::rethrow_exception(failed);
-    return vcons;
+    join();
+    for (const std::exception_ptr& e : failed)
+        if (e) std::rethrow_exception(e);
+    return values;
 }
 
 } // namespace
@@ -80,8 +97,8 @@ void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
 
     IterationResult& r = s.result;
     const PeriodPolicies pol{s.par, s.grid, prices, s.households, used.lbar, s.settings};
-    const std::array<double, ne + 1> vcons = distribution_and_values(s, pol, r.stats, lines);
-    r.welfare = newborn_welfare_parts(vcons, s.households, s.dist);
+    const NewbornValues values = distribution_and_values(s, pol, r.stats, lines);
+    r.welfare = newborn_welfare_parts(values.vcons, values.vmass, s.households, s.dist);
     r.agg = aggregate(pol, used, s.dist, r.stats);
     const IterationGaps gaps = measure_gaps(used, prices, r.agg, s.par);
     const Guesses next = update.next(s.par, used, r.agg, gaps.largest());

@@ -7,12 +7,12 @@
 #include "toolbox/clock.hpp"
 #include "toolbox/input_error.hpp"
 
-#include <limits>
 #include <optional>
 
 namespace olgui {
 
-void start_steady_state(SteadyState& s, int32_t planned, double tolerance) {
+void start_steady_state(SteadyState& s, int32_t planned, double tolerance,
+                        const std::optional<Guesses>& start) {
     const int32_t nk = s.par.nk, nl = s.par.nl;
     s.households = HouseholdSolution(nk, nl);
     s.dist = Distribution(nk, nl);
@@ -23,7 +23,7 @@ void start_steady_state(SteadyState& s, int32_t planned, double tolerance) {
     s.result.agg.knew = 1.1;
     s.result.agg.nnew = 0.2;
     s.result.agg.lnew = 0.3;
-    s.guesses = {2.5, 0.2, 0.3, double(0.2f), 0.2};
+    s.guesses = start.value_or(Guesses{2.5, 0.2, 0.3, double(0.2f), 0.2});
     s.record = ConvergenceRecord{};
     s.record.planned = planned;
     s.record.tolerance = tolerance;
@@ -42,40 +42,26 @@ void report(const SteadyState& s, const RunOptions& options, RunObserver* observ
 // there ends on the report of its best iteration, the one of smallest gap.
 RunOutcome run_to_tolerance(SteadyState& s, const RunOptions& options, Console& console,
                             GuessUpdate& update, RunObserver* observer) {
-    const double tolerance = s.record.tolerance;
+    ToleranceStop stop(s.record.tolerance, options.max_iterations);
     // Only what the report and the results document read of it.
     std::optional<IterationResult> best;
-    double best_gap = std::numeric_limits<double>::infinity();
-    int32_t best_q = 0;
     while (true) {
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
         report(s, options, observer);
         const int32_t q = s.result.q;
-        const double gap = s.record.gaps.back().largest();
-        if (gap < tolerance) return {RunEnd::converged, q};
-        if (gap <= best_gap) {
-            best_gap = gap;
-            best_q = q;
-            best = s.result;
-        }
-        const int32_t period = cycle_period(s.record.kq);
-        RunEnd end = RunEnd::count_done;
-        if (q >= options.max_iterations) {
-            end = RunEnd::limit;
-        } else if (period > 0 && q - best_q >= 2 * period) {
-            end = RunEnd::cycling;
-        } else if (q - best_q >= stall_iterations) {
-            end = RunEnd::stalled;
-        }
-        if (end == RunEnd::count_done) continue;
-        if (best && best_q != q) {
+        const std::optional<RunEnd> end =
+            stop.after(q, s.record.gaps.back().largest(), s.record.kq);
+        if (end == RunEnd::converged) return {RunEnd::converged, q};
+        if (stop.best() == q) best = s.result;
+        if (!end) continue;
+        if (best && stop.best() != q) {
             // The best iteration's results, with the whole record of the run.
             s.result = std::move(*best);
             s.guesses = s.result.next;
             report(s, options, observer);
         }
-        return {end, s.result.q};
+        return {*end, s.result.q};
     }
 }
 
@@ -99,7 +85,8 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
     s.record.planned = planned;
     check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best));
     s.grid = make_grids(s.par, s.inputs.raw_profile, options.profile_file);
-    start_steady_state(s, planned, options.tolerance.value_or(default_tolerance));
+    start_steady_state(s, planned, options.tolerance.value_or(default_tolerance), options.start);
+    s.inputs.method = {options.update, options.tolerance, planned, s.guesses};
     GuessUpdate update(options.update);
     RunOutcome outcome;
     if (options.tolerance) {

@@ -16,6 +16,7 @@
 #include "model/run_inputs.hpp"
 #include "model/settings.hpp"
 #include "report/run_view.hpp"
+#include "solve/tolerance_stop.hpp"
 #include "solve/update.hpp"
 
 #include <cstdint>
@@ -55,9 +56,11 @@ struct SteadyState {
 };
 
 // Once the parameters and grids are set: the households' start values,
-// the distribution and its sums, the start guesses and the clock, with a
-// record of `planned` iterations to the tolerance `tolerance`.
-void start_steady_state(SteadyState& s, int32_t planned, double tolerance);
+// the distribution and its sums, the start guesses (`start` when given,
+// else the built-in ones) and the clock, with a record of `planned`
+// iterations to the tolerance `tolerance`.
+void start_steady_state(SteadyState& s, int32_t planned, double tolerance,
+                        const std::optional<Guesses>& start = std::nullopt);
 
 // What a run tells its caller as it goes.
 class RunObserver {
@@ -80,8 +83,8 @@ struct RunOptions {
     std::string parameter_file = "Parameter.txt";
     std::string profile_file = "germanprod.txt";
     std::string report_file = "fa1a.txt"; // empty: no report
-    std::vector<Override> overrides; // --set
-    bool strict = false;             // a notice or a warning ends the run
+    std::vector<Override> overrides;      // --set
+    bool strict = false;                  // a notice or a warning ends the run
     // Runs after each key is read; tests change the file there.
     std::function<void(std::string_view key)> after_key;
     int32_t iterations = 20; // the exact count, when there is no tolerance
@@ -90,19 +93,9 @@ struct RunOptions {
     std::optional<double> tolerance;
     int32_t max_iterations = 500;
     Update update = Update::damped;
+    // The guesses of the first iteration instead of the built-in ones.
+    std::optional<Guesses> start;
     Settings settings;
-};
-
-// A run to a tolerance that has not met it ends once the gap has not
-// reached a new low for this many iterations.
-constexpr int32_t stall_iterations = 30;
-
-enum class RunEnd {
-    count_done, // the exact count of iterations, met or not
-    converged,  // the gap fell below the tolerance
-    limit,      // at the most iterations allowed
-    cycling,    // the capital record repeats and the gap no longer falls
-    stalled,    // the gap has not fallen for stall_iterations
 };
 
 struct RunOutcome {

@@ -4,12 +4,14 @@
 #include "model/memory.hpp"
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
+#include "solve/cohort_welfare.hpp"
 #include "solve/path_update.hpp"
 #include "solve/transition_path.hpp"
 #include "toolbox/input_error.hpp"
 
 #include <array>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,7 +34,8 @@ std::string number_text(double v) {
 
 std::string policy_list() {
     std::string list;
-    for (const std::string_view k : policy_keys) list += (list.empty() ? "" : ", ") + std::string(k);
+    for (const std::string_view k : policy_keys)
+        list += (list.empty() ? "" : ", ") + std::string(k);
     return list;
 }
 
@@ -72,8 +75,8 @@ Parameters check_one_economy(const TransitionOptions& o) {
 void check_options(const TransitionOptions& o) {
     if (o.periods < 1) throw InputError("--periods: at least 1 period");
     if (o.from < 1 || o.from > o.periods)
-        throw InputError("--from " + std::to_string(o.from) + ": the reform's first period must lie in 1.." +
-                         std::to_string(o.periods));
+        throw InputError("--from " + std::to_string(o.from) +
+                         ": the reform's first period must lie in 1.." + std::to_string(o.periods));
     if (!(o.tolerance > 0)) throw InputError("--tol: a positive number");
     if (o.max_iterations < 1) throw InputError("--max-iterations: at least 1");
 }
@@ -133,7 +136,8 @@ double path_gap(const TransitionPath& path, TransitionResult& result, std::strin
     double gap = 0;
     for (std::size_t t = 0; t < result.path.size(); ++t) {
         PathPeriod& p = result.path[t];
-        p.gaps = measure_gaps(p.used, p.prices, p.agg, path.parameters(static_cast<int32_t>(t) + 1));
+        p.gaps =
+            measure_gaps(p.used, p.prices, p.agg, path.parameters(static_cast<int32_t>(t) + 1));
         const double g = p.gaps.largest();
         if (std::isnan(g) || g > gap) {
             gap = g;
@@ -167,15 +171,17 @@ double transition_bytes(int32_t nk, int32_t nl, int32_t periods) {
     const double k = nk > 0 ? nk : 0, l = nl > 0 ? nl : 0, t = periods > 0 ? periods : 0;
     const double cells = k * l * ne * nages;
     // Of every period: the choices and the search costs; the values of
-    // two periods, and two distributions.
+    // two periods, three arrays of consumption parts, two distributions,
+    // and the baseline's parts of every cell.
     const double per_period = cells * (sizeof(float) + sizeof(int32_t) + sizeof(double)) +
                               k * ne * nw * sizeof(int32_t) + sizeof(PathPeriod) +
-                              (ne + 1) * sizeof(double) + 2 * sizeof(CohortGain);
-    return t * per_period + 2 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2;
+                              2 * (ne + 1) * sizeof(double) + 2 * sizeof(CohortGain);
+    return t * per_period + 7 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2;
 }
 
 void run_transition(TransitionRun& run, const TransitionOptions& options, std::ostream& notices,
                     TransitionObserver* observer) {
+    const auto start = std::chrono::steady_clock::now();
     check_options(options);
     const Parameters p = check_one_economy(options);
     // Before anything is solved: the path, and the two steady states.
@@ -192,7 +198,9 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
     result.from = options.from;
     result.record.tolerance = options.tolerance;
     TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
-                        run.base.dist, options.periods, options.from, options.settings);
+                        run.reform.result.prices, run.base.dist, options.periods, options.from,
+                        options.settings);
+    const BaselineCohorts baseline = baseline_cohorts(run.base);
     std::vector<Guesses> guesses = start_path(run.base, run.reform, options.periods);
     PathUpdate update(options.update, run.base.result.used);
     WorkCounters counters;
@@ -207,8 +215,11 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
         if (std::isnan(gap))
             throw RunStopped("path stopped in iteration " + std::to_string(p_iter) + ": " +
                              decided_by + " is not a number");
+        cohort_gains(baseline, run.base, path, result);
         result.record.gaps.push_back(gap);
         result.record.decided_by.push_back(decided_by);
+        result.record.seconds.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         result.record.reported = p_iter;
         if (gap < best_gap) {
             best_gap = gap;
@@ -223,7 +234,7 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
             end = "limit";
         else if (period > 0 && p_iter - best_p >= 2 * period)
             end = "cycling";
-        else if (p_iter - best_p >= stall_iterations)
+        else if (p_iter - best_p >= path_stall_iterations)
             end = "stalled";
         if (!end.empty()) result.record.end = end;
         if (observer != nullptr) observer->path_iteration_done(run);

@@ -6,14 +6,13 @@
 #include "model/aggregates.hpp"
 #include "model/parameters.hpp"
 #include "model/prices.hpp"
+#include "model/solve_method.hpp"
 #include "toolbox/anderson.hpp"
 
 #include <limits>
 #include <vector>
 
 namespace olgui {
-
-enum class Update { damped, anderson };
 
 // The damped step: each guess moves to damp * old + (1 - damp) * implied,
 // and wmin to what the insurance budget left it at.

@@ -15,7 +15,7 @@ namespace {
 
 auto fields(const CommandLine& c) {
     return std::tie(c.dir, c.threads, c.quiet, c.progress, c.iterations, c.json_file, c.tolerance,
-                    c.max_iterations, c.update);
+                    c.max_iterations, c.update, c.check_unique);
 }
 
 TEST(CommandLine, NoArgumentsMeansTheDefaults) {
@@ -25,7 +25,7 @@ TEST(CommandLine, NoArgumentsMeansTheDefaults) {
     // In the working directory, on all cores, with the progress lines, 20 iterations, no JSON.
     EXPECT_EQ(fields(p.command_line),
               std::make_tuple(std::string(), 0, false, false, 20, std::string(),
-                              std::optional<double>(), 500, std::string("damped")));
+                              std::optional<double>(), 500, std::string("damped"), false));
 }
 
 TEST(CommandLine, EachOptionSetsItsOwnField) {
@@ -60,6 +60,10 @@ TEST(CommandLine, EachOptionSetsItsOwnField) {
              c.update = "anderson";
          })},
         {{"--update", "damped"}, with([](CommandLine& c) { c.update = "damped"; })},
+        {{"--tol", "1e-9", "--check-unique"}, with([](CommandLine& c) {
+             c.tolerance = 1e-9;
+             c.check_unique = true;
+         })},
         {{"--quiet", "--json", "r.json", "--iterations", "2", "--threads", "4"},
          with([](CommandLine& c) {
              c.quiet = true;
@@ -107,6 +111,8 @@ TEST(CommandLine, UsageErrorsAreOneLineAndStatus2) {
         {{"--tol", "1e-6x"}, "--tol"},
         {{"--tol", "1e-6", "--max-iterations", "0"}, "--max-iterations"},
         {{"--update", "newton"}, "--update"},
+        {{"--check-unique"}, "--tol"},
+        {{"--iterations", "5", "--check-unique"}, "--tol"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -114,14 +120,30 @@ TEST(CommandLine, UsageErrorsAreOneLineAndStatus2) {
     }
 }
 
+TEST(CommandLine, CompareRefinesOnlyWhenAsked) {
+    const ParsedCommandLine plain = parse_command_line({"compare", "a.json", "b"});
+    ASSERT_FALSE(plain.exit_status) << plain.error;
+    EXPECT_EQ(plain.command_line.command, Command::compare);
+    EXPECT_FALSE(plain.command_line.compare.refine);
+    const ParsedCommandLine refined =
+        parse_command_line({"compare", "a.json", "b", "--refine", "--threads", "3"});
+    ASSERT_FALSE(refined.exit_status) << refined.error;
+    EXPECT_TRUE(refined.command_line.compare.refine);
+    EXPECT_EQ(refined.command_line.compare.threads, 3);
+    testing::expect_usage_error(parse_command_line({"compare", "a", "b", "--threads", "2"}),
+                                "--refine");
+    testing::expect_usage_error(
+        parse_command_line({"compare", "a", "b", "--refine", "--threads", "0"}), "--threads");
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const char* flag : {"--help", "-h"}) {
         const ParsedCommandLine p = parse_command_line({flag});
         EXPECT_EQ(p.exit_status, 0);
         EXPECT_EQ(p.error, "");
-        for (const char* option :
-             {"--version", "-C,--dir", "--threads", "--quiet", "--progress", "--iterations",
-              "--tol", "--max-iterations", "--update", "--json", "Exit status", "3 a --tol run"})
+        for (const char* option : {"--version", "-C,--dir", "--threads", "--quiet", "--progress",
+                                   "--iterations", "--tol", "--max-iterations", "--update",
+                                   "--check-unique", "--json", "Exit status", "3 a --tol run"})
             EXPECT_NE(p.output.find(option), std::string::npos) << option;
     }
     const ParsedCommandLine v = parse_command_line({"--version"});

@@ -135,5 +135,47 @@ TEST(Tolerance, ACyclingCaseEndsOnItsBestIterationWithStatus3) {
     expect_report_of(e, 25, run, best);
 }
 
+// The small case of the third scenario has two fixed points on its grid:
+// the damped update finds one from every start, Anderson's the other from
+// the built-in start. The check finds both and says so with status 3; with
+// a lower replacement rate there is one. The document says how it was solved.
+TEST(CheckUnique, FindsEveryFixedPointOfTheGrid) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> said;
+    } cases[] = {
+        {{"--tol", "1e-9", "--check-unique"},
+         3,
+         {"olgui: check-unique: 6 solves to 1e-09, from the start capital 2.5 scaled by 0.5, 1 "
+          "and 2 with either update",
+          "olgui:   fixed point 1: knew = 1.50020796, nnew = 0.193963834, tau = 0.261809193; "
+          "found by damped from kbar = 2.5 (this run), damped from kbar = 1.25, damped from kbar "
+          "= 5, anderson from kbar = 1.25",
+          "olgui:   fixed point 2: knew = 1.39347375, nnew = 0.193963834, tau = 0.264370958; "
+          "found by anderson from kbar = 2.5, anderson from kbar = 5",
+          "olgui: check-unique: 2 distinct fixed points on these grids: which one a run finds "
+          "depends on how it is solved, and so do the results and any welfare comparison"}},
+        {{"--tol", "1e-9", "--check-unique", "--set", "theta=0.5"},
+         0,
+         {"olgui: check-unique: one fixed point"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Ended e = run_to("scen3", c.args);
+        EXPECT_EQ(e.run.status, c.status) << e.run.err;
+        const std::vector<std::string> err = split_lines(e.run.err);
+        for (const std::string& line : c.said)
+            EXPECT_NE(std::find(err.begin(), err.end(), line), err.end()) << e.run.err;
+        // The run's own results are those of the run asked for.
+        const json& solve = e.results["solve"];
+        EXPECT_EQ(solve["update"], "damped");
+        EXPECT_EQ(solve["tolerance"], 1e-9);
+        EXPECT_EQ(solve["iterations"], 500);
+        EXPECT_EQ(solve["start"]["kbar"], 2.5);
+        EXPECT_EQ(e.results["iteration"], e.results["convergence"]["iterations_run"]);
+    }
+}
+
 } // namespace
 } // namespace olgui

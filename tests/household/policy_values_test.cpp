@@ -32,7 +32,7 @@ TEST_P(PolicyValues, WholeUtilityReproducesTheValueFunction) {
         m.settings.workers_once = GetParam().workers_once;
         m.solve();
         int32_t layers = 0;
-        walk_policies(m.par, m.grid, m.prices, m.sol, m.settings, PolicyUtility::whole,
+        walk_policies(m.par, m.grid, m.prices, m.sol, m.settings, whole_utility(m.par),
                       [&](int32_t it, const Array<double, 3>& layer) {
                           ++layers;
                           for (int32_t ie = 1; ie <= ne; ++ie)

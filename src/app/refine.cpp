@@ -1,0 +1,147 @@
+#include "app/refine.hpp"
+
+#include "app/quiet_solve.hpp"
+#include "compare/value_text.hpp"
+#include "inputs/parameter_keys.hpp"
+#include "report/json_results.hpp"
+#include "toolbox/input_error.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace olgui {
+
+namespace {
+
+namespace fs = std::filesystem;
+using compare::Economy;
+using compare::exact;
+
+// A folder of its own under the temporary directory, gone with the object.
+class Scratch {
+  public:
+    Scratch() {
+        std::string name = (fs::temp_directory_path() / "olgui-refine-XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw InputError("--refine: cannot make a folder under " +
+                             fs::temp_directory_path().string());
+        path_ = name;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream out(path);
+    out << text;
+    if (!out.flush()) throw InputError("--refine: cannot write " + path.string());
+}
+
+// The parameter file the run read, as the values it used, with the grids
+// refined; every value is written so that it reads back to the same one.
+std::string parameter_text(const Economy& e, int32_t nk, int32_t nl) {
+    std::string text;
+    for (const ParameterKey& k : parameter_keys) {
+        const std::string key(k.name);
+        const auto it = e.inputs.find(key);
+        if (it == e.inputs.end())
+            throw InputError(e.source + " does not record the input " + key +
+                             " (an older olgui wrote it): --refine cannot solve it again");
+        std::string value = exact(it->second);
+        if (key == "nk") value = std::to_string(nk);
+        if (key == "nl") value = std::to_string(nl);
+        text += key + "=" + value + "\n";
+    }
+    return text;
+}
+
+std::string profile_text(const Economy& e) {
+    if (e.profile.size() != 40)
+        throw InputError(e.source + " does not record its efficiency profile (an older olgui " +
+                         "wrote it): --refine cannot solve it again");
+    std::string text;
+    for (const double v : e.profile) text += exact(v) + "\n";
+    return text;
+}
+
+RunOptions options_of(const Economy& e, const fs::path& dir, double tolerance, int32_t threads) {
+    RunOptions o;
+    o.parameter_file = (dir / "Parameter.txt").string();
+    o.profile_file = (dir / "germanprod.txt").string();
+    o.tolerance = tolerance;
+    o.settings.threads = threads;
+    if (e.method) {
+        o.update = e.method->update == "anderson" ? Update::anderson : Update::damped;
+        const auto& s = e.method->start;
+        if (s.count("kbar") && s.count("nbar") && s.count("lbar") && s.count("tau") &&
+            s.count("wmin"))
+            o.start = Guesses{s.at("kbar"), s.at("nbar"), s.at("lbar"), s.at("tau"), s.at("wmin")};
+    }
+    return o;
+}
+
+struct Solved {
+    Economy economy;
+    bool converged = false;
+};
+
+Solved solve_again(const Economy& e, int32_t nk, int32_t nl, double tolerance, int32_t threads,
+                   std::ostream& err) {
+    Scratch dir;
+    write_file(dir.path() / "Parameter.txt", parameter_text(e, nk, nl));
+    write_file(dir.path() / "germanprod.txt", profile_text(e));
+    err << "olgui: --refine: solving " << e.source << " again at nk = " << nk << ", nl = " << nl
+        << " to " << compare::shown(tolerance, "%g") << std::endl;
+    SteadyState s;
+    std::ostringstream notices; // the run of the document has said them
+    const RunOutcome outcome =
+        solve_quietly(s, options_of(e, dir.path(), tolerance, threads), notices);
+    const nlohmann::json doc = nlohmann::json::parse(results_text(s.view(), 0));
+    return {compare::economy_of(doc, e.source + " refined"), outcome.end == RunEnd::converged};
+}
+
+int32_t grid_points(const Economy& e, const char* key) {
+    const auto it = e.parameters.find(key);
+    return it == e.parameters.end() ? 0 : static_cast<int32_t>(it->second);
+}
+
+} // namespace
+
+compare::Refined refine(const Economy& base, const Economy& reform, int32_t threads,
+                        std::ostream& err) {
+    compare::Refined r;
+    r.given_nk = grid_points(base, "nk");
+    r.given_nl = grid_points(base, "nl");
+    r.nk = 2 * r.given_nk;
+    r.nl = 2 * r.given_nl;
+    auto tolerance_of = [](const Economy& e) {
+        return e.tolerance > 0 ? e.tolerance : default_tolerance;
+    };
+    r.tolerance = std::min(tolerance_of(base), tolerance_of(reform));
+    // Both documents are checked before the first solve.
+    for (const Economy* e : {&base, &reform}) {
+        parameter_text(*e, r.nk, r.nl);
+        profile_text(*e);
+    }
+    const Solved b = solve_again(base, r.nk, r.nl, r.tolerance, threads, err);
+    const Solved f = solve_again(reform, r.nk, r.nl, r.tolerance, threads, err);
+    r.cev = compare::welfare_gain(b.economy, f.economy);
+    r.base_converged = b.converged;
+    r.reform_converged = f.converged;
+    return r;
+}
+
+} // namespace olgui

@@ -1,0 +1,82 @@
+// When a run to a tolerance ends and which iteration it ends on, for
+// scripted records of gaps and capital.
+#include "solve/tolerance_stop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace olgui {
+namespace {
+
+// Iteration q (from 1) has the capital capital[q - 1] and the gap
+// gap[q - 1]; past the end of the script its last `period` entries
+// repeat, bit for bit.
+struct Script {
+    std::vector<double> capital, gap;
+    std::size_t period;
+
+    std::size_t at(int32_t q) const {
+        const std::size_t i = static_cast<std::size_t>(q - 1);
+        if (i < gap.size()) return i;
+        return gap.size() - period + (i - gap.size()) % period;
+    }
+};
+
+struct Stopped {
+    RunEnd end;
+    int32_t best, iterations;
+};
+
+Stopped run_script(const Script& script, double tolerance, int32_t max_iterations) {
+    ToleranceStop stop(tolerance, max_iterations);
+    std::vector<double> capital;
+    for (int32_t q = 1;; ++q) {
+        const std::size_t i = script.at(q);
+        capital.push_back(script.capital[i]);
+        if (const std::optional<RunEnd> end = stop.after(q, script.gap[i], capital))
+            return {*end, stop.best(), q};
+    }
+}
+
+TEST(ToleranceStop, EndsOnTheFirstOfItsSmallestGaps) {
+    const struct {
+        const char* what;
+        Script script;
+        int32_t max_iterations;
+        Stopped expected;
+    } cases[] = {
+        // A cycle of period 4 that repeats its smallest gap exactly: the
+        // first iteration with it stays the best, and the run ends two
+        // periods later instead of moving the best forward with every
+        // repeat until the limit.
+        {"an exact cycle",
+         {{1.0, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8},
+          {0.1, 0.05, 0.02, 0.01, 0.005, 0.003, 0.001, 0.004, 0.002},
+          4},
+         200,
+         {RunEnd::cycling, 7, 7 + 2 * 4}},
+        // Settled capital is no cycle: a gap that no longer falls ends the
+        // run stall_iterations after the first of its equal smallest gaps.
+        {"a flat gap",
+         {{1.0, 1.0, 1.0}, {0.1, 0.01, 0.001}, 1},
+         200,
+         {RunEnd::stalled, 3, 3 + stall_iterations}},
+        {"the limit first", {{1.0, 1.1, 1.2}, {0.1, 0.01, 0.001}, 1}, 10, {RunEnd::limit, 3, 10}},
+        {"below the tolerance",
+         {{1.0, 1.1, 1.2, 1.3}, {0.1, 0.2, 1e-10, 1e-12}, 1},
+         200,
+         {RunEnd::converged, 3, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Stopped s = run_script(c.script, 1e-9, c.max_iterations);
+        EXPECT_EQ(s.end, c.expected.end);
+        EXPECT_EQ(s.best, c.expected.best);
+        EXPECT_EQ(s.iterations, c.expected.iterations);
+    }
+}
+
+} // namespace
+} // namespace olgui

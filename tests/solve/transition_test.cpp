@@ -1,0 +1,249 @@
+// The transition after a reform, tried by what must hold of any path: a
+// reform that changes nothing changes nothing; a long path ends where the
+// reform's steady state is; an announced reform differs from a sudden one
+// only before it comes; the threads change no number; and what is refused,
+// or interrupted, leaves what it should.
+#include "end_to_end.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace olgui {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::run_olgui;
+using testing::RunResult;
+using testing::ScratchDir;
+
+// A scenario folder from the fixed-hours case of the tests, its keys
+// changed as `set` says. At theta = 0.5 the case has one steady state,
+// which its transitions reach in a dozen path iterations.
+fs::path folder(const fs::path& root, const std::string& name,
+                const std::map<std::string, std::string>& set = {}) {
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    testing::copy_case("scen3", dir);
+    std::string text;
+    for (const std::string& line :
+         testing::split_lines(testing::read_file(dir / "Parameter.txt"))) {
+        const std::string key = line.substr(0, line.find('='));
+        const auto it = set.find(key);
+        text += it == set.end() ? line : key + "=" + it->second;
+        text += "\n";
+    }
+    std::ofstream(dir / "Parameter.txt") << text;
+    return dir;
+}
+
+json document(const fs::path& out) {
+    return json::parse(testing::read_file(out / "transition.json"));
+}
+
+RunResult transition(const fs::path& root, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"transition"};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_olgui(root, all, testing::two_threads);
+}
+
+double relative(double a, double b) {
+    return std::abs(a / b - 1);
+}
+
+// Every period at the steady state, within the steady state's own gap, and
+// every cohort's gain 0 to far below what any figure shows.
+TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
+    ScratchDir dir;
+    folder(dir.path(), "base", {{"theta", "0.5"}});
+    folder(dir.path(), "same", {{"theta", "0.5"}});
+    const RunResult r =
+        transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40", "--tol", "1e-9"});
+    ASSERT_NE(r.status, 1) << r.err;
+    const json d = document(dir.path() / "out");
+    const json& ss = d["base"]["steady_state"];
+    const double own_gap = d["base"]["convergence"]["gap"];
+    for (std::size_t t = 0; t < 40; ++t) {
+        SCOPED_TRACE(t + 1);
+        EXPECT_LT(relative(d["paths"]["kbar"][t], ss["kbar"]), 4 * own_gap + 1e-12);
+        EXPECT_LT(relative(d["paths"]["r"][t], ss["r"]), 1e-6);
+        EXPECT_LT(std::abs(double(d["paths"]["tau"][t]) - double(ss["tau"])), 4 * own_gap + 1e-12);
+    }
+    for (const json& c : d["cohorts"]["alive"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
+    for (const json& c : d["cohorts"]["born"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
+}
+
+// Everything but the times and the build that wrote it.
+json without_clock(json d) {
+    d.erase("elapsed_seconds");
+    d.erase("program");
+    d["convergence"].erase("seconds");
+    return d;
+}
+
+class Reform : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder(dir.path(), "base", {{"theta", "0.5"}});
+        folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
+    }
+    RunResult run(const std::string& out, std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"base",      "reform", "-o",    out,
+                                         "--periods", "80",     "--tol", "1e-8"};
+        args.insert(args.end(), more.begin(), more.end());
+        return transition(dir.path(), args);
+    }
+    ScratchDir dir;
+};
+
+// A path long enough ends in the reform's steady state, and the capital
+// of its first period is the base's.
+TEST_F(Reform, ThePathEndsWhereTheReformsSteadyStateIs) {
+    const RunResult r = run("out");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json d = document(dir.path() / "out");
+    EXPECT_TRUE(d["convergence"]["converged"]);
+    const json& p = d["paths"];
+    const json& reform = d["reform"]["steady_state"];
+    for (std::size_t t = 70; t < 80; ++t) {
+        SCOPED_TRACE(t + 1);
+        for (const char* key : {"kbar", "r", "w", "tau", "wmin", "pen"})
+            EXPECT_LT(relative(p[key][t], reform[key]), 1e-6) << key;
+    }
+    EXPECT_EQ(double(p["kbar"][0]), double(d["base"]["steady_state"]["knew"]));
+    // The pension cut moves the economy: the interest rate falls by 5 %.
+    EXPECT_GT(relative(reform["r"], d["base"]["steady_state"]["r"]), 0.04);
+}
+
+// The cohort born in the last period lives in the reform's steady state:
+// its gain is what olgui compare says of the two steady states; the
+// newborns of period 1 are the cohort of age 1 at the reform; the retired
+// at the reform lose their pension cut, every one of them.
+TEST_F(Reform, TheLastCohortGainsWhatCompareSays) {
+    ASSERT_EQ(run("out").status, 0);
+    for (const char* economy : {"base", "reform"})
+        ASSERT_EQ(run_olgui(dir.path() / economy,
+                            {"--quiet", "--tol", "1e-8", "--update", "anderson", "--json",
+                             "results.json"},
+                            testing::two_threads)
+                      .status,
+                  0);
+    const RunResult c = run_olgui(dir.path(), {"compare", "base", "reform", "--json"});
+    ASSERT_EQ(c.status, 0) << c.err;
+    const double steady = json::parse(c.out)["cev"];
+    const json d = document(dir.path() / "out");
+    const json& born = d["cohorts"]["born"];
+    const json& alive = d["cohorts"]["alive"];
+    ASSERT_EQ(born.size(), 80u);
+    ASSERT_EQ(alive.size(), 60u);
+    EXPECT_NEAR(double(born[79]["cev"]), steady, 1e-8);
+    EXPECT_GT(steady, 0.001);
+    EXPECT_NEAR(double(born[0]["cev"]), double(alive[0]["cev"]), 1e-12);
+    EXPECT_LT(double(alive[49]["cev"]), -0.01);
+    EXPECT_EQ(alive[49]["share_gaining"], 0.0);
+}
+
+// Announced for period 10, the reform moves saving before it comes; from
+// then on both paths go to the same steady state.
+TEST_F(Reform, AnAnnouncedReformDiffersOnlyBeforeItComesAndEndsAlike) {
+    ASSERT_EQ(run("now").status, 0);
+    const RunResult r = run("later", {"--from", "10"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json now = document(dir.path() / "now"), later = document(dir.path() / "later");
+    EXPECT_EQ(later["from"], 10);
+    // The pension of the periods before the reform is the base's policy.
+    EXPECT_GT(relative(later["paths"]["pen"][5], now["paths"]["pen"][5]), 0.01);
+    int32_t differ = 0;
+    for (std::size_t t = 1; t < 9; ++t)
+        differ += relative(later["paths"]["kbar"][t], now["paths"]["kbar"][t]) > 1e-6;
+    EXPECT_GT(differ, 0);
+    EXPECT_LT(relative(later["paths"]["kbar"][79], now["paths"]["kbar"][79]), 1e-6);
+}
+
+TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
+    ASSERT_EQ(run("one", {"--threads", "1"}).status, 0);
+    ASSERT_EQ(run("three", {"--threads", "3"}).status, 0);
+    EXPECT_EQ(without_clock(document(dir.path() / "one")),
+              without_clock(document(dir.path() / "three")));
+    EXPECT_EQ(testing::read_file(dir.path() / "one" / "paths.csv"),
+              testing::read_file(dir.path() / "three" / "paths.csv"));
+}
+
+// Folders that are not one economy, and an output folder of other files,
+// are refused before anything is solved.
+TEST(Transition, WhatIsNotOneEconomyOrNotItsFolderIsRefused) {
+    ScratchDir dir;
+    folder(dir.path(), "base");
+    folder(dir.path(), "finer", {{"nk", "31"}});
+    folder(dir.path(), "patient", {{"b", "0.995"}});
+    fs::create_directories(dir.path() / "busy");
+    std::ofstream(dir.path() / "busy" / "notes.txt") << "mine\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"base", "finer", "-o", "out"}, "differ in nk (30 and 31)"},
+        {{"base", "patient", "-o", "out"}, "differ in b"},
+        {{"base", "base", "-o", "busy"}, "busy holds notes.txt"},
+        {{"base", "base", "-o", "out", "--from", "300"}, "--from 300"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const RunResult r = transition(dir.path(), c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "transition.json"));
+    }
+}
+
+// Stopped between two path iterations or in the middle of one, the
+// transition leaves whole documents of its last finished path iteration.
+TEST(Transition, AnInterruptedTransitionLeavesWholeDocuments) {
+    ScratchDir dir;
+    folder(dir.path(), "base", {{"theta", "0.5"}});
+    folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.3"}});
+    const pid_t child = fork();
+    if (child == 0) {
+        fs::current_path(dir.path());
+        ::setenv("OMP_NUM_THREADS", "1", 1);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        ::execl(OLGUI_EXE, OLGUI_EXE, "transition", "base", "reform", "-o", "out", "--periods",
+                "200", "--tol", "1e-14", "--update", "damped", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const fs::path doc = dir.path() / "out" / "transition.json";
+    for (int i = 0; i < 600 && !fs::exists(doc); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(doc)) << "no path iteration finished";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const json d = document(dir.path() / "out");
+    const int32_t run = d["convergence"]["iterations_run"];
+    EXPECT_GE(run, 1);
+    EXPECT_EQ(d["convergence"]["end"], "running");
+    EXPECT_EQ(d["paths"]["kbar"].size(), 200u);
+    const std::vector<std::string> lines =
+        testing::split_lines(testing::read_file(dir.path() / "out" / "paths.csv"));
+    EXPECT_EQ(lines.size(), 201u);
+}
+
+} // namespace
+} // namespace olgui
