@@ -182,8 +182,9 @@ TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
               testing::read_file(dir.path() / "three" / "paths.csv"));
 }
 
-// Folders that are not one economy, and an output folder of other files,
-// are refused before anything is solved.
+// Folders that are not one economy, an output folder of other files, and
+// a path longer than the memory holds are refused before anything is
+// solved.
 TEST(Transition, WhatIsNotOneEconomyOrNotItsFolderIsRefused) {
     ScratchDir dir;
     folder(dir.path(), "base");
@@ -200,6 +201,8 @@ TEST(Transition, WhatIsNotOneEconomyOrNotItsFolderIsRefused) {
         {{"base", "patient", "-o", "out"}, "differ in b"},
         {{"base", "base", "-o", "busy"}, "busy holds notes.txt"},
         {{"base", "base", "-o", "out", "--from", "300"}, "--from 300"},
+        {{"base", "base", "-o", "out", "--periods", "2000000000"},
+         "not enough memory for a path of 2000000000 periods"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
