@@ -199,8 +199,8 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
               " path iterations, stopped after " + run_text +
               ": the floor the grid's discrete choices leave (a finer grid lowers it)";
     err << "olgui: tolerance " << cl.transition.tolerance << " not met by the path: " << why
-        << "; the files hold path iteration " << r.reported << ", the smallest gap: "
-        << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
+        << "; the files hold path iteration " << r.reported
+        << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
         << r.decided_by[std::size_t(r.reported - 1)] << '\n';
     return exit_tolerance_missed;
 }
