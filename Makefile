@@ -1,4 +1,4 @@
-# The commands of the README: `make run`, `make images`, `make grid-table`,
+# The commands of the README: `make run`, `make images`, `make transition`, `make grid-table`,
 # `make sweep`, `make test`, `make asan`, `make tsan` and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 30
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run images grid-table sweep test install package asan tsan fuzz bench \
+.PHONY: all deps build run images transition grid-table sweep test install package asan tsan fuzz bench \
         format format-check check-layers clean
 
 all: build
@@ -44,6 +44,18 @@ images: run
 	tools/olgui-plot --compare run/baseline/results.json run/theta07/results.json -o run/compare
 	cp run/baseline/figures/sheet.png docs/images/baseline-sheet.png
 	cp run/compare/sheet.png docs/images/compare-theta07.png
+
+# The README's transition: the example against a pension cut to varb = 0.3,
+# the path and its figures in run/transition, and its picture in
+# docs/images/ (some minutes on all cores).
+transition: build
+	@rm -rf run/varb03 run/transition && mkdir -p run/baseline run/varb03
+	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/baseline/
+	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/varb03/
+	@sed -i 's/^varb=.*/varb=0.3/' run/varb03/Parameter.txt
+	-$(BUILD)/olgui transition run/baseline run/varb03 -o run/transition
+	tools/olgui-plot --transition run/transition/transition.json
+	cp run/transition/figures/transition.png docs/images/transition-varb03.png
 
 # The table of docs/model.md: the example and its theta reform solved to a
 # tolerance on finer and finer asset grids (scripts/grid-table --help).

@@ -186,16 +186,22 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     outputs.finish_status();
     const TransitionRecord& r = run.result.record;
     if (r.converged()) return exit_done;
-    err << "olgui: tolerance " << cl.transition.tolerance << " not met by the path: "
-        << (r.end == "limit" ? "stopped at the limit of " + std::to_string(r.iterations_run()) +
-                                   " path iterations"
-            : r.end == "cycling"
-                ? "the gaps repeat, stopped after " + std::to_string(r.iterations_run()) +
-                      " path iterations"
-                : "the gap has not fallen for " + std::to_string(path_stall_iterations) +
-                      " path iterations, stopped after " + std::to_string(r.iterations_run()))
+    const std::string run_text = std::to_string(r.iterations_run()) + " path iterations";
+    std::string why;
+    if (r.end == "limit")
+        why = "stopped at the limit of " + run_text;
+    else if (r.end == "cycling")
+        why = "the gaps repeat, stopped after " + run_text;
+    else
+        // Once the guesses are close, the discrete asset choices of a few
+        // households flip between neighbouring grid points as they move.
+        why = "the gap has not fallen for " + std::to_string(path_stall_iterations) +
+              " path iterations, stopped after " + run_text +
+              ": the floor the grid's discrete choices leave (a finer grid lowers it)";
+    err << "olgui: tolerance " << cl.transition.tolerance << " not met by the path: " << why
         << "; the files hold path iteration " << r.reported
-        << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << '\n';
+        << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
+        << r.decided_by[std::size_t(r.reported - 1)] << '\n';
     return exit_tolerance_missed;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <omp.h>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,43 @@ void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& pric
             spread(m, retired, cur);
             visit(it, cur);
         }
+    }
+}
+
+Array<double, 4> stationary_values(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                                   const HouseholdSolution& s, const Settings& settings,
+                                   const PeriodScore& score) {
+    Array<double, 4> values({g.nk, g.nl, ne, nages});
+    walk_policies(p, g, prices, s, settings, score, [&](int32_t it, const Array<double, 3>& layer) {
+        std::memcpy(&values(1, 1, 1, it), layer.data(), sizeof(double) * std::size_t(layer.size()));
+    });
+    return values;
+}
+
+void walk_period(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                 const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
+                 const Array<double, 4>& next, Array<double, 4>& out) {
+    const Later later = Later::stationary(s);
+    const PeriodProblem m{p, g, prices, settings, later, s};
+    const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
+    const std::size_t layer_bytes = sizeof(double) * std::size_t(g.nk) * std::size_t(g.nl) * ne;
+    const int32_t threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
+    for (int32_t it = nages; it >= 1; --it) {
+        const bool retired = it > nw;
+        Array<double, 3> later_age({g.nk, g.nl, ne}), cur({g.nk, g.nl, ne});
+        if (it < nages) std::memcpy(later_age.data(), &next(1, 1, 1, it + 1), layer_bytes);
+        std::array<FocAgeTerms, ne + 1> terms;
+        if (!retired)
+            for (int32_t ie = 2; ie <= ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
+        for (const auto& [il, ie] : columns(m, retired))
+            for (int32_t ia = 1; ia <= g.nk; ++ia)
+                cur(ia, il, ie) =
+                    retired
+                        ? retiree_cell(m, score, it == nages ? nullptr : &later_age, ia, il, ie, it)
+                        : worker_cell(m, score, terms[ie], xline, later_age, ia, il, ie, it);
+        spread(m, retired, cur);
+        std::memcpy(&out(1, 1, 1, it), cur.data(), layer_bytes);
     }
 }
 

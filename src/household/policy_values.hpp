@@ -46,4 +46,17 @@ void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& pric
                    const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
                    const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit);
 
+// The same walk for every age at once, (nk, nl, ne, nages).
+Array<double, 4> stationary_values(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                                   const HouseholdSolution& s, const Settings& settings,
+                                   const PeriodScore& score);
+
+// One period of a path: the values of every age along the policies of
+// `s`, solved at `prices`, from the values `next` of every age of the
+// period after it, into `out`; both (nk, nl, ne, nages). The ages do not
+// wait for one another: they are walked at once.
+void walk_period(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                 const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
+                 const Array<double, 4>& next, Array<double, 4>& out);
+
 } // namespace olgui

@@ -42,12 +42,35 @@ std::vector<Guesses> PathUpdate::next(const Parameters& p, const std::vector<Gue
     for (std::size_t t = 0; t < used.size(); ++t) next[t] = damped_guesses(used[t], implied[t]);
     if (!next.empty()) next[0].kbar = used[0].kbar;
     if (method_ == Update::damped) return next;
-
-    // What feeds nothing back takes the value it implies at once.
-    for (std::size_t t = 0; t < used.size(); ++t) {
-        next[t].lbar = implied[t].lnew;
-        if (prices_given(p.scen) && t > 0) next[t].kbar = implied[t].knew;
+    if (gap < best_gap_) {
+        best_gap_ = gap;
+        since_best_ = 0;
+    } else {
+        ++since_best_;
     }
+    if (since_best_ >= settle_after) {
+        const double w = settle_weight;
+        for (std::size_t t = 0; t < used.size(); ++t) {
+            Guesses& g = next[t];
+            const Guesses& u = used[t];
+            const Aggregates& a = implied[t];
+            if (t > 0) g.kbar = w * u.kbar + (1 - w) * a.knew;
+            g.nbar = w * u.nbar + (1 - w) * a.nnew;
+            g.lbar = w * u.lbar + (1 - w) * a.lnew;
+            g.tau = w * u.tau + (1 - w) * a.taunew;
+            g.wmin = spending_given(p.scen) ? w * u.wmin + (1 - w) * a.wmin : a.wmin;
+        }
+        return next;
+    }
+
+    // Capital under given prices feeds nothing back: it takes the value it
+    // implies at once. The hours of the employed, which feed back only into
+    // their own dispersion, stay damped: once the path is close, a few
+    // households' choices flip between neighbouring grid points from one
+    // path iteration to the next, and the damped guess sits between the two
+    // averages rather than at the last one.
+    for (std::size_t t = 1; t < used.size(); ++t)
+        if (prices_given(p.scen)) next[t].kbar = implied[t].knew;
     const std::vector<Guess> guesses = free_guesses(p, next, used, implied, scale_);
     std::vector<double> x, gx;
     for (const Guess& g : guesses) {

@@ -30,6 +30,14 @@ class PathUpdate {
   private:
     Update method_;
     Guesses scale_;
+    // At the floor the grid's discrete choices leave, the gap stops
+    // falling: the path then settles by damped steps of a heavier weight on
+    // the old guesses, which sit between the values that flipping choices
+    // imply in turn rather than follow each.
+    static constexpr int32_t settle_after = 5;
+    static constexpr double settle_weight = 0.75;
+    double best_gap_ = std::numeric_limits<double>::infinity();
+    int32_t since_best_ = 0;
     // As in the steady state: three steps remembered, seven tenths of the
     // residual taken.
     Anderson anderson_{3, 1e-10, 0.7};

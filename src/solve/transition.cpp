@@ -4,6 +4,7 @@
 #include "model/memory.hpp"
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
+#include "solve/cohort_welfare.hpp"
 #include "solve/path_update.hpp"
 #include "solve/transition_path.hpp"
 #include "toolbox/input_error.hpp"
@@ -170,11 +171,12 @@ double transition_bytes(int32_t nk, int32_t nl, int32_t periods) {
     const double k = nk > 0 ? nk : 0, l = nl > 0 ? nl : 0, t = periods > 0 ? periods : 0;
     const double cells = k * l * ne * nages;
     // Of every period: the choices and the search costs; the values of
-    // two periods, and two distributions.
+    // two periods, three arrays of consumption parts, two distributions,
+    // and the baseline's parts of every cell.
     const double per_period = cells * (sizeof(float) + sizeof(int32_t) + sizeof(double)) +
                               k * ne * nw * sizeof(int32_t) + sizeof(PathPeriod) +
-                              (ne + 1) * sizeof(double) + 2 * sizeof(CohortGain);
-    return t * per_period + 2 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2;
+                              2 * (ne + 1) * sizeof(double) + 2 * sizeof(CohortGain);
+    return t * per_period + 7 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2;
 }
 
 void run_transition(TransitionRun& run, const TransitionOptions& options, std::ostream& notices,
@@ -196,7 +198,9 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
     result.from = options.from;
     result.record.tolerance = options.tolerance;
     TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
-                        run.base.dist, options.periods, options.from, options.settings);
+                        run.reform.result.prices, run.base.dist, options.periods, options.from,
+                        options.settings);
+    const BaselineCohorts baseline = baseline_cohorts(run.base);
     std::vector<Guesses> guesses = start_path(run.base, run.reform, options.periods);
     PathUpdate update(options.update, run.base.result.used);
     WorkCounters counters;
@@ -211,6 +215,7 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
         if (std::isnan(gap))
             throw RunStopped("path stopped in iteration " + std::to_string(p_iter) + ": " +
                              decided_by + " is not a number");
+        cohort_gains(baseline, run.base, path, result);
         result.record.gaps.push_back(gap);
         result.record.decided_by.push_back(decided_by);
         result.record.seconds.push_back(

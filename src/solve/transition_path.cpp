@@ -6,6 +6,7 @@
 #include "equilibrium/prices.hpp"
 #include "household/households.hpp"
 #include "household/later.hpp"
+#include "household/policy_values.hpp"
 #include "model/statistics.hpp"
 
 #include <utility>
@@ -32,11 +33,16 @@ double capital_of(const Grids& g, const Distribution& d) {
 } // namespace
 
 TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
-                               const HouseholdSolution& reform_solution, const Distribution& start,
+                               const HouseholdSolution& reform_solution,
+                               const PeriodPrices& reform_prices, const Distribution& start,
                                int32_t periods, int32_t from, const Settings& settings)
     : base_(base), reform_(reform), grid_(grid), after_(reform_solution), start_(start),
       periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods) + 1),
-      newborn_(std::size_t(periods) + 1), now_(grid.nk, grid.nl), next_(grid.nk, grid.nl) {
+      newborn_(std::size_t(periods) + 1), newborn_consumption_(std::size_t(periods) + 1),
+      consumption_after_(stationary_values(reform, grid, reform_prices, reform_solution, settings,
+                                           consumption_part(reform))),
+      consumption_now_({grid.nk, grid.nl, ne, nages}), now_(grid.nk, grid.nl),
+      next_(grid.nk, grid.nl) {
     for (int32_t t = 1; t <= periods_; ++t) {
         HouseholdSolution& s = sols_[std::size_t(t)];
         s.copt = reform_solution.copt;
@@ -63,6 +69,7 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
     for (const int32_t t : {1, 2})
         if (t <= periods_ && sols_[std::size_t(t)].v.size() > 0)
             spare_.push_back(std::move(sols_[std::size_t(t)].v));
+    consumption_next_ = consumption_after_;
     for (int32_t t = periods_; t >= 1; --t) {
         HouseholdSolution& s = sols_[std::size_t(t)];
         if (t + 2 <= periods_) {
@@ -76,9 +83,18 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
         Later::Periods ahead{};
         for (int32_t d = 1; d <= nw; ++d)
             ahead[std::size_t(d)] = t + d <= periods_ ? &sols_[std::size_t(t + d)] : &after_;
-        solve_households(parameters(t), grid_, prices[std::size_t(t)], Later(ahead), s, settings_,
-                         nullptr, &counters);
-        for (int32_t ie = 1; ie <= ne; ++ie) newborn_[std::size_t(t)][ie] = s.v(1, 1, ie, 1);
+        const Parameters& par = parameters(t);
+        solve_households(par, grid_, prices[std::size_t(t)], Later(ahead), s, settings_, nullptr,
+                         &counters);
+        // While the period's values are at hand: they mark the cells
+        // without a choice.
+        walk_period(par, grid_, prices[std::size_t(t)], s, settings_, consumption_part(par),
+                    consumption_next_, consumption_now_);
+        std::swap(consumption_next_, consumption_now_);
+        for (int32_t ie = 1; ie <= ne; ++ie) {
+            newborn_[std::size_t(t)][ie] = s.v(1, 1, ie, 1);
+            newborn_consumption_[std::size_t(t)][ie] = consumption_next_(1, 1, ie, 1);
+        }
     }
 }
 

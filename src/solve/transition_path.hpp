@@ -1,10 +1,11 @@
 // One path iteration of a transition: every period's prices and policy
 // from its guesses, the households of every period solved backwards from
-// the reform's steady state, the distribution moved forwards from the
-// base's, and every period's implied aggregates. Holds the households'
-// choices of every period from one path iteration to the next, whose
-// hours start the next one's root searches; the values only of the two
-// periods the welfare and the next period's solve need.
+// the reform's steady state, and beside each the consumption part of its
+// values, the distribution moved forwards from the base's, and every
+// period's implied aggregates. Holds the households' choices of every
+// period from one path iteration to the next, whose hours start the next
+// one's root searches; the values only of the two periods the welfare and
+// the next period's solve need.
 #pragma once
 
 #include "model/distribution.hpp"
@@ -29,8 +30,9 @@ class TransitionPath {
     // `start` is the distribution of period 1. The periods' choices start
     // as the reform's.
     TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
-                   const HouseholdSolution& reform_solution, const Distribution& start,
-                   int32_t periods, int32_t from, const Settings& settings);
+                   const HouseholdSolution& reform_solution, const PeriodPrices& reform_prices,
+                   const Distribution& start, int32_t periods, int32_t from,
+                   const Settings& settings);
 
     // The path iteration at `guesses` (period t at t - 1): fills the path
     // of `out` and its capital after T.
@@ -41,10 +43,16 @@ class TransitionPath {
     // The households' solution of period t; its values are there for
     // periods 1 and 2 only.
     const HouseholdSolution& solution(int32_t t) const { return sols_[std::size_t(t)]; }
-    // The values of the newborn cells of period t, (1, 1, ie, 1) at [ie].
+    // The values of the newborn cells of period t, (1, 1, ie, 1) at [ie],
+    // and their consumption parts.
     const std::array<double, ne + 1>& newborn_values(int32_t t) const {
         return newborn_[std::size_t(t)];
     }
+    const std::array<double, ne + 1>& newborn_consumption(int32_t t) const {
+        return newborn_consumption_[std::size_t(t)];
+    }
+    // The consumption part of the values of every cell of period 1.
+    const Array<double, 4>& first_period_consumption() const { return consumption_next_; }
 
   private:
     void solve_backwards(const std::vector<PeriodPrices>& prices, WorkCounters& counters);
@@ -59,8 +67,11 @@ class TransitionPath {
     const int32_t periods_, from_;
     const Settings& settings_;
     std::vector<HouseholdSolution> sols_; // period t at t, 1 .. T
-    std::vector<std::array<double, ne + 1>> newborn_;
+    std::vector<std::array<double, ne + 1>> newborn_, newborn_consumption_;
     std::vector<Array<double, 4>> spare_; // values not in use
+    // The consumption parts: the reform's steady state's, and those of the
+    // period after the one walked and of that one.
+    Array<double, 4> consumption_after_, consumption_next_, consumption_now_;
     Distribution now_, next_;
 };
 

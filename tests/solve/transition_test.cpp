@@ -128,6 +128,34 @@ TEST_F(Reform, ThePathEndsWhereTheReformsSteadyStateIs) {
     EXPECT_GT(relative(reform["r"], d["base"]["steady_state"]["r"]), 0.04);
 }
 
+// The cohort born in the last period lives in the reform's steady state:
+// its gain is what olgui compare says of the two steady states; the
+// newborns of period 1 are the cohort of age 1 at the reform; the retired
+// at the reform lose their pension cut, every one of them.
+TEST_F(Reform, TheLastCohortGainsWhatCompareSays) {
+    ASSERT_EQ(run("out").status, 0);
+    for (const char* economy : {"base", "reform"})
+        ASSERT_EQ(run_olgui(dir.path() / economy,
+                            {"--quiet", "--tol", "1e-8", "--update", "anderson", "--json",
+                             "results.json"},
+                            testing::two_threads)
+                      .status,
+                  0);
+    const RunResult c = run_olgui(dir.path(), {"compare", "base", "reform", "--json"});
+    ASSERT_EQ(c.status, 0) << c.err;
+    const double steady = json::parse(c.out)["cev"];
+    const json d = document(dir.path() / "out");
+    const json& born = d["cohorts"]["born"];
+    const json& alive = d["cohorts"]["alive"];
+    ASSERT_EQ(born.size(), 80u);
+    ASSERT_EQ(alive.size(), 60u);
+    EXPECT_NEAR(double(born[79]["cev"]), steady, 1e-8);
+    EXPECT_GT(steady, 0.001);
+    EXPECT_NEAR(double(born[0]["cev"]), double(alive[0]["cev"]), 1e-12);
+    EXPECT_LT(double(alive[49]["cev"]), -0.01);
+    EXPECT_EQ(alive[49]["share_gaining"], 0.0);
+}
+
 // Announced for period 10, the reform moves saving before it comes; from
 // then on both paths go to the same steady state.
 TEST_F(Reform, AnAnnouncedReformDiffersOnlyBeforeItComesAndEndsAlike) {
@@ -154,8 +182,9 @@ TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
               testing::read_file(dir.path() / "three" / "paths.csv"));
 }
 
-// Folders that are not one economy, and an output folder of other files,
-// are refused before anything is solved.
+// Folders that are not one economy, an output folder of other files, and
+// a path longer than the memory holds are refused before anything is
+// solved.
 TEST(Transition, WhatIsNotOneEconomyOrNotItsFolderIsRefused) {
     ScratchDir dir;
     folder(dir.path(), "base");
@@ -172,6 +201,8 @@ TEST(Transition, WhatIsNotOneEconomyOrNotItsFolderIsRefused) {
         {{"base", "patient", "-o", "out"}, "differ in b"},
         {{"base", "base", "-o", "busy"}, "busy holds notes.txt"},
         {{"base", "base", "-o", "out", "--from", "300"}, "--from 300"},
+        {{"base", "base", "-o", "out", "--periods", "2000000000"},
+         "not enough memory for a path of 2000000000 periods"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);

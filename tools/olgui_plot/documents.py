@@ -30,15 +30,28 @@ def finite(x):
     return isinstance(x, (int, float)) and math.isfinite(x)
 
 
-def read_document(path):
+def load(path, form, what):
+    """The document at path, when its format is form; what names the
+    document in the refusal."""
     try:
         with open(path, encoding="utf-8") as f:
             doc = json.load(f)
     except (OSError, ValueError) as e:
         raise Unreadable(f"cannot read {path}: {e}") from e
-    if not isinstance(doc, dict) or doc.get("format") != "olgui-results":
-        raise Unreadable(f"{path} is not an olgui results document")
+    if not isinstance(doc, dict) or doc.get("format") != form:
+        hint = (" (a transition: draw it with --transition)"
+                if isinstance(doc, dict) and doc.get("format") == "olgui-transition" else "")
+        raise Unreadable(f"{path} is not {what}{hint}")
     return doc
+
+
+def read_document(path):
+    return load(path, "olgui-results", "an olgui results document")
+
+
+def read_transition(path):
+    """The document of olgui transition, OUT/transition.json."""
+    return load(path, "olgui-transition", "the document of an olgui transition")
 
 
 def convergence_of(doc):
@@ -102,6 +115,14 @@ def differences(doc, skip=()):
         if k not in EXAMPLE or not same(params[k], EXAMPLE[k]):
             out.append(f"{k} = {value_text(params[k])}")
     return out
+
+
+def scenario_of(scen):
+    """The scenario block of a results document, for documents that give
+    only the number (src/inputs/scenario.hpp has the rules)."""
+    return {"number": scen, "prices": "fixed" if scen in (4, 5) else "market",
+            "hours": "fixed" if scen in (3, 4) else "chosen",
+            "ui_spending": "follows" if scen == 1 else "fixed"}
 
 
 def scenario_tag(doc):

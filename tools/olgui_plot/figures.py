@@ -1,7 +1,7 @@
 """The figures of one results document, of several laid over each other,
-and of a sweep: each a matplotlib figure, ready to be saved."""
+of a sweep and of a transition: each a matplotlib figure, ready to be saved."""
 
-from . import differences, documents, gains, panels, results_panel
+from . import differences, documents, gains, panels, results_panel, transition_panels
 from . import sweep as sweep_panels
 
 
@@ -112,3 +112,31 @@ def sweep_figures(plt, sweep):
         ax.set_title(name + "\n" + documents.wrap(sweep.title(), 70), fontsize="medium")
         headed(fig, None, documents.wrap(sweep.warning(), 80))
         yield f"sweep_{key}", fig
+
+
+def transition_figures(plt, tr):
+    """The sheet of a transition and each of its panels, as (name, figure)."""
+    title = documents.wrap(tr.title() + "; " + tr.subtitle(), 120)
+    warning = documents.wrap(tr.warning(), 120)
+    fig = plt.figure(figsize=(16, 18))
+    grid = fig.add_gridspec(4, 4, height_ratios=(1, 1, 1, 1.6))
+    transition_panels.panel_paths(fig, [grid[i, j] for i in range(3) for j in range(4)], tr)
+    for spec, (_, draw, _) in zip((grid[3, :2], grid[3, 2], grid[3, 3]),
+                                  transition_panels.PANELS[1:]):
+        draw(fig, spec, tr)
+    headed(fig, title, warning, fontsize="x-large")
+    yield "transition", fig
+
+    line = tr.title().split(": ", 1)[1]
+    for name, draw, size in transition_panels.PANELS:
+        fig = plt.figure(figsize=size)
+        draw(fig, list(fig.add_gridspec(3, 4)) if name == "paths" else fig.add_gridspec(1, 1)[0],
+             tr)
+        if name == "paths":
+            headed(fig, documents.wrap(line, 110), documents.wrap(tr.warning(), 110),
+                   fontsize="large")
+        else:
+            ax = fig.axes[0]
+            ax.set_title(ax.get_title() + "\n" + documents.wrap(line, 70), fontsize="medium")
+            headed(fig, None, documents.wrap(tr.warning(), 66))
+        yield f"transition_{name}", fig
