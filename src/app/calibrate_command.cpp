@@ -258,6 +258,9 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         const std::string input = fs::current_path().string();
         const fs::path out_dir =
             cl.calibrate.out.empty() ? fs::path("calibrated") : fs::path(cl.calibrate.out);
+        // OUT as the user would name it from where the command started.
+        const fs::path shown_out =
+            out_dir.is_relative() && !cl.dir.empty() ? fs::path(cl.dir) / out_dir : out_dir;
         const CalibrationOptions o = calibration_options(cl);
         check_out(out_dir);
         SearchProgress progress(o, err, cl.quiet);
@@ -280,11 +283,11 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         if (met) {
             if (!cl.quiet)
                 err << "olgui calibrate: every target met after " << summary.evaluations.size()
-                    << " evaluations (" << clock_text(seconds()) << "); " << out_dir.string()
+                    << " evaluations (" << clock_text(seconds()) << "); " << shown_out.string()
                     << " holds the calibrated inputs\n";
             return exit_done;
         }
-        err << "olgui: calibrate: " << summary.finding << "; " << out_dir.string()
+        err << "olgui: calibrate: " << summary.finding << "; " << shown_out.string()
             << " holds the closest point (evaluation " << summary.best + 1 << ")\n";
         return exit_tolerance_missed;
     } catch (const InputError& e) {

@@ -18,7 +18,7 @@ std::string number(double v) {
 
 std::string error_text(double e) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2g", e);
+    std::snprintf(buf, sizeof buf, "%.1e", e);
     return buf;
 }
 

@@ -40,7 +40,9 @@ WarmStarts::WarmStarts(const Sweep& sweep, const std::vector<Scenario>& scenario
     for (std::size_t k = 0; k < keys; ++k) range_[k] = hi[k] > lo[k] ? hi[k] - lo[k] : 0;
 }
 
-void WarmStarts::finished(const Scenario& s) { done_.at(s.index - 1) = true; }
+void WarmStarts::finished(const Scenario& s) {
+    done_.at(s.index - 1) = true;
+}
 
 std::string WarmStarts::start_for(const Scenario& s) const {
     const std::size_t me = s.index - 1;
@@ -54,10 +56,12 @@ std::string WarmStarts::start_for(const Scenario& s) const {
             const double a = values_[me][k], b = values_[i][k];
             // A value that is no number counts as a different one unless written alike.
             if (must_match_[k] || std::isnan(a) || std::isnan(b)) {
-                const bool same = std::isnan(a) || std::isnan(b) ? texts_[me][k] == texts_[i][k]
-                                                                 : a == b;
-                if (must_match_[k]) may = same;
-                else if (!same) d += 1;
+                const bool same =
+                    std::isnan(a) || std::isnan(b) ? texts_[me][k] == texts_[i][k] : a == b;
+                if (must_match_[k])
+                    may = same;
+                else if (!same)
+                    d += 1;
                 continue;
             }
             if (range_[k] > 0) d += ((a - b) / range_[k]) * ((a - b) / range_[k]);

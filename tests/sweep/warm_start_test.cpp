@@ -30,8 +30,8 @@ Planned plan(std::vector<std::string> keys, std::vector<std::vector<std::string>
 TEST(WarmStarts, TheNearestFinishedScenarioInKeysScaledByTheirRanges) {
     // theta spans 0.4, varb 0.1: a step of 0.2 in theta is half the
     // distance of one of 0.1 in varb.
-    const Planned p = plan({"theta", "varb"},
-                           {{"0.4", "0.3"}, {"0.6", "0.3"}, {"0.4", "0.4"}, {"0.8", "0.4"}});
+    const Planned p =
+        plan({"theta", "varb"}, {{"0.4", "0.3"}, {"0.6", "0.3"}, {"0.4", "0.4"}, {"0.8", "0.4"}});
     WarmStarts warm(p.sweep, p.scenarios);
     EXPECT_EQ(warm.start_for(p.scenarios[0]), ""); // nothing finished yet
     warm.finished(p.scenarios[2]);
