@@ -55,11 +55,10 @@ std::size_t closest(const std::vector<Evaluation>& evaluations, double tolerance
 void judge_condition(const CalibrationOptions& o, CalibrationSummary& s,
                      CalibrationObserver* observer) {
     const std::size_t n = o.free.size();
-    if (n < 2 || s.jacobian.size() != n * n) return;
-    if (!std::all_of(s.jacobian.begin(), s.jacobian.end(),
-                     [](double v) { return std::isfinite(v); }))
-        return;
-    const Conditioning c = column_conditioning(n, s.jacobian);
+    const std::vector<double>& d = s.differenced;
+    if (n < 2 || d.size() != n * n) return;
+    if (!std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); })) return;
+    const Conditioning c = column_conditioning(n, d);
     s.condition = c.condition;
     if (!(c.condition > alike_condition)) return;
     std::vector<std::size_t> order(n);

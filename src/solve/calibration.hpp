@@ -88,6 +88,9 @@ struct CalibrationSummary {
     // d error_i / d free_j at the end, row by row, and how it was found.
     std::vector<double> jacobian;
     std::string jacobian_from;
+    // Of the last Jacobian formed by differences (Broyden's updates drift
+    // from the true one), with its columns scaled to length 1.
+    std::vector<double> differenced;
     double condition = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::string> alike; // the free keys that move the targets alike, if any
 
@@ -105,8 +108,8 @@ class CalibrationObserver {
 };
 
 // The condition number above which two free keys are said to move the
-// targets in nearly the same direction (an angle below about 2.3 degrees).
-constexpr double alike_condition = 50;
+// targets in nearly the same direction (an angle below about 5.7 degrees).
+constexpr double alike_condition = 20;
 
 // Throws InputError for a free key that is no key, a grid size or scen,
 // a key the scenario does not read (`scen`), a repeated key, a bracket

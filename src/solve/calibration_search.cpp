@@ -170,6 +170,7 @@ void search_keys(Evaluator& evaluate, const CalibrationOptions& o, CalibrationSu
         },
         start, settings);
     s.jacobian = r.jacobian;
+    s.differenced = r.differenced;
     s.jacobian_from = std::to_string(r.differences) + " difference Jacobians, " +
                       std::to_string(r.updates) + " Broyden updates";
     switch (r.status) {

@@ -134,6 +134,7 @@ class Search {
             for (std::size_t i = 0; i < n_; ++i) r.jacobian[i * n_ + j] = (v.f[i] - fx[i]) / h;
         }
         ++r.differences;
+        r.differenced = r.jacobian;
         return true;
     }
 

@@ -43,6 +43,7 @@ struct BroydenResult {
     double residual = 0;          // max abs(f_i) there
     std::vector<int> pinned;      // with status bound: -1 lower, +1 upper bound binds, else 0
     std::vector<double> jacobian; // the last one, row by row: d f_i / d x_j at (i * n + j)
+    std::vector<double> differenced; // the last one formed by differences alone, row by row
     int32_t evaluations = 0;
     int32_t differences = 0; // Jacobians formed by differences
     int32_t updates = 0;     // Broyden updates of them

@@ -139,6 +139,29 @@ TEST(Calibrate, ATargetBeyondTheBracketNamesTheBoundThatBinds) {
     EXPECT_TRUE(fs::exists(dir.path() / "calibrated" / "fa1a.txt"));
 }
 
+// The weight and the curvature of leisure both move hours, and k/y and
+// hours with them, in nearly the same direction: said on standard error,
+// naming both, from the first Jacobian.
+TEST(Calibrate, TwoKeysThatMoveTheTargetsAlikeAreNamed) {
+    ScratchDir dir;
+    const fs::path example = fs::path(OLGUI_TEST_DATA) / ".." / ".." / "examples" / "baseline";
+    for (const char* file : {"Parameter.txt", "germanprod.txt"})
+        fs::copy_file(example / file, dir.path() / file);
+    const RunResult r =
+        run_olgui(dir.path(), {"calibrate", "--free", "gam0=0.05:0.3", "--free", "gam1=5:15",
+                               "--target", "ky=4.0", "--target", "lbar=0.36", "--max-evaluations",
+                               "3", "--threads", "2", "--quiet"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("olgui calibrate: gam0 and gam1 move the targets in nearly the same "
+                         "direction (condition number 44"),
+              std::string::npos)
+        << r.err;
+    const json doc = json::parse(read_file(dir.path() / "calibrated" / "calibration.json"));
+    EXPECT_EQ(doc["end"], "evaluations");
+    EXPECT_EQ(doc["jacobian"]["alike"], json({"gam0", "gam1"}));
+    EXPECT_GT(doc["jacobian"]["condition_number"].get<double>(), 20);
+}
+
 TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
     const struct {
         const char* name;

@@ -47,6 +47,10 @@ TEST(BroydenRoot, SolvesASmoothSystemInFewEvaluationsInsideTheBox) {
     EXPECT_EQ(r.evaluations, int(f.xs.size()));
     EXPECT_LE(r.evaluations, 15);
     EXPECT_GE(r.updates, 1);
+    // The last Jacobian by differences is the system's at a point of the search.
+    ASSERT_EQ(r.differenced.size(), 4u);
+    EXPECT_NEAR(r.differenced[0], 1, 1e-6);
+    EXPECT_NEAR(r.differenced[2], 0.5, 1e-6);
     for (const Vector& x : f.xs)
         for (std::size_t j = 0; j < 2; ++j) {
             EXPECT_GE(x[j], 0);
