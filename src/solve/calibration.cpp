@@ -193,13 +193,17 @@ const Evaluation& Evaluator::operator()(const std::vector<double>& x) {
     r.settings = o_.settings;
     for (std::size_t j = 0; j < x.size(); ++j) r.overrides.push_back({o_.free[j].key, exact(x[j])});
     std::vector<Evaluation>& done = summary_.evaluations;
-    if (o_.warm && !done.empty()) {
-        std::size_t nearest = 0;
-        for (std::size_t i = 1; i < done.size(); ++i)
-            if (distance(o_, x, done[i].free) < distance(o_, x, done[nearest].free)) nearest = i;
-        if (done[nearest].iterations > 0) {
-            r.start = done[nearest].next;
-            e.started_from = nearest + 1;
+    if (o_.warm) {
+        // Of the evaluations whose steady state ran to its end (one that
+        // stopped leaves no guesses), the nearest.
+        const Evaluation* nearest = nullptr;
+        for (const Evaluation& d : done)
+            if (!std::isnan(d.gap) &&
+                (nearest == nullptr || distance(o_, x, d.free) < distance(o_, x, nearest->free)))
+                nearest = &d;
+        if (nearest != nullptr) {
+            r.start = nearest->next;
+            e.started_from = std::size_t(nearest - done.data()) + 1;
         }
     }
     SteadyState s;
