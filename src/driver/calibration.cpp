@@ -1,5 +1,6 @@
 #include "driver/calibration.hpp"
 
+#include "driver/profile_reader.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/utilities.hpp"
 
@@ -20,6 +21,7 @@ void set_profile(ModelState& m, const std::array<float, 40>& raw, const std::str
         throw InputError(file + ": the 40 efficiency values sum to " + shown +
                          "; they must sum to a positive number");
     }
+    require_no_negative(raw, file);
     m.avgprod = double(sum) / 40.0;
     for (int32_t i = 1; i <= ModelState::nw; ++i)
         m.ef(i) = static_cast<float>(double(m.ef(i)) / m.avgprod);
