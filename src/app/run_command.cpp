@@ -2,6 +2,7 @@
 
 #include "app/model_steps.hpp"
 #include "app/status_line.hpp"
+#include "app/thread_count.hpp"
 #include "driver/run.hpp"
 #include "equilibrium/grid_end.hpp"
 #include "report/json_results.hpp"
@@ -203,6 +204,10 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
         RunOptions options = run_options(cl);
+        if (const ThreadCount count = run_threads(cl.threads); !count.warning.empty()) {
+            err << count.warning;
+            options.settings.threads = count.threads;
+        }
         options.after_iteration = after_iteration;
         prepare_outputs(cl.json_file);
         outcome = run(m, options, model_steps(), console, err);
