@@ -15,8 +15,8 @@ constexpr int32_t threads_per_core = 16;
 int32_t thread_limit(int cores, int runtime_limit);
 
 struct ThreadCount {
-    int32_t threads = 0;  // as asked (0: the runtime's choice), or the cap
-    std::string warning;  // a line for standard error when capped, else empty
+    int32_t threads = 0; // as asked (0: the runtime's choice), or the cap
+    std::string warning; // a line for standard error when capped, else empty
 };
 
 // `asked` threads, as `source` names them ("--threads " or

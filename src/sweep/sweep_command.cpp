@@ -79,6 +79,7 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
     const OutputLock lock(plan.out, false);
     const Scenario& s = plan.scenarios[task - 1];
     write_inputs(s, plan.profile);
+    const ScenarioLock scenario_lock(s.dir);
     if (!cl.sweep.force && is_finished(s)) return 0;
     const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.run_choice()};
     const Status status = run_one(s, setup);

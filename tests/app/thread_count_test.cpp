@@ -15,8 +15,8 @@ TEST(ThreadCount, CapsAtSixteenACoreAndTheRuntimesLimit) {
         int32_t threads;
         const char* why; // in the warning; empty for none
     } cases[] = {
-        {8, 2, INT_MAX, 8, ""},       // more than the cores is allowed: results are the same
-        {32, 2, INT_MAX, 32, ""},     // the cap itself
+        {8, 2, INT_MAX, 8, ""},   // more than the cores is allowed: results are the same
+        {32, 2, INT_MAX, 32, ""}, // the cap itself
         {33, 2, INT_MAX, 32, "16 for each of the 2 cores"},
         {100000, 15, INT_MAX, 240, "16 for each of the 15 cores"},
         {INT32_MAX, 200000000, INT_MAX, INT32_MAX, ""}, // no overflow of 16 a core

@@ -119,6 +119,24 @@ TEST_F(SweepSafety, ASecondSweepIntoTheSameFolderIsRefused) {
     EXPECT_TRUE(stop(SIGTERM));
 }
 
+// Two Slurm tasks of one scenario (a job submitted twice) would write the
+// same files at once: the second refuses and leaves the first's run alone.
+TEST_F(SweepSafety, ASecondTaskOfTheSameScenarioIsRefused) {
+    start({"--task", "1"});
+    ASSERT_TRUE(wait_for([&] { return scenario_status("0001", -1); }));
+    const RunResult second = sweep(file, out, {"--task", "1"});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_TRUE(contains(second.err, (out / "0001").string() +
+                                         " is in use by another task of the same scenario"))
+        << second.err;
+    EXPECT_TRUE(scenario_status("0001", -1));
+    // Another scenario's task is free to run beside it.
+    iterations = "3";
+    const RunResult other = sweep(file, out, {"--task", "2"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_TRUE(stop(SIGTERM));
+}
+
 // Stopped by SIGTERM, the sweep stops its runs and waits for them; none
 // goes on writing and none leaves a temporary file. The resume, with a
 // value changed in between, runs what is not finished for the new values.
