@@ -8,6 +8,7 @@
 #include "app/thread_count.hpp"
 #include "sweep/sweep_command.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
         // The runs are this same program; the path goes into Slurm scripts.
         std::error_code ec;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        // A closed progress stream (`olgui sweep ... 2>&1 | head -1`) is no
+        // reason to drop the scenarios: the sweep goes on without it to its
+        // summary, and the writes to it fail quietly.
+        std::signal(SIGPIPE, SIG_IGN);
         sweep::SweepRequest request = sweep_request(cl);
         // Said once here rather than in every run's stderr.txt; a Slurm
         // job's threads are those of its nodes, not of this one.

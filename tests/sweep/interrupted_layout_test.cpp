@@ -72,21 +72,21 @@ TEST_P(InterruptedLayout, TheSameCommandAgainFinishesTheSweep) {
 // renames each).
 INSTANTIATE_TEST_SUITE_P(
     Points, InterruptedLayout,
-    ::testing::Values(Point{"output_folder_made", {SyscallPoint::folder_made, 1, SIGKILL}},
-                      Point{"output_marker_created", {SyscallPoint::report_created, 1, SIGKILL}},
-                      Point{"output_marker_renaming", {SyscallPoint::report_renaming, 1, SIGKILL}},
-                      Point{"first_folder_made", {SyscallPoint::folder_made, 2, SIGKILL}},
-                      Point{"first_folder_made_terminated", {SyscallPoint::folder_made, 2, SIGTERM}},
-                      Point{"first_marker_created", {SyscallPoint::report_created, 3, SIGKILL}},
-                      Point{"first_marker_writing", {SyscallPoint::report_closing, 2, SIGKILL}},
-                      Point{"first_marker_renaming", {SyscallPoint::report_renaming, 2, SIGKILL}},
-                      Point{"first_marker_renamed", {SyscallPoint::report_renamed, 2, SIGKILL}},
-                      Point{"first_parameters_created", {SyscallPoint::report_created, 4, SIGKILL}},
-                      Point{"first_profile_renaming", {SyscallPoint::report_renaming, 4, SIGKILL}},
-                      Point{"third_folder_made", {SyscallPoint::folder_made, 4, SIGKILL}},
-                      Point{"third_marker_created_interrupted",
-                            {SyscallPoint::report_created, 9, SIGINT}},
-                      Point{"last_marker_renaming", {SyscallPoint::report_renaming, 11, SIGKILL}}),
+    ::testing::Values(
+        Point{"output_folder_made", {SyscallPoint::folder_made, 1, SIGKILL}},
+        Point{"output_marker_created", {SyscallPoint::report_created, 1, SIGKILL}},
+        Point{"output_marker_renaming", {SyscallPoint::report_renaming, 1, SIGKILL}},
+        Point{"first_folder_made", {SyscallPoint::folder_made, 2, SIGKILL}},
+        Point{"first_folder_made_terminated", {SyscallPoint::folder_made, 2, SIGTERM}},
+        Point{"first_marker_created", {SyscallPoint::report_created, 3, SIGKILL}},
+        Point{"first_marker_writing", {SyscallPoint::report_closing, 2, SIGKILL}},
+        Point{"first_marker_renaming", {SyscallPoint::report_renaming, 2, SIGKILL}},
+        Point{"first_marker_renamed", {SyscallPoint::report_renamed, 2, SIGKILL}},
+        Point{"first_parameters_created", {SyscallPoint::report_created, 4, SIGKILL}},
+        Point{"first_profile_renaming", {SyscallPoint::report_renaming, 4, SIGKILL}},
+        Point{"third_folder_made", {SyscallPoint::folder_made, 4, SIGKILL}},
+        Point{"third_marker_created_interrupted", {SyscallPoint::report_created, 9, SIGINT}},
+        Point{"last_marker_renaming", {SyscallPoint::report_renaming, 11, SIGKILL}}),
     [](const ::testing::TestParamInfo<Point>& info) { return std::string(info.param.name); });
 
 // Many kills at random moments of the layout of 100 scenarios (written as a
@@ -109,9 +109,9 @@ TEST_F(InterruptedLayout, RandomKillsOfALargeLayoutAlwaysResume) {
         const int occurrences = point == SyscallPoint::folder_made ? 101 : 300;
         const StopAt at{point, int(1 + random() % occurrences),
                         signals[random() % std::size(signals)]};
-        SCOPED_TRACE(::testing::Message() << "trial " << trial << ": point " << int(at.point)
-                                          << ", occurrence " << at.occurrence << ", signal "
-                                          << at.signal);
+        SCOPED_TRACE(::testing::Message()
+                     << "trial " << trial << ": point " << int(at.point) << ", occurrence "
+                     << at.occurrence << ", signal " << at.signal);
         EXPECT_TRUE(run_olgui_until(root.path(), {}, at, args({"--slurm"})).stopped);
         // Stopped once more, in the resume, at an earlier point.
         const StopAt again{at.point, 1 + at.occurrence / 2, SIGKILL};
