@@ -9,9 +9,11 @@
 #include "report/report.hpp"
 #include "sweep/run_choice.hpp"
 #include "sweep/scenario_dir.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/parameter_set.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -98,9 +100,31 @@ void set_fingerprint(ModelState& m, const CommandLine& cl, std::string_view para
     m.fingerprint = sweep::fingerprint(parameters, profile, cl.iterations, options);
 }
 
+// The report a results document goes with, as a reader finds it from the
+// document's folder (in full for a document on standard output).
+std::string report_as_seen_from(const std::string& json_file) {
+    const fs::path report = fs::absolute(report_file);
+    if (json_file == "-") return report.string();
+    std::error_code ec;
+    const fs::path relative = fs::relative(report, fs::absolute(json_file).parent_path(), ec);
+    return ec || relative.empty() ? report.string() : relative.string();
+}
+
+// The record of the report just written, read back as it is on disk, for
+// the document of the same iteration.
+RunRecord record_of(const std::string& report_name, bool last) {
+    const FileText report = read_text_file(report_file);
+    RunRecord record;
+    record.complete = last;
+    if (report.status != FileStatus::ok) return record;
+    record.report_file = report_name;
+    record.report_digest = digest_of(report.text);
+    return record;
+}
+
 // `--json -`: the document on standard output after every iteration.
-void print_results(std::FILE* out, const ModelState& m, double seconds) {
-    const std::string text = results_text(m, seconds);
+void print_results(std::FILE* out, const ModelState& m, double seconds, const RunRecord& record) {
+    const std::string text = results_text(m, seconds, record);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
     if (std::ferror(out))
@@ -175,11 +199,12 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         };
     Console console(cl.quiet || cl.progress ? nullptr : out, on_stage);
 
-    const auto after_iteration = [&](const ModelState& state) {
+    std::string report_name; // as the document names it, once the run is in its folder
+    const auto after_iteration = [&](const ModelState& state, bool last) {
         if (cl.json_file == "-")
-            print_results(out, state, seconds());
+            print_results(out, state, seconds(), record_of(report_name, last));
         else if (!cl.json_file.empty())
-            write_results(cl.json_file, state, seconds());
+            write_results(cl.json_file, state, seconds(), record_of(report_name, last));
         // The best iteration's report again at the end is no step forward.
         if (status && state.q == state.convergence.iterations_run())
             status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
@@ -203,6 +228,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
+        if (!cl.json_file.empty()) report_name = report_as_seen_from(cl.json_file);
         RunOptions options = run_options(cl);
         if (const ThreadCount count = run_threads(cl.threads); !count.warning.empty()) {
             err << count.warning;

@@ -114,10 +114,21 @@ Comparison compare_economies(const Economy& base, const Economy& reform) {
     for (const Head& h : head)
         c.rows.push_back({h.key, h.label, get(base.results, h.key), get(reform.results, h.key)});
     c.cev = welfare_gain(base, reform);
-    for (const Economy* e : {&base, &reform})
-        if (e->converged == false)
+    for (const Economy* e : {&base, &reform}) {
+        if (e->complete == false)
+            c.warnings.push_back(e->source + " is of a run that had not ended: iteration " +
+                                 std::to_string(e->iteration) +
+                                 ", the last it finished, not an end result (the smallest gap "
+                                 "so far was that of iteration " +
+                                 std::to_string(e->best_iteration) + ")");
+        else if (e->converged == false)
             c.warnings.push_back(e->source + " did not converge: its welfare is not that of an "
                                              "equilibrium");
+        if (e->report_differs)
+            c.warnings.push_back(e->source +
+                                 ": the report it names beside it is not that of its iteration "
+                                 "(a later run, or one stopped between the two files)");
+    }
     return c;
 }
 

@@ -77,12 +77,17 @@ RunOutcome run_to_tolerance(ModelState& m, const RunOptions& options, const Iter
     std::optional<ModelState> best;
     double best_gap = std::numeric_limits<double>::infinity();
     int32_t best_q = 0;
+    const auto after = [&](const ModelState& state, bool last) {
+        if (options.after_iteration) options.after_iteration(state, last);
+    };
     while (true) {
         m.nq = m.q + 1; // the record holds the iterations run
         iterate(m, steps, console, update);
-        if (options.after_iteration) options.after_iteration(m);
         const double gap = m.convergence.gaps.back().largest();
-        if (gap < tolerance) return {RunEnd::converged, m.q};
+        if (gap < tolerance) {
+            after(m, true);
+            return {RunEnd::converged, m.q};
+        }
         // The whole state, as whatever the report and the results document
         // read of it must be that iteration's: up to twice the memory.
         if (gap <= best_gap) {
@@ -99,15 +104,17 @@ RunOutcome run_to_tolerance(ModelState& m, const RunOptions& options, const Iter
         } else if (m.q - best_q >= stall_iterations) {
             end = RunEnd::stalled;
         }
+        const bool best_before = best && best_q != m.q;
+        after(m, end != RunEnd::count_done && !best_before);
         if (end == RunEnd::count_done) continue;
-        if (best && best_q != m.q) {
+        if (best_before) {
             // The best iteration's results, with the whole record of the run.
             best->kq = m.kq;
             best->nq = m.nq;
             best->convergence = m.convergence;
             m = std::move(*best);
             steps.report(m);
-            if (options.after_iteration) options.after_iteration(m);
+            after(m, true);
         }
         return {end, m.q};
     }
@@ -149,7 +156,7 @@ RunOutcome run(ModelState& m, const RunOptions& options, const IterationSteps& s
     } else {
         while (m.q < m.nq) {
             iterate(m, steps, console, update);
-            if (options.after_iteration) options.after_iteration(m);
+            if (options.after_iteration) options.after_iteration(m, m.q == m.nq);
         }
         outcome = {RunEnd::count_done, m.q};
     }

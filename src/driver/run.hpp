@@ -43,8 +43,9 @@ struct RunOptions {
     Settings settings;
     // Called after the report of every iteration is written, and once more
     // when a run to a tolerance ends on the report of its best iteration
-    // (m.q is then below m.convergence.iterations_run()).
-    std::function<void(const ModelState&)> after_iteration;
+    // (m.q is then below m.convergence.iterations_run()); `last` is true in
+    // the call on the report the run ends on, and only there.
+    std::function<void(const ModelState&, bool last)> after_iteration;
 };
 
 // A run to a tolerance that has not met it ends once the gap has not

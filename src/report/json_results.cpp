@@ -8,6 +8,7 @@
 #include "toolbox/scenario.hpp"
 #include "toolbox/version.hpp"
 
+#include <limits>
 #include <vector>
 
 namespace olgui {
@@ -132,6 +133,7 @@ json convergence(const ModelState& m) {
         {"converged", m.convergence.converged_at(m.q)},
         {"tolerance", m.convergence.tolerance},
         {"iterations_run", m.convergence.iterations_run()},
+        {"best_iteration", best_iteration(m.convergence)},
         {"cycle_period", period > 0 ? json(period) : json(nullptr)},
     };
 }
@@ -146,7 +148,21 @@ json distributions(const ModelState& m) {
 
 } // namespace
 
-json results_json(const ModelState& m, double seconds) {
+int32_t best_iteration(const ConvergenceRecord& c) {
+    int32_t best = 0;
+    double best_gap = std::numeric_limits<double>::infinity();
+    for (int32_t q = 1; q <= c.iterations_run(); ++q)
+        if (const double gap = c.gaps[static_cast<std::size_t>(q - 1)].largest(); gap <= best_gap) {
+            best_gap = gap;
+            best = q;
+        }
+    return best;
+}
+
+json results_json(const ModelState& m, double seconds, const RunRecord& record) {
+    json report = nullptr;
+    if (!record.report_file.empty())
+        report = {{"file", record.report_file}, {"digest", record.report_digest}};
     return {
         {"format", "olgui-results"},
         {"format_version", results_format_version},
@@ -155,6 +171,8 @@ json results_json(const ModelState& m, double seconds) {
         {"iteration", m.q},
         {"iterations", m.nq},
         {"fingerprint", m.fingerprint.empty() ? json(nullptr) : json(m.fingerprint)},
+        {"complete", record.complete},
+        {"report", std::move(report)},
         {"elapsed_seconds", seconds},
         {"scenario", scenario(m)},
         {"parameters", parameters(m)},
@@ -166,12 +184,13 @@ json results_json(const ModelState& m, double seconds) {
     };
 }
 
-std::string results_text(const ModelState& m, double seconds) {
-    return results_json(m, seconds).dump(2) + "\n";
+std::string results_text(const ModelState& m, double seconds, const RunRecord& record) {
+    return results_json(m, seconds, record).dump(2) + "\n";
 }
 
-void write_results(const std::string& path, const ModelState& m, double seconds) {
-    replace_file(path, results_text(m, seconds));
+void write_results(const std::string& path, const ModelState& m, double seconds,
+                   const RunRecord& record) {
+    replace_file(path, results_text(m, seconds, record));
 }
 
 } // namespace olgui

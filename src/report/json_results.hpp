@@ -13,15 +13,31 @@ namespace olgui {
 // Raised with the layout of the document, so readers can tell versions apart.
 constexpr int results_format_version = 2;
 
+// What the document says of the run that writes it, beside the results:
+// whether the run had ended, and the report that goes with it, so that a
+// reader can tell a run that was interrupted, and a report and document of
+// different iterations (a run stopped between the two files), apart.
+struct RunRecord {
+    bool complete = false;     // written once the run had ended as it should
+    std::string report_file;   // as found from the document's folder; empty: none
+    std::string report_digest; // digest_of the report's bytes
+};
+
 // seconds: wall time since the start of the run.
-nlohmann::ordered_json results_json(const ModelState& m, double seconds);
+nlohmann::ordered_json results_json(const ModelState& m, double seconds,
+                                    const RunRecord& record = {});
 
 // The document as text. Every number reads back to the same double; a
 // value that is not finite is written as null.
-std::string results_text(const ModelState& m, double seconds);
+std::string results_text(const ModelState& m, double seconds, const RunRecord& record = {});
 
 // Replaces `path` with the document in one step, as the report is replaced.
 // Throws FileWriteError naming the file and the reason.
-void write_results(const std::string& path, const ModelState& m, double seconds);
+void write_results(const std::string& path, const ModelState& m, double seconds,
+                   const RunRecord& record = {});
+
+// The iteration of smallest gap among those run, the later of equal ones
+// (the one a run to a tolerance ends on); 0 when none has a gap.
+int32_t best_iteration(const ConvergenceRecord& c);
 
 } // namespace olgui

@@ -1,6 +1,7 @@
 #include "sweep/scenario_dir.hpp"
 
 #include "sweep/output_lock.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
@@ -9,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -19,22 +19,6 @@ namespace olgui::sweep {
 namespace {
 
 namespace fs = std::filesystem;
-
-// FNV-1a, 64 bits: tells changed inputs apart; nothing here is secret.
-struct Fnv {
-    uint64_t h = 14695981039346656037ull;
-    void add(std::string_view s) {
-        for (const unsigned char c : s) {
-            h ^= c;
-            h *= 1099511628211ull;
-        }
-    }
-    // A length before each part keeps "ab"+"c" apart from "a"+"bc".
-    void part(std::string_view s) {
-        add(std::to_string(s.size()) + ":");
-        add(s);
-    }
-};
 
 void write_if_changed(const fs::path& path, const std::string& text) {
     const FileText old = read_text_file(path.string());
@@ -85,7 +69,7 @@ std::string scenario_name(std::size_t index, std::size_t count) {
 
 std::string fingerprint(std::string_view parameters, std::string_view profile, int32_t iterations,
                         std::string_view options) {
-    Fnv f;
+    Fnv1a f;
     f.part(std::string("olgui ") + program_version);
     f.part(source_revision);
     f.part(std::to_string(iterations));
@@ -93,9 +77,7 @@ std::string fingerprint(std::string_view parameters, std::string_view profile, i
     if (!options.empty()) f.part(options);
     f.part(parameters);
     f.part(profile);
-    char buf[20];
-    std::snprintf(buf, sizeof buf, "%016" PRIx64, f.h);
-    return buf;
+    return f.text();
 }
 
 namespace {

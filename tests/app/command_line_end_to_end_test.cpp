@@ -291,6 +291,7 @@ TEST(Options, SetGivesTheReportOfAFileHoldingTheValue) {
     EXPECT_NE(jb["fingerprint"], ja["fingerprint"]);
     for (json* j : {&ja, &jb}) {
         j->erase("elapsed_seconds");
+        j->erase("report"); // the digest of a report stamped with its date and run time
         j->erase("inputs");
         j->erase("fingerprint");
     }
