@@ -180,6 +180,37 @@ TEST_F(ResultsJson, RecordsWhichIterationOfHowMany) {
     EXPECT_EQ(j["profiles"]["hours_by_state"].size(), 5u);
 }
 
+TEST_F(ResultsJson, RecordsWhetherTheRunHadEndedAndItsReport) {
+    const json during = read_back();
+    EXPECT_EQ(during["complete"], false);
+    EXPECT_TRUE(during["report"].is_null());
+    const json end = json::parse(results_text(m, 0, {true, "../fa1a.txt", "0123456789abcdef"}));
+    EXPECT_EQ(end["complete"], true);
+    EXPECT_EQ(end["report"], (json{{"file", "../fa1a.txt"}, {"digest", "0123456789abcdef"}}));
+}
+
+// The iteration a run to a tolerance would end on, were it stopped now.
+TEST(BestIteration, IsTheSmallestGapTheLaterOfEqualOnes) {
+    const double nan = std::nan("");
+    const struct {
+        std::vector<double> gaps;
+        int32_t best;
+    } cases[] = {
+        {{}, 0},
+        {{0.3, 0.1, 0.2}, 2},
+        {{0.3, 0.1, -0.1}, 3}, // by absolute value
+        {{nan, 0.5, nan}, 2},
+        {{nan}, 0},
+        {{0.2, std::numeric_limits<double>::infinity()}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.gaps));
+        ConvergenceRecord record;
+        for (const double g : c.gaps) record.gaps.push_back({g, 0, 0, 0, 0, 0});
+        EXPECT_EQ(best_iteration(record), c.best);
+    }
+}
+
 TEST_F(ResultsJson, ValuesThatAreNotFiniteBecomeNull) {
     m.ginik = std::nan("");
     m.welfare = -std::numeric_limits<double>::infinity();
