@@ -1,6 +1,7 @@
 #include "app/run_command.hpp"
 
 #include "app/model_steps.hpp"
+#include "app/run_signals.hpp"
 #include "app/status_line.hpp"
 #include "app/thread_count.hpp"
 #include "driver/run.hpp"
@@ -208,6 +209,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         // The best iteration's report again at the end is no step forward.
         if (status && state.q == state.convergence.iterations_run())
             status->iteration_done(state.q, state.knew, state.convergence.gaps.back().largest());
+        release_run_signals(); // the iteration's report and document are out
     };
 
     auto fail = [&](const std::string& message, int status_code) {
@@ -219,6 +221,16 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         if (status) status->finish();
         err << "olgui: " << message << '\n';
         return status_code;
+    };
+    // A signal that waits for the report and the document ends the run as
+    // it leaves, should a write fail in between.
+    struct Release {
+        ~Release() { release_run_signals(); }
+    } const release_at_end;
+    IterationSteps steps = model_steps();
+    steps.report = [report = steps.report](ModelState& state) {
+        hold_run_signals();
+        report(state);
     };
     RunOutcome outcome;
     try {
@@ -236,7 +248,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         }
         options.after_iteration = after_iteration;
         prepare_outputs(cl.json_file);
-        outcome = run(m, options, model_steps(), console, err);
+        outcome = run(m, options, steps, console, err);
         console.flush();
     } catch (const InputError& e) {
         return fail(e.what(), 2);

@@ -124,7 +124,8 @@ class InterruptedRunWithResults : public ::testing::TestWithParam<PairCase> {};
 
 // Every iteration renames the report (rename 2q - 1) and then the document
 // (rename 2q). To a tolerance far below what the case reaches, the gap of
-// iteration 6 is above that of 5: a run stopped there was best at 5.
+// iteration 6 is above that of 5: a run stopped there was best at 5, one
+// stopped at 7 best at 7.
 TEST_P(InterruptedRunWithResults, TheDocumentSaysTheRunHadNotEndedAndWhetherTheReportIsItsOwn) {
     const PairCase& c = GetParam();
     ScratchDir dir;
@@ -169,25 +170,32 @@ TEST_P(InterruptedRunWithResults, TheDocumentSaysTheRunHadNotEndedAndWhetherTheR
 INSTANTIATE_TEST_SUITE_P(
     Points, InterruptedRunWithResults,
     ::testing::Values(
+        // SIGKILL cannot wait: between the report and the document it leaves
+        // a report one iteration ahead, which the digest tells.
         PairCase{"sixth_document_renamed", {SyscallPoint::report_renamed, 12, SIGKILL}, 6, 5, true},
         PairCase{
             "seventh_report_renamed", {SyscallPoint::report_renamed, 13, SIGKILL}, 6, 5, false},
-        // SIGTERM lets the rename under way finish: the report is the next one.
-        PairCase{"seventh_report_renaming_terminated",
-                 {SyscallPoint::report_renaming, 13, SIGTERM},
+        // The others wait for the pair they came in. The files opened for
+        // writing: two tried at the start, then two an iteration.
+        PairCase{"sixth_document_created_terminated",
+                 {SyscallPoint::report_created, 14, SIGTERM},
                  6,
                  5,
-                 false},
+                 true},
+        PairCase{"seventh_report_renaming_terminated",
+                 {SyscallPoint::report_renaming, 13, SIGTERM},
+                 7,
+                 7,
+                 true},
         PairCase{"seventh_document_renaming_interrupted",
                  {SyscallPoint::report_renaming, 14, SIGINT},
                  7,
                  7,
                  true},
-        // The files opened for writing: two tried at the start, then two an iteration.
         PairCase{"seventh_report_created_hung_up",
                  {SyscallPoint::report_created, 15, SIGHUP},
-                 6,
-                 5,
+                 7,
+                 7,
                  true}),
     [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
