@@ -223,8 +223,7 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
     app.add_option("-o,--out", o.out, "The folder of the documents")
         ->type_name("OUT")
-        ->capture_default_str()
-        ->check(names_a_path);
+        ->capture_default_str();
     app.add_option("--periods", o.periods,
                    "Periods of the path, after which REFORM's steady state holds")
         ->type_name("T")

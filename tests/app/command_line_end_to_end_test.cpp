@@ -92,6 +92,52 @@ TEST(Options, FarTooManyThreadsRunWithAWarningInsteadOfCrashing) {
     }
 }
 
+// The other commands that take --threads start the same teams: the path of
+// a transition and compare's solves on finer grids broke the runtime alike.
+TEST(Options, FarTooManyThreadsInTheOtherCommandsRunWithAWarning) {
+    ScratchDir dir;
+    for (const char* name : {"base", "same"}) {
+        fs::create_directories(dir.path() / name);
+        copy_case("scen3", dir.path() / name);
+    }
+    fs::create_directories(dir.path() / "small");
+    copy_case("small", dir.path() / "small");
+    // The refined solves go to the document's tolerance, here one step away.
+    ASSERT_EQ(run_olgui(dir.path() / "small", {"--quiet", "--tol", "0.5", "--json", "results.json"},
+                        two_threads)
+                  .status,
+              0);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string written, printed; // a file it leaves, a text on standard output
+    } cases[] = {
+        // Two path iterations cannot meet the tolerance: status 3.
+        {{"transition", "base", "same", "-o", "out", "--periods", "5", "--max-iterations", "2",
+          "--quiet"},
+         3,
+         "out/transition.json",
+         ""},
+        {{"compare", "small", "small", "--refine"}, 0, "", "twice as fine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--threads", "100000"});
+        const RunResult r = run_olgui(dir.path(), args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.rfind("olgui: warning: --threads 100000 is more threads than a run can "
+                              "use; running ",
+                              0),
+                  0u)
+            << r.err;
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::exists(dir.path() / c.written));
+        }
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
+}
+
 TEST(Options, HelpAndVersionRunNothing) {
     ScratchDir dir;
     copy_case("scen3", dir.path());
