@@ -38,8 +38,10 @@ std::vector<pid_t> processes_naming(const fs::path& out) {
     return found;
 }
 
+// The limit only keeps a broken sweep from hanging the suite: under the
+// sanitizers, beside the other tests, a scenario can take over a minute.
 bool wait_for(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
