@@ -96,18 +96,19 @@ asan: deps
 	cd $(ASAN_BUILD) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -LE 'slow|mpi'
 
 # What runs on several threads, under ThreadSanitizer: the tests of the
-# thread primitives and of the workers, the end-to-end cases on several
-# threads, and three iterations of the bound case on 8 threads, where
-# searches are found ahead and helped. clang's OpenMP runtime is not
-# instrumented; its tool archer (libomp-dev), loaded through
-# OMP_TOOL_LIBRARIES, tells ThreadSanitizer how the runtime's start, end and
-# barriers of a parallel region order the threads, and
-# ignore_noninstrumented_modules keeps reports off the runtime's own
+# thread primitives, of the workers and of a period solved at once, the
+# transitions (each period's households and walks on a team of threads),
+# the end-to-end cases on several threads, and three iterations of the
+# bound case on 8 threads, where searches are found ahead and helped.
+# clang's OpenMP runtime is not instrumented; its tool archer (libomp-dev),
+# loaded through OMP_TOOL_LIBRARIES, tells ThreadSanitizer how the
+# runtime's start, end and barriers of a parallel region order the threads,
+# and ignore_noninstrumented_modules keeps reports off the runtime's own
 # accesses. halt_on_error: the first report ends the run, and fails it.
 ARCHER ?= $(firstword $(wildcard /usr/lib/llvm-*/lib/libarcher.so))
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1 \
            OMP_TOOL_LIBRARIES=$(ARCHER)
-TSAN_TESTS = 'EntryGate|HelpDesk|Workers\.|_threads_[2-9]'
+TSAN_TESTS = 'EntryGate|HelpDesk|Workers\.|Households\.|Transition\.|Reform\.TheDocuments|_threads_[2-9]'
 tsan:
 	@scripts/install-deps clang
 	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release \

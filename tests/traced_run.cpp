@@ -31,6 +31,13 @@ bool is_rename(uint64_t nr) {
     return nr == SYS_renameat || nr == SYS_renameat2;
 }
 
+bool is_mkdir(uint64_t nr) {
+#ifdef SYS_mkdir
+    if (nr == SYS_mkdir) return true;
+#endif
+    return nr == SYS_mkdirat;
+}
+
 bool is_clone(uint64_t nr) {
 #ifdef SYS_clone3
     if (nr == SYS_clone3) return true;
@@ -65,6 +72,7 @@ class Watch {
 
     bool exit(int64_t rval, bool error) {
         if (is_clone(nr_) && !error && rval > 0) return reached(SyscallPoint::thread_started);
+        if (is_mkdir(nr_) && !error) return reached(SyscallPoint::folder_made);
         if (is_open(nr_) && creating_report_) {
             creating_report_ = false;
             if (error) return false;
@@ -93,7 +101,12 @@ class Watch {
 } // namespace
 
 TracedRun run_olgui_until(const fs::path& dir, const std::vector<std::string>& env,
-                          const StopAt& at) {
+                          const StopAt& at, const std::vector<std::string>& args) {
+    std::vector<std::string> words = {OLGUI_EXE};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
@@ -105,8 +118,7 @@ TracedRun run_olgui_until(const fs::path& dir, const std::vector<std::string>& e
         dup2(out, 1);
         for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(127);
-        char* argv[] = {const_cast<char*>(OLGUI_EXE), nullptr};
-        execv(OLGUI_EXE, argv);
+        execv(OLGUI_EXE, argv.data());
         _exit(127);
     }
 

@@ -1,5 +1,7 @@
 // Running the program under ptrace and stopping it by a signal at a chosen
-// system call of its main thread, to see what an interrupted run leaves.
+// system call of its main thread, to see what an interrupted run (or sweep)
+// leaves. In a sweep, the points of the report are those of any file it
+// writes: the files it opens for writing, and their renames into place.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +18,7 @@ enum class SyscallPoint {
     report_closing,  // it is written and about to be closed
     report_renaming, // it is about to replace fa1a.txt
     report_renamed,  // it has just replaced fa1a.txt
+    folder_made,     // a folder was just created
 };
 
 struct StopAt {
@@ -30,8 +33,8 @@ struct TracedRun {
     int renames = 0;      // reports that replaced fa1a.txt before the end
 };
 
-// Runs the program in `dir` with the environment `env` added.
+// Runs the program in `dir` with the environment `env` added and `args`.
 TracedRun run_olgui_until(const std::filesystem::path& dir, const std::vector<std::string>& env,
-                          const StopAt& at);
+                          const StopAt& at, const std::vector<std::string>& args = {});
 
 } // namespace olgui::testing

@@ -37,9 +37,19 @@ const CLI::Validator at_least_one(
     },
     "");
 
+// A path, for an option that is given one: an empty text names nothing,
+// and further on would fail with a filesystem error rather than a usage
+// line (or, for -C, stay in the working directory).
+const CLI::Validator names_a_path(
+    [](const std::string& text) {
+        return text.empty() ? std::string("an empty path names no file") : "";
+    },
+    "");
+
 void add_dir_option(CLI::App& app, CommandLine& cl) {
     app.add_option("-C,--dir", cl.dir, "Run as if started in DIR")
         ->type_name("DIR")
+        ->check(names_a_path)
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
 }
 
@@ -104,15 +114,12 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
                    "Write the results as JSON to FILE after every iteration; - writes them to "
                    "standard output")
         ->type_name("FILE")
-        ->check(CLI::Validator(
-            [](const std::string& text) {
-                return text.empty() ? std::string("an empty path names no file") : "";
-            },
-            ""));
+        ->check(names_a_path);
     app.add_option("--start", cl.start_file,
                    "Start from the next guesses of the results document FILE of a run on the "
                    "same grids and scenario instead of the built-in start values")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(names_a_path);
     app.add_option("--set", cl.set,
                    "Use VALUE for KEY instead of what Parameter.txt says (repeatable)")
         ->type_name("KEY=VALUE")
@@ -134,10 +141,11 @@ constexpr const char* sweep_footer =
 // pool, Slurm and single tasks.
 void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     sweep::SweepOptions& sw = cl.sweep;
-    app.add_option("FILE", sw.file, "The sweep file")->required();
+    app.add_option("FILE", sw.file, "The sweep file")->required()->check(names_a_path);
     app.add_option("-o,--out", sw.out, "The folder of the scenarios and the summary")
         ->type_name("OUT")
-        ->required();
+        ->required()
+        ->check(names_a_path);
     add_dir_option(app, cl);
     app.add_option("--threads", cl.threads,
                    "Threads of each run, at least 1 (default: the cores shared among the runs)")
@@ -191,8 +199,8 @@ constexpr const char* compare_footer =
     "interpreted, economies that cannot be compared, or usage.";
 
 void add_compare_options(CLI::App& app, CompareOptions& o) {
-    app.add_option("BASE", o.base, "The baseline economy")->required();
-    app.add_option("REFORM", o.reform, "The reform economy")->required();
+    app.add_option("BASE", o.base, "The baseline economy")->required()->check(names_a_path);
+    app.add_option("REFORM", o.reform, "The reform economy")->required()->check(names_a_path);
     CLI::Option* csv = app.add_flag("--csv", o.csv, "Write the table as CSV");
     app.add_flag("--json", o.json, "Write the table as a JSON document")->excludes(csv);
     CLI::Option* refine = app.add_flag(
@@ -288,7 +296,8 @@ void add_calibrate_options(CLI::App& app, CommandLine& cl) {
     app.add_option("-o,--out", o.out,
                    "The folder of the calibrated inputs and results "
                    "(default: DIR/calibrated)")
-        ->type_name("OUT");
+        ->type_name("OUT")
+        ->check(names_a_path);
     app.add_option("--target-tol", o.target_tolerance,
                    "Every target within X of its value, relative (absolute for a value of 0)")
         ->type_name("X")

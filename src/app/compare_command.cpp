@@ -1,6 +1,7 @@
 #include "app/compare_command.hpp"
 
 #include "app/refine.hpp"
+#include "app/thread_count.hpp"
 #include "compare/comparison.hpp"
 #include "report/json_results.hpp"
 #include "toolbox/input_error.hpp"
@@ -18,7 +19,11 @@ int run_compare(const CompareOptions& o, std::ostream& out, std::ostream& err) {
         const compare::Economy reform = compare::read_economy(o.reform);
         compare::Comparison c = compare::compare_economies(base, reform);
         for (const std::string& w : c.warnings) err << "olgui: warning: " << w << '\n';
-        if (o.refine) c.refined = refine(base, reform, o.threads, err);
+        if (o.refine) {
+            const ThreadCount threads = run_threads(o.threads);
+            err << threads.warning;
+            c.refined = refine(base, reform, threads.threads, err);
+        }
         out << (o.csv    ? compare::comparison_csv(c)
                 : o.json ? compare::comparison_json(c)
                          : compare::comparison_text(c));

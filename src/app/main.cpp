@@ -6,9 +6,11 @@
 #include "app/compare_command.hpp"
 #include "app/run_command.hpp"
 #include "app/run_signals.hpp"
+#include "app/thread_count.hpp"
 #include "app/transition_command.hpp"
 #include "sweep/sweep_command.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -43,8 +45,20 @@ int main(int argc, char** argv) {
         // The runs are this same program; the path goes into Slurm scripts.
         std::error_code ec;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return sweep::run_sweep(sweep_request(cl), ec ? std::string(argv[0]) : self.string(),
-                                std::cerr, isatty(STDERR_FILENO) == 1);
+        // A closed progress stream (`olgui sweep ... 2>&1 | head -1`) is no
+        // reason to drop the scenarios: the sweep goes on without it to its
+        // summary, and the writes to it fail quietly.
+        std::signal(SIGPIPE, SIG_IGN);
+        sweep::SweepRequest request = sweep_request(cl);
+        // Said once here rather than in every run's stderr.txt; a Slurm
+        // job's threads are those of its nodes, not of this one.
+        if (cl.threads > 0 && !cl.sweep.slurm && !cl.sweep.collect) {
+            const ThreadCount count = run_threads(cl.threads);
+            std::cerr << count.warning;
+            request.threads = count.threads;
+        }
+        return sweep::run_sweep(request, ec ? std::string(argv[0]) : self.string(), std::cerr,
+                                isatty(STDERR_FILENO) == 1);
     }
     }
     return 2;

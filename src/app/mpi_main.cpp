@@ -164,6 +164,7 @@ int lead(const sweep::SweepRequest& cl, const std::string& olgui, int ranks) {
         lock.emplace(plan.out, true);
         write_all_inputs(plan, std::cerr, cl.quiet);
         todo = unfinished(plan, cl.sweep.force);
+        write_start_summary(plan, todo);
     } catch (const InputError& e) {
         status = fail(e.what(), 2);
     } catch (const std::exception& e) {

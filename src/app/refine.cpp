@@ -109,7 +109,9 @@ Solved solve_again(const Economy& e, int32_t nk, int32_t nl, double tolerance, i
     std::ostringstream notices; // the run of the document has said them
     const RunOutcome outcome =
         solve_quietly(s, options_of(e, dir.path(), tolerance, threads), notices);
-    const nlohmann::json doc = nlohmann::json::parse(results_text(s.view(), 0));
+    RunRecord ended;
+    ended.complete = true; // the solve is over; it writes no report
+    const nlohmann::json doc = nlohmann::json::parse(results_text(s.view(), 0, ended));
     return {compare::economy_of(doc, e.source + " refined"), outcome.end == RunEnd::converged};
 }
 

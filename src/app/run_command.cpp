@@ -1,6 +1,8 @@
 #include "app/run_command.hpp"
 
+#include "app/run_signals.hpp"
 #include "app/status_line.hpp"
+#include "app/thread_count.hpp"
 #include "app/unique_check.hpp"
 #include "equilibrium/grid_end.hpp"
 #include "inputs/exit_status.hpp"
@@ -12,8 +14,10 @@
 #include "report/report.hpp"
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -91,9 +95,31 @@ void prepare_outputs(const std::string& json_file) {
     check_writable_beside(json_file);
 }
 
+// The report a results document goes with, as a reader finds it from the
+// document's folder (in full for a document on standard output).
+std::string report_as_seen_from(const std::string& json_file) {
+    const fs::path report = fs::absolute(report_file);
+    if (json_file == "-") return report.string();
+    std::error_code ec;
+    const fs::path relative = fs::relative(report, fs::absolute(json_file).parent_path(), ec);
+    return ec || relative.empty() ? report.string() : relative.string();
+}
+
+// The record of the report just written, read back as it is on disk, for
+// the document of the same iteration.
+RunRecord record_of(const std::string& report_name, bool last) {
+    const FileText report = read_text_file(report_file);
+    RunRecord record;
+    record.complete = last;
+    if (report.status != FileStatus::ok) return record;
+    record.report_file = report_name;
+    record.report_digest = digest_of(report.text);
+    return record;
+}
+
 // `--json -`: the document on standard output after every iteration.
-void print_results(std::FILE* out, const RunView& r, double seconds) {
-    const std::string text = results_text(r, seconds);
+void print_results(std::FILE* out, const RunView& r, double seconds, const RunRecord& record) {
+    const std::string text = results_text(r, seconds, record);
     std::fwrite(text.data(), 1, text.size(), out);
     std::fflush(out);
     if (std::ferror(out))
@@ -143,14 +169,22 @@ class RunOutputs final : public RunObserver, public StageWatcher {
         if (!cl_.json_file.empty()) inputs.fingerprint = run_fingerprint(cl_, parameters, profile);
     }
 
-    void iteration_done(const RunView& r) override {
+    // The report as the document names it, once the run is in its folder.
+    void name_report(std::string name) { report_name_ = std::move(name); }
+
+    // A stopping signal waits until the iteration's report and document are
+    // both out, so that the pair describes one iteration.
+    void report_due() override { hold_run_signals(); }
+
+    void iteration_done(const RunView& r, bool last) override {
         if (cl_.json_file == "-")
-            print_results(out_, r, seconds_());
+            print_results(out_, r, seconds_(), record_of(report_name_, last));
         else if (!cl_.json_file.empty())
-            write_results(cl_.json_file, r, seconds_());
+            write_results(cl_.json_file, r, seconds_(), record_of(report_name_, last));
         // The best iteration's report again at the end is no step forward.
         if (status_ != nullptr && r.it.q == r.record.iterations_run())
             status_->iteration_done(r.it.q, r.it.agg.knew, r.record.gaps.back().largest());
+        release_run_signals();
     }
 
     void stage(Phase phase, int32_t q, int32_t age) override {
@@ -164,6 +198,7 @@ class RunOutputs final : public RunObserver, public StageWatcher {
     const SteadyState& s_;
     StatusLine* status_;
     std::function<double()> seconds_;
+    std::string report_name_;
 };
 
 } // namespace
@@ -182,7 +217,7 @@ RunOptions run_options(const CommandLine& cl) {
     options.tolerance = cl.tolerance;
     options.max_iterations = cl.max_iterations;
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
-    options.settings.threads = cl.threads;
+    options.settings.threads = run_threads(cl.threads).threads;
     options.strict = cl.strict;
     options.start_file = cl.start_file;
     for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
@@ -214,6 +249,11 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         err << "olgui: " << message << '\n';
         return status_code;
     };
+    // A signal that waits for the report and the document ends the run as
+    // it leaves, should a write fail in between.
+    struct Release {
+        ~Release() { release_run_signals(); }
+    } const release_at_end;
     RunOutcome outcome;
     try {
         if (!cl.dir.empty()) {
@@ -222,7 +262,9 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
             if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
         }
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
+        if (!cl.json_file.empty()) outputs.name_report(report_as_seen_from(cl.json_file));
         const RunOptions options = run_options(cl);
+        err << run_threads(cl.threads).warning;
         prepare_outputs(cl.json_file);
         outcome = run(s, options, console, err, &outputs);
         console.flush();

@@ -2,16 +2,27 @@
 
 #include "toolbox/replace_file.hpp"
 
+#include <atomic>
 #include <csignal>
 
 namespace olgui {
 
 namespace {
 
+// A handler reaches nothing but static storage: whether the signals are
+// held, and the one that came meanwhile.
+std::atomic<bool> held{false};
+std::atomic<int> waiting{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
 // Async-signal-safe only: the handler is reset to the default by
 // SA_RESETHAND, and the signal, blocked while it runs, ends the program
 // as soon as the handler returns.
 void end_cleanly(int sig) {
+    if (held.load()) {
+        waiting.store(sig);
+        return;
+    }
     remove_pending_temporaries();
     ::raise(sig);
 }
@@ -31,6 +42,18 @@ void handle_run_signals() {
     }
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void hold_run_signals() noexcept {
+    held.store(true);
+}
+
+void release_run_signals() noexcept {
+    held.store(false);
+    if (const int sig = waiting.exchange(0); sig != 0) {
+        remove_pending_temporaries();
+        ::raise(sig); // its handler was reset when it came
+    }
 }
 
 } // namespace olgui

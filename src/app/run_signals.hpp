@@ -9,4 +9,12 @@ namespace olgui {
 // file size limit is a write error with its message and exit status 1.
 void handle_run_signals();
 
+// From hold_run_signals to release_run_signals, one of those signals waits:
+// the report and the results document of an iteration are written between
+// the two, and a run stopped there then ends with both of that iteration,
+// not one of each. Released, a signal that came ends the program at once;
+// a second one while they are held ends it without waiting.
+void hold_run_signals() noexcept;
+void release_run_signals() noexcept;
+
 } // namespace olgui

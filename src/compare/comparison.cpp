@@ -113,10 +113,25 @@ std::string method_difference(const SolveMethod& a, const SolveMethod& b) {
 
 std::vector<std::string> warnings_of(const Economy& base, const Economy& reform) {
     std::vector<std::string> out;
-    for (const Economy* e : {&base, &reform})
-        if (e->converged == false)
+    for (const Economy* e : {&base, &reform}) {
+        if (e->complete == false)
+            out.push_back(e->source + " is of a run that had not ended: iteration " +
+                          std::to_string(e->iteration) +
+                          ", the last it finished, not an end result (the smallest gap so far "
+                          "was that of iteration " +
+                          std::to_string(e->best_iteration) + ")");
+        else if (e->converged == false)
             out.push_back(e->source + " did not converge: its welfare is not that of an "
                                       "equilibrium");
+        // A later run in the same folder rewrites the report of one that
+        // ended, which is no concern of the comparison; beside a document
+        // of a run that had not ended, it tells the user not to read the
+        // report as that document's.
+        if (e->report_differs && e->complete == false)
+            out.push_back(e->source +
+                          ": the report it names beside it is not that of its iteration "
+                          "(a later run, or one stopped between the two files)");
+    }
     if (base.method && reform.method)
         if (const std::string d = method_difference(*base.method, *reform.method); !d.empty())
             out.push_back("the two were solved differently (" + d +

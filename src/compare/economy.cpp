@@ -1,5 +1,6 @@
 #include "compare/economy.hpp"
 
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -97,7 +98,19 @@ Economy read_economy(const std::string& path) {
     const json doc = json::parse(text.text, nullptr, false);
     if (const std::string why = unreadable_because(doc); !why.empty())
         throw InputError(file.string() + " " + why);
-    return economy_of(doc, file.string());
+    Economy e = economy_of(doc, file.string());
+    e.report_differs = report_pair(doc, file.parent_path()) == ReportPair::other;
+    return e;
+}
+
+ReportPair report_pair(const json& doc, const std::filesystem::path& folder) {
+    const json& file = at(doc, {"report", "file"});
+    const json& digest = at(doc, {"report", "digest"});
+    if (!file.is_string() || !digest.is_string()) return ReportPair::not_named;
+    const std::filesystem::path named(file.get<std::string>());
+    const FileText text = read_text_file((named.is_absolute() ? named : folder / named).string());
+    if (text.status != FileStatus::ok) return ReportPair::missing;
+    return digest_of(text.text) == digest.get<std::string>() ? ReportPair::same : ReportPair::other;
 }
 
 Economy economy_of(const json& doc, const std::string& source) {
@@ -109,6 +122,10 @@ Economy economy_of(const json& doc, const std::string& source) {
         e.converged = c.get<bool>();
     if (const json& t = at(doc, {"convergence", "tolerance"}); t.is_number())
         e.tolerance = t.get<double>();
+    if (const json& c = at(doc, {"complete"}); c.is_boolean()) e.complete = c.get<bool>();
+    if (const json& q = at(doc, {"iteration"}); q.is_number_integer()) e.iteration = q.get<int>();
+    if (const json& b = at(doc, {"convergence", "best_iteration"}); b.is_number_integer())
+        e.best_iteration = b.get<int>();
     e.inputs = input_values(at(doc, {"inputs", "parameters", "keys"}));
     e.profile = profile_of(at(doc, {"inputs", "profile", "raw"}));
     e.method = method_of(at(doc, {"solve"}));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,12 +29,26 @@ struct Economy {
     std::map<std::string, double> results; // NaN where the document has null
     std::optional<bool> converged;         // when the run said
     double tolerance = 0;                  // of `converged`; 0 when not recorded
+    std::optional<bool> complete;          // false: written before the run ended
+    int iteration = 0, best_iteration = 0; // as the document records them
+    bool report_differs = false;           // the report it names beside it is of another iteration
     // Every key of the parameter file with the value the run used, and the
     // raw efficiency profile: what the run read (empty when not recorded).
     std::map<std::string, double> inputs;
     std::vector<double> profile;
     std::optional<SolveMethod> method; // when the document records it
 };
+
+// How the report that a results document names stands beside it.
+enum class ReportPair {
+    not_named, // the document names none (an older one, or no report was there)
+    missing,   // no such file (moved away, or never kept)
+    same,      // the very report of the document's iteration
+    other,     // another iteration's or run's: a run stopped between the two
+};
+
+// The report named by `doc`, found from `folder`, the document's folder.
+ReportPair report_pair(const nlohmann::json& doc, const std::filesystem::path& folder);
 
 // The economy of a results document already parsed; `source` names it.
 Economy economy_of(const nlohmann::json& doc, const std::string& source);

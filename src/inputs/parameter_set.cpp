@@ -46,6 +46,26 @@ bool same_but_case(std::string_view a, std::string_view b) {
            });
 }
 
+// The file's syntax ends a value at a blank, a comma or a slash, since a
+// comment may follow; a --set value has none, so the whole text must be
+// the one number, or "1/3" would run with 1 and "0.5,0.6" with 0.5.
+void require_one_item(std::string_view text, std::string_view value) {
+    const std::size_t first = value.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return; // no value: the reader says so
+    const std::size_t last = value.find_last_not_of(" \t");
+    const std::string_view item = value.substr(first, last - first + 1);
+    const std::size_t cut = item.find_first_of(" \t,/");
+    if (cut == std::string_view::npos) return;
+    std::string hint = "a --set value is one number, with nothing after it";
+    if (item[cut] == ',' && cut > 0 && cut + 1 < item.size() &&
+        item.find_first_not_of("0123456789+-,") == std::string_view::npos &&
+        item.find(',', cut + 1) == std::string_view::npos)
+        hint = "for " + std::string(item.substr(0, cut)) + "." + std::string(item.substr(cut + 1)) +
+               " write a decimal point";
+    throw InputError("--set " + escaped(text) + ": " + quoted(item) + " is not one number; " +
+                     hint);
+}
+
 } // namespace
 
 const char* source_name(ValueSource source) {
@@ -91,6 +111,7 @@ Override parse_override(std::string_view text) {
                          " is not a key of Parameter.txt" +
                          (near.empty() ? "" : "; did you mean " + std::string(near) + "?"));
     }
+    require_one_item(text, text.substr(eq + 1));
     return {std::string(key), std::string(text.substr(eq + 1))};
 }
 

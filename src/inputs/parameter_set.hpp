@@ -37,8 +37,10 @@ struct Override {
     std::string value;
 };
 
-// Splits "KEY=VALUE"; throws InputError for a text without "=" or a key
-// that is none of the 21, with the key that was likely meant.
+// Splits "KEY=VALUE"; throws InputError for a text without "=", a key
+// that is none of the 21 (with the key that was likely meant), or a value
+// of more than one item: blanks, commas and slashes end a value in the
+// file, but a --set value is one number and nothing else.
 Override parse_override(std::string_view text);
 
 struct ParameterSet {

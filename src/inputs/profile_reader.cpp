@@ -5,6 +5,7 @@
 #include "toolbox/number_text.hpp"
 #include "toolbox/text_file.hpp"
 
+#include <cstdio>
 #include <optional>
 
 namespace olgui {
@@ -20,6 +21,17 @@ std::string count_text(int n) {
 }
 
 } // namespace
+
+void require_no_negative(const std::array<float, profile_length>& profile,
+                         const std::string& file) {
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        if (!(profile[i] < 0)) continue;
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", double(profile[i]));
+        throw InputError(file + ": value " + std::to_string(i + 1) + " is " + shown +
+                         ": the efficiency of an age cannot be negative");
+    }
+}
 
 std::array<float, profile_length> parse_profile(std::string_view contents,
                                                 const std::string& file) {

@@ -16,6 +16,11 @@ inline constexpr int profile_length = 40;
 // slash before the 40th number, or fewer than 40 numbers.
 std::array<float, profile_length> parse_profile(std::string_view contents, const std::string& file);
 
+// Throws InputError naming `file` and the first negative value: a negative
+// efficiency gives an age negative earnings, and with a positive sum the
+// run would go through to absurd results. Zero stays allowed.
+void require_no_negative(const std::array<float, profile_length>& profile, const std::string& file);
+
 // As parse_profile on the file's contents, without a byte-order mark at
 // its start; a missing or unreadable file throws InputError too. When
 // `warning` is given, it receives a warning for numbers that look written

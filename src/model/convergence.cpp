@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace olgui {
@@ -54,6 +55,17 @@ IterationGaps measure_gaps(const Guesses& used, const PeriodPrices& prices, cons
     // Investment in a stationary state replaces what wears out.
     g.goods_market = (prices.y - agg.cagg - p.del * used.kbar) / prices.y;
     return g;
+}
+
+int32_t best_iteration(const ConvergenceRecord& c) {
+    int32_t best = 0;
+    double best_gap = std::numeric_limits<double>::infinity();
+    for (int32_t q = 1; q <= c.iterations_run(); ++q)
+        if (const double gap = c.gaps[std::size_t(q - 1)].largest(); gap < best_gap) {
+            best_gap = gap;
+            best = q;
+        }
+    return best;
 }
 
 bool ConvergenceRecord::converged_at(int32_t q) const {

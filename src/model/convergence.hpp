@@ -54,6 +54,11 @@ struct ConvergenceRecord {
     }
 };
 
+// The iteration of smallest gap among those run, the first of equal ones,
+// as a run to a tolerance picks the one it ends on; 0 while no gap is a
+// number.
+int32_t best_iteration(const ConvergenceRecord& c);
+
 // The shortest period from 2 to 8 with which the last values of the record
 // repeat, 0 when they do not. record[0] is iteration 1.
 int32_t cycle_period(const std::vector<double>& record);

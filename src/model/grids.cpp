@@ -1,5 +1,6 @@
 #include "model/grids.hpp"
 
+#include "inputs/profile_reader.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/utilities.hpp"
 
@@ -29,6 +30,7 @@ void set_profile(Grids& g, const std::array<float, nw>& raw, const std::string& 
         throw InputError(file + ": the 40 efficiency values sum to " + shown +
                          "; they must sum to a positive number");
     }
+    require_no_negative(raw, file);
     g.avgprod = double(sum) / 40.0;
     for (int32_t i = 1; i <= nw; ++i) g.ef(i) = static_cast<float>(double(g.ef(i)) / g.avgprod);
 }

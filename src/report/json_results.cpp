@@ -135,6 +135,7 @@ json convergence(const ConvergenceRecord& c, int32_t q_reported) {
         {"converged", c.converged_at(q_reported)},
         {"tolerance", c.tolerance},
         {"iterations_run", c.iterations_run()},
+        {"best_iteration", best_iteration(c)},
         {"cycle_period", period > 0 ? json(period) : json(nullptr)},
     };
 }
@@ -164,8 +165,11 @@ json distributions(const Grids& g, const Statistics& m) {
 
 } // namespace
 
-json results_json(const RunView& r, double seconds) {
+json results_json(const RunView& r, double seconds, const RunRecord& record) {
     const std::string& fingerprint = r.inputs.fingerprint;
+    json report = nullptr;
+    if (!record.report_file.empty())
+        report = {{"file", record.report_file}, {"digest", record.report_digest}};
     return {
         {"format", "olgui-results"},
         {"format_version", results_format_version},
@@ -174,6 +178,8 @@ json results_json(const RunView& r, double seconds) {
         {"iteration", r.it.q},
         {"iterations", r.record.planned},
         {"fingerprint", fingerprint.empty() ? json(nullptr) : json(fingerprint)},
+        {"complete", record.complete},
+        {"report", std::move(report)},
         {"elapsed_seconds", seconds},
         {"scenario", scenario(r.par)},
         {"parameters", parameters(r.par)},
@@ -199,12 +205,13 @@ std::vector<std::string> results_keys() {
     return keys;
 }
 
-std::string results_text(const RunView& r, double seconds) {
-    return results_json(r, seconds).dump(2) + "\n";
+std::string results_text(const RunView& r, double seconds, const RunRecord& record) {
+    return results_json(r, seconds, record).dump(2) + "\n";
 }
 
-void write_results(const std::string& path, const RunView& r, double seconds) {
-    replace_file(path, results_text(r, seconds));
+void write_results(const std::string& path, const RunView& r, double seconds,
+                   const RunRecord& record) {
+    replace_file(path, results_text(r, seconds, record));
 }
 
 } // namespace olgui

@@ -33,10 +33,12 @@ void start_steady_state(SteadyState& s, int32_t planned, double tolerance,
 
 namespace {
 
-// The report of the iteration in s.result, and the observer told.
-void report(const SteadyState& s, const RunOptions& options, RunObserver* observer) {
+// The report of the iteration in s.result, and the observer told; `last`
+// when the run ends on it.
+void report(const SteadyState& s, const RunOptions& options, RunObserver* observer, bool last) {
+    if (observer != nullptr) observer->report_due();
     if (!options.report_file.empty()) write_report(options.report_file, s.view());
-    if (observer != nullptr) observer->iteration_done(s.view());
+    if (observer != nullptr) observer->iteration_done(s.view(), last);
 }
 
 // Iterations until the gap is below the tolerance. One that does not get
@@ -49,18 +51,20 @@ RunOutcome run_to_tolerance(SteadyState& s, const RunOptions& options, Console& 
     while (true) {
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
-        report(s, options, observer);
         const int32_t q = s.result.q;
         const std::optional<RunEnd> end =
             stop.after(q, s.record.gaps.back().largest(), s.record.kq);
-        if (end == RunEnd::converged) return {RunEnd::converged, q};
-        if (stop.best() == q) best = s.result;
+        if (stop.best() == q && end != RunEnd::converged) best = s.result;
+        // A run that ends here ends on this report, unless an earlier
+        // iteration's is better (a converged one is the best).
+        const bool earlier = end && best && stop.best() != q;
+        report(s, options, observer, end && !earlier);
         if (!end) continue;
-        if (best && stop.best() != q) {
+        if (earlier) {
             // The best iteration's results, with the whole record of the run.
             s.result = std::move(*best);
             s.guesses = s.result.next;
-            report(s, options, observer);
+            report(s, options, observer, true);
         }
         return {*end, s.result.q};
     }
@@ -97,7 +101,7 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
     } else {
         while (s.result.q < planned) {
             iterate(s, console, update);
-            report(s, options, observer);
+            report(s, options, observer, s.result.q == planned);
         }
         outcome = {RunEnd::count_done, s.result.q};
     }

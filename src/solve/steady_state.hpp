@@ -70,10 +70,14 @@ class RunObserver {
     // taken from these, never from a second reading of the files.
     virtual void inputs_read(RunInputs&, std::string_view /*parameters*/,
                              std::string_view /*profile*/) {}
+    // Before the report of an iteration is written: from here until
+    // iteration_done returns, the run writes what it has of one iteration.
+    virtual void report_due() {}
     // After the report of every iteration is written, and once more when a
     // run to a tolerance ends on the report of its best iteration (its
-    // iteration is then below the record's iterations run).
-    virtual void iteration_done(const RunView&) {}
+    // iteration is then below the record's iterations run). `last` is true
+    // in the call on the report the run ends on, and only there.
+    virtual void iteration_done(const RunView&, bool /*last*/) {}
 
   protected:
     ~RunObserver() = default;

@@ -1,5 +1,6 @@
 #include "sweep/finished.hpp"
 
+#include "compare/economy.hpp"
 #include "inputs/exit_status.hpp"
 #include "inputs/run_choice.hpp"
 #include "toolbox/replace_file.hpp"
@@ -80,8 +81,17 @@ Completion check_scenario(const Scenario& s) {
         !doc["results"].is_object())
         return with(Outcome::failed, std::to_string(status.exit_status),
                     std::string(files::results) + " is missing or unreadable");
-    if (!is_last_iteration(doc, missed))
+    // A document that says whether its run had ended is taken at its word.
+    const auto complete = doc.find("complete");
+    if (complete != doc.end() ? *complete != true : !is_last_iteration(doc, missed))
         return with(Outcome::failed, "incomplete", iteration_text(doc));
+    if (const compare::ReportPair pair = compare::report_pair(doc, s.dir);
+        pair == compare::ReportPair::missing || pair == compare::ReportPair::other)
+        return with(Outcome::failed, "mismatched",
+                    std::string(files::report) + (pair == compare::ReportPair::missing
+                                                      ? " is missing"
+                                                      : " is not the report of the iteration "
+                                                        "results.json holds"));
     if (doc.value("fingerprint", json()) != s.fingerprint)
         return with(Outcome::failed, "other inputs",
                     "results.json is not of this scenario's inputs (its fingerprint differs)");

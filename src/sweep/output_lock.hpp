@@ -1,5 +1,6 @@
-// The output folder of a sweep belongs to one sweep at a time: an advisory
-// lock on a file in it, held for the sweep's life.
+// The output folder of a sweep belongs to one sweep at a time, and a
+// scenario's folder to one task: advisory locks on files in them, held for
+// the sweep's or the task's life.
 #pragma once
 
 #include <filesystem>
@@ -20,7 +21,22 @@ class OutputLock {
     int fd_ = -1;
 };
 
-// The lock file, in the output folder.
+// One scenario's folder belongs to one task at a time: two Slurm tasks of
+// the same scenario (a job submitted twice) would run in it at once. Held
+// for the task's life, and by its run; refusal throws InputError.
+class ScenarioLock {
+  public:
+    explicit ScenarioLock(const std::filesystem::path& dir);
+    ~ScenarioLock();
+    ScenarioLock(const ScenarioLock&) = delete;
+    ScenarioLock& operator=(const ScenarioLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+// The lock files, in the output folder and in a scenario's.
 constexpr const char* lock_name = ".olgui-sweep.lock";
+constexpr const char* scenario_lock_name = ".olgui-scenario.lock";
 
 } // namespace olgui::sweep

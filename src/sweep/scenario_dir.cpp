@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -87,22 +86,40 @@ bool has_marker(const fs::path& dir, const char* name) {
     return ::lstat((dir / name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A folder the sweep was making when it was stopped (or that a task beside
+// it is making now): it holds nothing but temporary files of its marker and
+// `also`, and so nothing of anyone else's. It gets its marker, and what
+// writers that are gone left of it goes. Any other folder without the
+// marker is left as it is, to be refused.
+void finish_marking(const fs::path& dir, const char* marker, const char* also = nullptr) {
+    if (has_marker(dir, marker)) return;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (temporary_writer(name, marker) == 0 && !(also && name == also)) return;
+    }
+    if (ec) return;
+    remove_stale_temporaries((dir / marker).string());
+    write_marker(dir, marker);
+}
+
 } // namespace
 
 void claim_output_folder(const fs::path& out) {
     std::error_code ec;
     fs::create_directories(out, ec);
     if (ec) throw InputError("cannot create " + out.string() + ": " + ec.message());
+    // An empty folder, or one a sweep stopped before it had its marker.
+    finish_marking(out, files::sweep_marker, lock_name);
     if (has_marker(out, files::sweep_marker)) return;
     for (const auto& e : fs::directory_iterator(out, ec)) {
         const std::string name = e.path().filename().string();
-        if (name != lock_name)
+        if (name != lock_name && temporary_writer(name, files::sweep_marker) == 0)
             throw InputError(out.string() + " is not the folder of a sweep (it holds " + name +
                              " but no " + files::sweep_marker +
                              "); give an empty or new folder with -o");
     }
-    if (ec) throw InputError("cannot read " + out.string() + ": " + ec.message());
-    write_marker(out, files::sweep_marker);
+    throw InputError("cannot read " + out.string() + (ec ? ": " + ec.message() : std::string()));
 }
 
 std::string scenario_folder_problem(const fs::path& dir) {
@@ -123,8 +140,11 @@ void write_inputs(const Scenario& s, const std::string& profile) {
         std::error_code ec;
         fs::create_directory(s.dir, ec);
         if (ec) throw InputError("cannot create " + s.dir.string() + ": " + ec.message());
-        write_marker(s.dir, files::scenario_marker);
     }
+    // A sweep stopped between the folder and its marker left it empty, or
+    // with the marker's temporary file; the folder is no symbolic link.
+    if (::lstat(s.dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        finish_marking(s.dir, files::scenario_marker);
     const std::string problem = scenario_folder_problem(s.dir);
     if (!problem.empty()) throw InputError(s.dir.string() + " " + problem);
     // What a sweep or a run killed outright left half written.

@@ -130,7 +130,7 @@ std::string number_text(double value) {
 
 Summary build_summary(const std::vector<std::string>& keys,
                       const std::vector<std::vector<std::string>>& values,
-                      const std::vector<Scenario>& scenarios) {
+                      const std::vector<Scenario>& scenarios, const std::vector<bool>& pending) {
     Summary summary;
     std::string& out = summary.text;
     out = "index";
@@ -144,7 +144,11 @@ Summary build_summary(const std::vector<std::string>& keys,
     const std::size_t width = summary_results().size() + 3;
     std::optional<compare::Economy> first; // the welfare gains are against it
     for (std::size_t i = 0; i < scenarios.size(); ++i) {
-        Row row = read_row(scenarios[i]);
+        Row row;
+        if (i < pending.size() && pending[i])
+            row.message = pending_message;
+        else
+            row = read_row(scenarios[i]);
         if (i == 0) first = row.economy;
         if (row.outcome == Outcome::finished) {
             ++summary.counts.finished;

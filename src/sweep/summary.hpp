@@ -37,9 +37,16 @@ struct Summary {
 // record it; 0 when there are none.
 int32_t recorded_iterations(const std::filesystem::path& dir);
 
-// values[i] are the values of `keys` in scenarios[i].
+// values[i] are the values of `keys` in scenarios[i]. A scenario marked in
+// `pending` (by index from 0; none when empty) has a row without results,
+// its message `pending`, whatever its folder holds: a sweep is about to
+// run it again.
 Summary build_summary(const std::vector<std::string>& keys,
                       const std::vector<std::vector<std::string>>& values,
-                      const std::vector<Scenario>& scenarios);
+                      const std::vector<Scenario>& scenarios,
+                      const std::vector<bool>& pending = {});
+
+// The message of a row that a sweep had still to run when it wrote the summary.
+constexpr const char* pending_message = "pending";
 
 } // namespace olgui::sweep

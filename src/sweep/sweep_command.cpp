@@ -80,6 +80,7 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
     const OutputLock lock(plan.out, false);
     const Scenario& s = plan.scenarios[task - 1];
     write_inputs(s, plan.profile);
+    const ScenarioLock scenario_lock(s.dir);
     if (!cl.sweep.force && is_finished(s)) return 0;
     const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.run_choice()};
     const Status status = run_one(s, setup);
@@ -239,6 +240,17 @@ std::string to_run_text(std::size_t todo, std::size_t count) {
     return std::to_string(todo) + " of " + std::to_string(count) + " scenarios to run";
 }
 
+void write_start_summary(const Plan& plan, const std::vector<const Scenario*>& todo) {
+    std::vector<bool> pending(plan.scenarios.size());
+    for (const Scenario* s : todo) pending[s->index - 1] = true;
+    const fs::path file = plan.out / summary_name;
+    remove_stale_temporaries(file.string());
+    // Replaced at the end of the sweep; not worth a sync.
+    replace_file(file.string(),
+                 build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios, pending).text,
+                 false);
+}
+
 int write_summary(const Plan& plan, Progress& progress, std::ostream& err, bool quiet,
                   bool durable) {
     const Summary summary = build_summary(plan.sweep.keys, plan.sweep.scenarios, plan.scenarios);
@@ -277,9 +289,10 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
         if (cl.sweep.task > 0) return run_task(cl, plan, olgui, err);
         lock.emplace(plan.out, true);
         write_all_inputs(plan, err, cl.quiet);
+        const std::vector<const Scenario*> todo = unfinished(plan, cl.sweep.force);
+        write_start_summary(plan, todo);
         if (cl.sweep.slurm) return write_slurm(cl, plan, olgui, err);
 
-        const std::vector<const Scenario*> todo = unfinished(plan, cl.sweep.force);
         const PoolSize size = plan_pool(available_cores(), todo.size(), cl.sweep.jobs, cl.threads);
         Progress progress(err, err_is_terminal, cl.quiet, plan.scenarios.size(), stopwatch());
         progress.finished_before(plan.scenarios.size() - todo.size());

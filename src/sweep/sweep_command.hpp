@@ -40,6 +40,11 @@ void check_all_inputs(const Plan& plan, std::ostream& err);
 // The scenarios to run: all with force, else those not finished.
 std::vector<const Scenario*> unfinished(const Plan& plan, bool force);
 
+// Writes OUT/summary.csv before any run: the rows of what finished before,
+// and the scenarios in `todo` as pending, so that a sweep killed outright
+// leaves no summary of other values or of runs it was about to redo.
+void write_start_summary(const Plan& plan, const std::vector<const Scenario*>& todo);
+
 // "2 of 6 scenarios to run", or that all finished before.
 std::string to_run_text(std::size_t todo, std::size_t count);
 

@@ -163,19 +163,11 @@ namespace {
 // every ".NAME.PID.XXXXXX" in its folder.
 template <class Visit> void each_temporary(const std::string& path, Visit visit) {
     const PathParts parts = split(path);
-    const std::string lead = "." + parts.base + ".";
     DIR* dir = ::opendir(parts.dir.empty() ? "." : parts.dir.c_str());
     if (dir == nullptr) return;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
-        if (name.rfind(lead, 0) != 0) continue;
-        // The writer's process id, a dot and the six characters of mkstemp.
-        const std::size_t end = name.find_first_not_of("0123456789", lead.size());
-        if (end == lead.size() || end == std::string::npos || name[end] != '.' ||
-            name.size() != end + 7 || end - lead.size() > 9)
-            continue;
-        visit(parts.dir + name, std::stol(name.substr(lead.size(), end - lead.size())));
-    }
+    while (const dirent* e = ::readdir(dir))
+        if (const long pid = temporary_writer(e->d_name, parts.base); pid > 0)
+            visit(parts.dir + e->d_name, pid);
     ::closedir(dir);
 }
 
@@ -184,6 +176,17 @@ bool is_running(long pid) {
 }
 
 } // namespace
+
+long temporary_writer(const std::string& name, const std::string& base) {
+    const std::string lead = "." + base + ".";
+    if (name.rfind(lead, 0) != 0) return 0;
+    // The writer's process id, a dot and the six characters of mkstemp.
+    const std::size_t end = name.find_first_not_of("0123456789", lead.size());
+    if (end == lead.size() || end == std::string::npos || name[end] != '.' ||
+        name.size() != end + 7 || end - lead.size() > 9)
+        return 0;
+    return std::stol(name.substr(lead.size(), end - lead.size()));
+}
 
 void remove_stale_temporaries(const std::string& path) {
     each_temporary(path, [](const std::string& file, long pid) {

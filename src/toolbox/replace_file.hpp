@@ -29,6 +29,10 @@ void remove_pending_temporaries() noexcept;
 // process, and any not named by replace_file, stay.
 void remove_stale_temporaries(const std::string& path);
 
+// The process id of the writer when `name` is the name replace_file gives
+// a temporary file of the file named `base` (".BASE.PID.XXXXXX"), else 0.
+long temporary_writer(const std::string& name, const std::string& base);
+
 // Whether a process that is still running is writing `path` (has a
 // temporary file of it).
 bool has_live_temporaries(const std::string& path);

@@ -10,6 +10,7 @@
 #include "toolbox/array.hpp"
 #include "toolbox/clock.hpp"
 #include "toolbox/console_line.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/fixpmn.hpp"
 #include "toolbox/fixpmn_settings.hpp"
 #include "toolbox/grid_count.hpp"

@@ -102,6 +102,10 @@ TEST(CommandLine, UsageErrorsAreOneLineAndStatus2) {
         {{"--iterations", "2", "--iterations", "3"}, "--iterations"},
         {{"--json"}, "--json"},
         {{"-C", "/no/such/directory"}, "/no/such/directory"},
+        {{"-C", ""}, "an empty path"},
+        {{"--json", ""}, "an empty path"},
+        {{"compare", "", "b.json"}, "an empty path"},
+        {{"compare", "a.json", ""}, "an empty path"},
         {{"--quiet", "--progress"}, "--progress"},
         // An exact count and a tolerance contradict each other.
         {{"--tol", "1e-6", "--iterations", "30"}, "--iterations"},

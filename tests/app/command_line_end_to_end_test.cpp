@@ -63,6 +63,81 @@ TEST(Options, UsageErrorsEndBeforeAnyComputation) {
     }
 }
 
+// The runtime broke as it started the team of the workers' phase, which
+// the small case has (it solves hours; its grid is the scenario-3 case's).
+// The option and the environment variable both reach it.
+TEST(Options, FarTooManyThreadsRunWithAWarningInsteadOfCrashing) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {{"--threads", "100000"}, {}},
+        {{}, {"OMP_NUM_THREADS=100000"}},
+    };
+    for (const auto& [args, env] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args) + ::testing::PrintToString(env));
+        ScratchDir dir;
+        copy_case("small", dir.path());
+        std::vector<std::string> all = {"--quiet", "--iterations", "1"};
+        all.insert(all.end(), args.begin(), args.end());
+        const RunResult r = run_olgui(dir.path(), all, env);
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = split_lines(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("olgui: warning: ", 0), 0u) << r.err;
+        EXPECT_NE(lines[0].find("100000 is more threads than a run can use; running "),
+                  std::string::npos)
+            << r.err;
+        const std::vector<std::string> report = lines_of(dir.path() / "fa1a.txt");
+        // The whole report of the one iteration: 19 lines of the record fewer than of 20.
+        EXPECT_EQ(report.size(), std::size_t(504 - 19 + scen3_nk));
+        EXPECT_EQ(report.back().rfind("q,kq   1", 0), 0u) << report.back();
+    }
+}
+
+// The other commands that take --threads start the same teams: the path of
+// a transition and compare's solves on finer grids broke the runtime alike.
+TEST(Options, FarTooManyThreadsInTheOtherCommandsRunWithAWarning) {
+    ScratchDir dir;
+    for (const char* name : {"base", "same"}) {
+        fs::create_directories(dir.path() / name);
+        copy_case("scen3", dir.path() / name);
+    }
+    fs::create_directories(dir.path() / "small");
+    copy_case("small", dir.path() / "small");
+    // The refined solves go to the document's tolerance, here one step away.
+    ASSERT_EQ(run_olgui(dir.path() / "small", {"--quiet", "--tol", "0.5", "--json", "results.json"},
+                        two_threads)
+                  .status,
+              0);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string written, printed; // a file it leaves, a text on standard output
+    } cases[] = {
+        // Two path iterations cannot meet the tolerance: status 3.
+        {{"transition", "base", "same", "-o", "out", "--periods", "5", "--max-iterations", "2",
+          "--quiet"},
+         3,
+         "out/transition.json",
+         ""},
+        {{"compare", "small", "small", "--refine"}, 0, "", "twice as fine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--threads", "100000"});
+        const RunResult r = run_olgui(dir.path(), args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.rfind("olgui: warning: --threads 100000 is more threads than a run can "
+                              "use; running ",
+                              0),
+                  0u)
+            << r.err;
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::exists(dir.path() / c.written));
+        }
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+    }
+}
+
 TEST(Options, HelpAndVersionRunNothing) {
     ScratchDir dir;
     copy_case("scen3", dir.path());
@@ -263,6 +338,7 @@ TEST(Options, SetGivesTheReportOfAFileHoldingTheValue) {
     EXPECT_NE(jb["fingerprint"], ja["fingerprint"]);
     for (json* j : {&ja, &jb}) {
         j->erase("elapsed_seconds");
+        j->erase("report"); // the digest of a report stamped with its date and run time
         j->erase("inputs");
         j->erase("fingerprint");
     }

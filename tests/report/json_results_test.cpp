@@ -191,6 +191,16 @@ TEST_F(ResultsJson, RecordsWhichIterationOfHowMany) {
     EXPECT_EQ(j["profiles"]["hours_by_state"].size(), 5u);
 }
 
+TEST_F(ResultsJson, RecordsWhetherTheRunHadEndedAndItsReport) {
+    const json during = read_back();
+    EXPECT_EQ(during["complete"], false);
+    EXPECT_TRUE(during["report"].is_null());
+    const json end = json::parse(
+        results_text({p, g, inputs, r, record}, 0, {true, "../fa1a.txt", "0123456789abcdef"}));
+    EXPECT_EQ(end["complete"], true);
+    EXPECT_EQ(end["report"], (json{{"file", "../fa1a.txt"}, {"digest", "0123456789abcdef"}}));
+}
+
 TEST_F(ResultsJson, ValuesThatAreNotFiniteBecomeNull) {
     r.gini.ginik = std::nan("");
     r.stats.welfare = -std::numeric_limits<double>::infinity();

@@ -1,11 +1,16 @@
 // A run stopped by a signal, at points of its solving phases and of the
 // writing of its reports, leaves either no fa1a.txt or the complete report
 // of the last iteration that finished; a new run in the same directory then
-// goes through.
+// goes through. With a results document, the document says that the run
+// had not ended and which iteration was best so far, and a reader can tell
+// whether the report beside it is that of its iteration.
 #include "end_to_end.hpp"
 #include "traced_run.hpp"
 
+#include "toolbox/digest.hpp"
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <ostream>
@@ -102,6 +107,97 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"last_report_renaming", {SyscallPoint::report_renaming, 20, SIGKILL}},
         Case{"last_report_renamed", {SyscallPoint::report_renamed, 20, SIGKILL}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+struct PairCase {
+    const char* name;
+    StopAt at;
+    int iteration;       // of the document left
+    int best;            // the iteration of smallest gap so far
+    bool same_iteration; // the report beside it is that of the document's iteration
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptedRunWithResults : public ::testing::TestWithParam<PairCase> {};
+
+// Every iteration renames the report (rename 2q - 1) and then the document
+// (rename 2q). To a tolerance far below what the case reaches, the gap of
+// iteration 6 is above that of 5: a run stopped there was best at 5, one
+// stopped at 7 best at 7.
+TEST_P(InterruptedRunWithResults, TheDocumentSaysTheRunHadNotEndedAndWhetherTheReportIsItsOwn) {
+    const PairCase& c = GetParam();
+    ScratchDir dir;
+    copy_case("scen3", dir.path());
+    const std::vector<std::string> args = {"--quiet", "--tol", "1e-12", "--json", "results.json"};
+    const TracedRun r = run_olgui_until(dir.path(), {"OMP_NUM_THREADS=2"}, c.at, args);
+    ASSERT_TRUE(r.stopped) << "the point was never reached";
+    EXPECT_TRUE(r.killed);
+
+    const auto doc = nlohmann::json::parse(read_file(dir.path() / "results.json"));
+    EXPECT_EQ(doc["iteration"], c.iteration);
+    EXPECT_EQ(doc["complete"], false);
+    EXPECT_EQ(doc["convergence"]["converged"], false);
+    EXPECT_EQ(doc["convergence"]["best_iteration"], c.best);
+    EXPECT_EQ(doc["report"]["file"], "fa1a.txt");
+    EXPECT_EQ(doc["report"]["digest"] == digest_of(read_file(dir.path() / "fa1a.txt")),
+              c.same_iteration);
+
+    // compare, a reader of the document, says both.
+    const RunResult compared = run_olgui(dir.path(), {"compare", ".", "."});
+    EXPECT_EQ(compared.status, 0) << compared.err;
+    EXPECT_NE(compared.err.find("is of a run that had not ended: iteration " +
+                                std::to_string(c.iteration) +
+                                ", the last it finished, not an end result (the smallest gap so "
+                                "far was that of iteration " +
+                                std::to_string(c.best) + ")"),
+              std::string::npos)
+        << compared.err;
+    EXPECT_EQ(compared.err.find("is not that of its iteration") != std::string::npos,
+              !c.same_iteration)
+        << compared.err;
+
+    // Run to its end, the pair is whole again.
+    const RunResult again = run_olgui(dir.path(), args, {"OMP_NUM_THREADS=2"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    const auto done = nlohmann::json::parse(read_file(dir.path() / "results.json"));
+    EXPECT_EQ(done["complete"], true);
+    EXPECT_EQ(done["convergence"]["best_iteration"], done["iteration"]);
+    EXPECT_EQ(done["report"]["digest"], digest_of(read_file(dir.path() / "fa1a.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, InterruptedRunWithResults,
+    ::testing::Values(
+        // SIGKILL cannot wait: between the report and the document it leaves
+        // a report one iteration ahead, which the digest tells.
+        PairCase{"sixth_document_renamed", {SyscallPoint::report_renamed, 12, SIGKILL}, 6, 5, true},
+        PairCase{
+            "seventh_report_renamed", {SyscallPoint::report_renamed, 13, SIGKILL}, 6, 5, false},
+        // The others wait for the pair they came in. The files opened for
+        // writing: two tried at the start, then two an iteration.
+        PairCase{"sixth_document_created_terminated",
+                 {SyscallPoint::report_created, 14, SIGTERM},
+                 6,
+                 5,
+                 true},
+        PairCase{"seventh_report_renaming_terminated",
+                 {SyscallPoint::report_renaming, 13, SIGTERM},
+                 7,
+                 7,
+                 true},
+        PairCase{"seventh_document_renaming_interrupted",
+                 {SyscallPoint::report_renaming, 14, SIGINT},
+                 7,
+                 7,
+                 true},
+        PairCase{"seventh_report_created_hung_up",
+                 {SyscallPoint::report_created, 15, SIGHUP},
+                 7,
+                 7,
+                 true}),
+    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace olgui

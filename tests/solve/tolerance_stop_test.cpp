@@ -1,9 +1,12 @@
 // When a run to a tolerance ends and which iteration it ends on, for
 // scripted records of gaps and capital.
+#include "model/convergence.hpp"
 #include "solve/tolerance_stop.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -29,14 +32,21 @@ struct Stopped {
     int32_t best, iterations;
 };
 
+// The results document names the best iteration from the record alone; it
+// must be the one the stop keeps, after every iteration.
 Stopped run_script(const Script& script, double tolerance, int32_t max_iterations) {
     ToleranceStop stop(tolerance, max_iterations);
     std::vector<double> capital;
+    ConvergenceRecord record;
     for (int32_t q = 1;; ++q) {
         const std::size_t i = script.at(q);
         capital.push_back(script.capital[i]);
-        if (const std::optional<RunEnd> end = stop.after(q, script.gap[i], capital))
-            return {*end, stop.best(), q};
+        IterationGaps gaps;
+        gaps.capital = script.gap[i];
+        record.gaps.push_back(gaps);
+        const std::optional<RunEnd> end = stop.after(q, script.gap[i], capital);
+        EXPECT_EQ(best_iteration(record), stop.best()) << "after iteration " << q;
+        if (end) return {*end, stop.best(), q};
     }
 }
 
@@ -75,6 +85,29 @@ TEST(ToleranceStop, EndsOnTheFirstOfItsSmallestGaps) {
         EXPECT_EQ(s.end, c.expected.end);
         EXPECT_EQ(s.best, c.expected.best);
         EXPECT_EQ(s.iterations, c.expected.iterations);
+    }
+}
+
+// The iteration a run to a tolerance would end on, were it stopped now.
+TEST(BestIteration, IsTheSmallestGapTheFirstOfEqualOnes) {
+    const double nan = std::nan("");
+    const struct {
+        std::vector<double> gaps;
+        int32_t best;
+    } cases[] = {
+        {{}, 0},
+        {{0.3, 0.1, 0.2}, 2},
+        {{0.3, -0.1, 0.1}, 2}, // by absolute value
+        {{0.3, 0.1, 0.2, 0.1}, 2},
+        {{nan, 0.5, nan}, 2},
+        {{nan}, 0},
+        {{0.2, std::numeric_limits<double>::infinity()}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.gaps));
+        ConvergenceRecord record;
+        for (const double g : c.gaps) record.gaps.push_back({g, 0, 0, 0, 0, 0});
+        EXPECT_EQ(best_iteration(record), c.best);
     }
 }
 

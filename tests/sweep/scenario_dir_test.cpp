@@ -2,6 +2,7 @@
 #include "inputs/fingerprint.hpp"
 #include "sweep/finished.hpp"
 #include "sweep/scenario_dir.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/param_reader.hpp"
 
@@ -192,6 +193,37 @@ TEST_F(FinishedScenario, IsNotFinishedWhileWrittenOrForOtherInputsOfTheRun) {
     EXPECT_EQ(check_scenario(s).status, "running");
     write_status(s.dir, {s.fingerprint, 0, ""});
     EXPECT_TRUE(is_finished(s));
+}
+
+// A document that says whether its run ended and which report it goes
+// with is taken at its word: the report beside it must be that very one.
+TEST_F(FinishedScenario, TheDocumentMustBeOfAnEndedRunAndOfTheReportBesideIt) {
+    const std::string report = "the report of iteration 3\n";
+    std::ofstream(s.dir / files::report) << report;
+    const auto document = [&](const char* complete, const std::string& digest) {
+        std::ofstream(s.dir / files::results)
+            << "{\"iteration\": 3, \"iterations\": 3, \"fingerprint\": \"" << s.fingerprint
+            << "\", \"complete\": " << complete
+            << ", \"report\": {\"file\": \"fa1a.txt\", \"digest\": \"" << digest
+            << "\"}, \"results\": {}}";
+    };
+    const struct {
+        const char* complete;
+        std::string digest;
+        std::string status; // of the check; "0" finished
+    } cases[] = {
+        {"true", digest_of(report), "0"},
+        {"false", digest_of(report), "incomplete"}, // written while the run went on
+        {"true", digest_of("the report of iteration 4\n"), "mismatched"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.complete) + " " + c.digest);
+        document(c.complete, c.digest);
+        EXPECT_EQ(check_scenario(s).status, c.status) << check_scenario(s).message;
+    }
+    document("true", digest_of(report));
+    fs::remove(s.dir / files::report);
+    EXPECT_EQ(check_scenario(s).status, "mismatched");
 }
 
 // The sweep writes only into folders it made: not through a symlink, not

@@ -103,6 +103,19 @@ TEST_F(SummaryFolders, OneRowPerScenarioWithItsStatusAndResults) {
     EXPECT_EQ(s.counts.missing, 2u);
 }
 
+// The summary a sweep writes as it starts: what it is about to run has no
+// results yet, even where the folder still holds those of an earlier run.
+TEST_F(SummaryFolders, PendingRowsHoldNoResults) {
+    const Summary s = build_summary({"theta"}, {{"0.4"}, {"0.4"}, {"0.5"}, {"0.5"}}, scenarios,
+                                    {true, false, true, false});
+    const std::vector<std::string> lines = testing::split_lines(s.text);
+    ASSERT_EQ(lines.size(), 5u) << s.text;
+    EXPECT_EQ(lines[1], "1,0.4,,,,,,,,,,,,,,,,,,,,,,pending");
+    EXPECT_EQ(lines[2].rfind("2,0.4,2,", 0), 0u) << lines[2];
+    EXPECT_EQ(lines[3], "3,0.5,,,,,,,,,,,,,,,,,,,,,,pending");
+    EXPECT_EQ(s.counts.finished, 0u);
+}
+
 TEST_F(SummaryFolders, FinishedStatusWithoutResultsIsAFailure) {
     fs::remove(scenarios[0].dir / files::results);
     const Summary s = build_summary({}, {{}, {}, {}, {}}, scenarios);

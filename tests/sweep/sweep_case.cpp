@@ -39,10 +39,12 @@ const std::string& cell(const std::vector<std::vector<std::string>>& rows, std::
 }
 
 // Without what differs from one run of the same inputs to the next: the
-// time taken and the command line, which names the run's folder.
+// time taken, the digest of a report stamped with its date and run time,
+// and the command line, which names the run's folder.
 json stable_results(const fs::path& file) {
     json doc = json::parse(read_file(file));
     doc.erase("elapsed_seconds");
+    doc.erase("report");
     if (doc.contains("inputs")) doc["inputs"].erase("command_line");
     return doc;
 }

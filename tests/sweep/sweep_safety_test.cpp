@@ -38,8 +38,10 @@ std::vector<pid_t> processes_naming(const fs::path& out) {
     return found;
 }
 
+// The limit only keeps a broken sweep from hanging the suite: under the
+// sanitizers, beside the other tests, a scenario can take over a minute.
 bool wait_for(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -110,12 +112,32 @@ class SweepSafety : public SweepCase {
 TEST_F(SweepSafety, ASecondSweepIntoTheSameFolderIsRefused) {
     start({"-j", "2"});
     ASSERT_TRUE(wait_for([&] { return !processes_naming(out).empty(); }));
+    // The first sweep's summary of its start, which the second leaves alone.
+    const std::string summary = read_file(out / "summary.csv");
     const RunResult second = sweep(file, out, {"-j", "2"});
     EXPECT_EQ(second.status, 2);
     EXPECT_TRUE(
         contains(second.err, "in use by another sweep (process " + std::to_string(pid) + ")"))
         << second.err;
-    EXPECT_FALSE(fs::exists(out / "summary.csv"));
+    EXPECT_EQ(read_file(out / "summary.csv"), summary);
+    EXPECT_TRUE(stop(SIGTERM));
+}
+
+// Two Slurm tasks of one scenario (a job submitted twice) would write the
+// same files at once: the second refuses and leaves the first's run alone.
+TEST_F(SweepSafety, ASecondTaskOfTheSameScenarioIsRefused) {
+    start({"--task", "1"});
+    ASSERT_TRUE(wait_for([&] { return scenario_status("0001", -1); }));
+    const RunResult second = sweep(file, out, {"--task", "1"});
+    EXPECT_EQ(second.status, 2);
+    EXPECT_TRUE(contains(second.err, (out / "0001").string() +
+                                         " is in use by another task of the same scenario"))
+        << second.err;
+    EXPECT_TRUE(scenario_status("0001", -1));
+    // Another scenario's task is free to run beside it.
+    iterations = "3";
+    const RunResult other = sweep(file, out, {"--task", "2"});
+    EXPECT_EQ(other.status, 0) << other.err;
     EXPECT_TRUE(stop(SIGTERM));
 }
 
@@ -152,6 +174,63 @@ TEST_F(SweepSafety, AStoppedSweepLeavesNoRunAndResumesWithTheNewValues) {
         EXPECT_EQ(doc["parameters"]["varb"].get<double>(), std::stod(rows[i][2]));
     }
     EXPECT_EQ(rows[4][2], "0.45");
+}
+
+// The summary is rewritten before any run: a sweep killed outright leaves
+// no rows of the values before it, or of results it was about to replace.
+TEST_F(SweepSafety, ASweepKilledOutrightLeavesNoSummaryOfTheValuesBefore) {
+    iterations = "3";
+    ASSERT_EQ(sweep(file, out).status, 0);
+    write("sweep.txt",
+          std::string("base = ") + base_name + "\ntheta = 0.5, 0.6\nvarb = 0.3, 0.45\n");
+    iterations = "600";
+    start({"-j", "2"});
+    ASSERT_TRUE(wait_for([&] { return scenario_status("0001", -1); }));
+    EXPECT_TRUE(stop(SIGKILL));
+    const auto rows = csv_cells(read_file(out / "summary.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(rows, i, "status"), "");
+        EXPECT_EQ(cell(rows, i, "welfare"), "");
+        EXPECT_EQ(cell(rows, i, "message"), "pending");
+    }
+    EXPECT_EQ(cell(rows, 4, "varb"), "0.45");
+    EXPECT_TRUE(wait_for([&] { return processes_naming(out).empty(); }));
+}
+
+// A sweep whose progress goes into a pipe that nobody reads any more
+// (`olgui sweep ... 2>&1 | head -1`) runs to its end without it.
+TEST_F(SweepSafety, AClosedProgressStreamDoesNotStopTheSweep) {
+    iterations = "3";
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    ::close(pipe_ends[0]); // every write to the pipe fails from the first
+    pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::vector<std::string> args = {OLGUI_EXE, "sweep",        file.string(),
+                                               "-o",      out.string(),   "--threads",
+                                               "1",       "--iterations", iterations};
+        std::vector<char*> argv;
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        dup2(pipe_ends[1], 2);
+        execv(OLGUI_EXE, argv.data());
+        _exit(127);
+    }
+    ::close(pipe_ends[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto rows = csv_cells(read_file(out / "summary.csv"));
+    ASSERT_EQ(rows.size(), 5u);
+    for (std::size_t i = 1; i <= 4; ++i) {
+        EXPECT_EQ(cell(rows, i, "status"), "0") << i;
+        EXPECT_TRUE(scenario_status(("000" + std::to_string(i)).c_str(), 0)) << i;
+    }
 }
 
 // Killed outright, the sweep cannot pass a signal on; its runs end all the
