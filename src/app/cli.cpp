@@ -115,6 +115,11 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
                    "standard output")
         ->type_name("FILE")
         ->check(names_a_path);
+    app.add_option("--start", cl.start_file,
+                   "Start from the next guesses of the results document FILE of a run on the "
+                   "same grids and scenario instead of the built-in start values")
+        ->type_name("FILE")
+        ->check(names_a_path);
     app.add_option("--set", cl.set,
                    "Use VALUE for KEY instead of what Parameter.txt says (repeatable)")
         ->type_name("KEY=VALUE")
@@ -163,6 +168,10 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
         ->check(at_least_one)
         ->needs(slurm);
     app.add_flag("--submit", sw.submit, "Slurm: submit the job with sbatch")->needs(slurm);
+    CLI::Option* warm = app.add_flag("--warm", sw.warm,
+                                     "With --tol: start each run from the results of the "
+                                     "finished scenario nearest to it in the swept keys");
+    if (CLI::Option* tol = app.get_option_no_throw("--tol")) warm->needs(tol);
     CLI::Option* collect = app.add_flag(
         "--collect", sw.collect, "Write OUT/summary.csv from what the runs left, run nothing");
     CLI::Option* task =
@@ -172,6 +181,7 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     slurm->excludes(jobs);
     collect->excludes(jobs)->excludes(slurm);
     task->excludes(jobs)->excludes(slurm)->excludes(collect);
+    warm->excludes(slurm)->excludes(collect)->excludes(task);
 }
 
 // "olgui 0.1.0 (revision 1a2b3c4)": the revision tells builds of one version apart.
@@ -257,6 +267,56 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
         ->excludes(quiet);
 }
 
+constexpr const char* calibrate_description =
+    "Finds the values of the free keys, each inside its bracket, at which the steady state of\n"
+    "Parameter.txt and germanprod.txt in DIR meets the targets, named by the keys of the\n"
+    "results document's results; writes OUT/Parameter.txt with those values, the profile,\n"
+    "the final run's fa1a.txt and results.json, and OUT/calibration.json.";
+
+constexpr const char* calibrate_footer =
+    "Exit status: 0 every target met, 1 a solve stopped, 2 bad input or usage, 3 a target "
+    "not met (beyond a bracket, the evaluations ran out, or the grid's noise floor is "
+    "coarser than the tolerance); OUT then holds the closest point.";
+
+void add_calibrate_options(CLI::App& app, CommandLine& cl) {
+    CalibrateOptions& o = cl.calibrate;
+    add_dir_option(app, cl);
+    app.add_option("--free", o.free, "A key to calibrate and its bracket (repeatable)")
+        ->type_name("KEY=LO:HI")
+        ->required()
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("--target", o.targets,
+                   "A key of the results and the value it should take, one for each free key "
+                   "(repeatable)")
+        ->type_name("NAME=VALUE")
+        ->required()
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_option("-o,--out", o.out,
+                   "The folder of the calibrated inputs and results "
+                   "(default: DIR/calibrated)")
+        ->type_name("OUT")
+        ->check(names_a_path);
+    app.add_option("--target-tol", o.target_tolerance,
+                   "Every target within X of its value, relative (absolute for a value of 0)")
+        ->type_name("X")
+        ->capture_default_str()
+        ->check(positive_number);
+    app.add_option("--max-evaluations", o.max_evaluations, "At most N steady states in the search")
+        ->type_name("N")
+        ->capture_default_str()
+        ->check(at_least_one);
+    app.add_flag("--cold", o.cold,
+                 "Solve every steady state from the built-in start values, not from the "
+                 "nearest one solved before");
+    app.add_option("--threads", cl.threads,
+                   "Worker threads, at least 1 (default: all cores, or OMP_NUM_THREADS)")
+        ->type_name("N")
+        ->check(at_least_one);
+    app.add_flag("--quiet", cl.quiet, "No progress lines on standard error");
+}
+
 // CLI11 takes the arguments last first. `usage` names the help to see.
 void parse_with(CLI::App& app, ParsedCommandLine& parsed, const std::vector<std::string>& args,
                 const std::function<std::string()>& usage) {
@@ -296,7 +356,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     CLI::App* transition = app.add_subcommand("transition", transition_description);
     transition->footer(transition_footer);
     add_transition_options(*transition, cl);
-    for (CLI::App* sub : {sweep, compare, transition})
+    CLI::App* calibrate = app.add_subcommand("calibrate", calibrate_description);
+    calibrate->footer(calibrate_footer);
+    add_calibrate_options(*calibrate, cl);
+    for (CLI::App* sub : {sweep, compare, transition, calibrate})
         sub->preparse_callback([&app, sub](std::size_t) {
             for (const CLI::Option* option : app.get_options())
                 if (option->count() > 0 && option->get_name() != "--help")
@@ -313,6 +376,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
         if (sweep->parsed()) return std::string("olgui sweep");
         if (compare->parsed()) return std::string("olgui compare");
         if (transition->parsed()) return std::string("olgui transition");
+        if (calibrate->parsed()) return std::string("olgui calibrate");
         return std::string("olgui");
     });
     cl.args = args;
@@ -326,6 +390,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     if (!parsed.exit_status && transition->parsed()) cl.command = Command::transition;
+    if (!parsed.exit_status && calibrate->parsed()) cl.command = Command::calibrate;
     return parsed;
 }
 

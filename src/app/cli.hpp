@@ -12,7 +12,7 @@ namespace olgui {
 
 // What the program does once the options are read. A subcommand adds its
 // own value here and its own options struct below.
-enum class Command { run, sweep, compare, transition };
+enum class Command { run, sweep, compare, transition, calibrate };
 
 // olgui compare BASE REFORM: two results documents side by side.
 struct CompareOptions {
@@ -35,6 +35,16 @@ struct TransitionCommandOptions {
     std::string update = "anderson";
 };
 
+// olgui calibrate: the values of free keys at which targets are met.
+struct CalibrateOptions {
+    std::vector<std::string> free;    // KEY=LO:HI, in the order given
+    std::vector<std::string> targets; // NAME=VALUE, in the order given
+    std::string out;                  // empty: DIR/calibrated
+    double target_tolerance = 1e-5;
+    int32_t max_evaluations = 40;
+    bool cold = false; // every evaluation from the built-in start values
+};
+
 struct CommandLine {
     Command command = Command::run;
     std::string dir;       // -C: run as if started there; empty stays put
@@ -47,12 +57,14 @@ struct CommandLine {
     std::string update = "damped";   // or "anderson"
     bool check_unique = false;       // with --tol: solve again from other starts
     std::string json_file;           // empty: no results document
+    std::string start_file;          // --start: the first guesses from a results document
     std::vector<std::string> set;    // --set KEY=VALUE, in the order given
     bool strict = false;             // a notice or warning about the inputs ends the run
     std::vector<std::string> args;   // as given, for the results document
     sweep::SweepOptions sweep;
     CompareOptions compare;
     TransitionCommandOptions transition;
+    CalibrateOptions calibrate;
 };
 
 // The sweep that a parsed `olgui sweep` (or olgui-sweep-mpi) asks for.

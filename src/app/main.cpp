@@ -1,6 +1,7 @@
 // olgui: the stationary equilibrium of an overlapping-generations economy,
 // computed from "Parameter.txt" and "germanprod.txt", with the report in
 // "fa1a.txt"; `olgui --help` lists the options.
+#include "app/calibrate_command.hpp"
 #include "app/cli.hpp"
 #include "app/compare_command.hpp"
 #include "app/run_command.hpp"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         std::cout.flush();
         return status;
     }
+    case Command::calibrate:
+        return run_calibrate_command(cl, stdout, std::cerr);
     case Command::transition:
         return run_transition_command(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::sweep: {

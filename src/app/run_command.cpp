@@ -219,6 +219,7 @@ RunOptions run_options(const CommandLine& cl) {
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
     options.settings.threads = run_threads(cl.threads).threads;
     options.strict = cl.strict;
+    options.start_file = cl.start_file;
     for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
     return options;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace olgui {
 
@@ -23,6 +24,7 @@ struct SolveMethod {
     std::optional<double> tolerance; // --tol; none: an exact count of iterations
     int32_t iterations = 0;          // the count, or with a tolerance the most allowed
     Guesses start;                   // the guesses of the first iteration
+    std::string start_document;      // the results document they came from; empty: none
 };
 
 } // namespace olgui

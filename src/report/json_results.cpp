@@ -151,6 +151,7 @@ json solve(const SolveMethod& s) {
           {"lbar", s.start.lbar},
           {"tau", s.start.tau},
           {"wmin", s.start.wmin}}},
+        {"start_document", s.start_document.empty() ? json(nullptr) : json(s.start_document)},
     };
 }
 
@@ -189,6 +190,19 @@ json results_json(const RunView& r, double seconds, const RunRecord& record) {
         {"convergence", convergence(r.record, r.it.q)},
         {"solve", solve(r.inputs.method)},
     };
+}
+
+std::vector<std::string> results_keys() {
+    // Taken from the document itself, so that the list cannot drift from it.
+    const Parameters par;
+    const Grids grid;
+    const RunInputs inputs;
+    const IterationResult it;
+    const ConvergenceRecord record;
+    const json all = results({par, grid, inputs, it, record});
+    std::vector<std::string> keys;
+    for (const auto& item : all.items()) keys.push_back(item.key());
+    return keys;
 }
 
 std::string results_text(const RunView& r, double seconds, const RunRecord& record) {

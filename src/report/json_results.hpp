@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -25,6 +26,9 @@ struct RunRecord {
 
 // seconds: wall time since the start of the run.
 nlohmann::ordered_json results_json(const RunView& r, double seconds, const RunRecord& record = {});
+
+// The keys of the document's `results`, in their order.
+std::vector<std::string> results_keys();
 
 // The document as text. Every number reads back to the same double; a
 // value that is not finite is written as null.

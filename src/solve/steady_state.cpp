@@ -4,6 +4,7 @@
 #include "model/memory.hpp"
 #include "model/startup.hpp"
 #include "report/report.hpp"
+#include "solve/start_document.hpp"
 #include "toolbox/clock.hpp"
 #include "toolbox/input_error.hpp"
 
@@ -82,6 +83,8 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
                                   notices, &profile_bytes);
     if (options.strict && problems > 0)
         throw InputError("--strict: the inputs have the faults above; nothing was computed");
+    std::optional<Guesses> start = options.start;
+    if (!options.start_file.empty()) start = start_from_document(options.start_file, s.par);
     if (observer != nullptr) observer->inputs_read(s.inputs, parameter_bytes, profile_bytes);
     const int32_t planned = options.tolerance ? options.max_iterations : options.iterations;
     s.settings = options.settings;
@@ -89,8 +92,8 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
     s.record.planned = planned;
     check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best));
     s.grid = make_grids(s.par, s.inputs.raw_profile, options.profile_file);
-    start_steady_state(s, planned, options.tolerance.value_or(default_tolerance), options.start);
-    s.inputs.method = {options.update, options.tolerance, planned, s.guesses};
+    start_steady_state(s, planned, options.tolerance.value_or(default_tolerance), start);
+    s.inputs.method = {options.update, options.tolerance, planned, s.guesses, options.start_file};
     GuessUpdate update(options.update);
     RunOutcome outcome;
     if (options.tolerance) {

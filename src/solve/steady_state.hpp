@@ -99,6 +99,10 @@ struct RunOptions {
     Update update = Update::damped;
     // The guesses of the first iteration instead of the built-in ones.
     std::optional<Guesses> start;
+    // A results document whose next guesses are those of the first
+    // iteration (--start); read and checked against the grids once the
+    // parameters are read. Empty: `start`, or the built-in guesses.
+    std::string start_file;
     Settings settings;
 };
 

@@ -119,7 +119,8 @@ std::string failure_message(std::string_view errors) {
     return std::string(own.empty() ? last : own);
 }
 
-pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) {
+pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem,
+                const std::string& start) {
     remove_outputs(s.dir);
     const std::string dir = s.dir.string();
     const std::string threads = std::to_string(setup.threads);
@@ -129,6 +130,7 @@ pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem) 
                                      "--quiet",           "--threads", threads.c_str()};
     for (const std::string& word : choice) argv.push_back(word.c_str());
     for (const char* word : {"--json", files::results}) argv.push_back(word);
+    if (!start.empty()) argv.insert(argv.end(), {"--start", start.c_str()});
     argv.push_back(nullptr);
     const std::string cannot_start = "olgui: cannot start " + setup.olgui + "\n";
 
@@ -246,12 +248,14 @@ PoolSize plan_pool(int cores, std::size_t todo, int jobs, int threads) {
 }
 
 int run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
-             Progress& progress) {
+             Progress& progress, WarmStarts* warm) {
     const BlockedSignals signals;
     Runs runs;
     int stop = 0;
     const Runs::Record record = [&](const Scenario& s, int wait_status) {
         const Status status = record_run(s, wait_status);
+        if (warm != nullptr && (status.exit_status == 0 || status.exit_status == 3))
+            warm->finished(s);
         progress.ended(s.name, status.exit_status, status.message);
     };
     std::size_t next = 0;
@@ -260,7 +264,8 @@ int run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, in
                next < todo.size()) {
             const Scenario* s = todo[next++];
             std::string problem;
-            const pid_t pid = start_run(*s, setup, problem);
+            const pid_t pid =
+                start_run(*s, setup, problem, warm != nullptr ? warm->start_for(*s) : "");
             progress.started();
             if (pid < 0) {
                 write_status(s->dir, status_of(*s, 127, problem));

@@ -6,6 +6,7 @@
 #include "inputs/run_choice.hpp"
 #include "sweep/progress.hpp"
 #include "sweep/scenario_dir.hpp"
+#include "sweep/warm_start.hpp"
 
 #include <cstdint>
 #include <string>
@@ -25,9 +26,11 @@ struct RunSetup {
 // the program's own ("olgui: ..."), without the prefix, or else the last line.
 std::string failure_message(std::string_view errors);
 
-// Clears what an earlier run left and starts the run. Returns the process
-// id, or -1 with `problem` set when it cannot be started.
-pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem);
+// Clears what an earlier run left and starts the run, from the results
+// document `start` when one is named. Returns the process id, or -1 with
+// `problem` set when it cannot be started.
+pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem,
+                const std::string& start = {});
 
 // The status of a run that ended with `wait_status`, as waitpid gives it,
 // written into its folder. A run killed by signal N has status 128 + N.
@@ -56,8 +59,10 @@ PoolSize plan_pool(int cores, std::size_t todo, int jobs, int threads);
 // Runs the scenarios, `jobs` at a time, reporting to `progress`. SIGINT,
 // SIGTERM or SIGHUP stops it: the signal is passed on to the runs, which
 // are waited for, and returned (0 when none came). Should anything fail,
-// the runs under way are stopped before the failure goes on up.
+// the runs under way are stopped before the failure goes on up. With
+// `warm`, each run starts from the nearest scenario finished when it
+// starts, and each that finishes with results is told to it.
 int run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, int jobs,
-             Progress& progress);
+             Progress& progress, WarmStarts* warm = nullptr);
 
 } // namespace olgui::sweep

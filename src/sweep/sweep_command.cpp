@@ -301,8 +301,14 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
                           (todo.empty() ? ""
                                         : ", " + std::to_string(size.jobs) + " at once with " +
                                               std::to_string(size.threads) + " threads each"));
-        const int stop =
-            run_pool(todo, {olgui, size.threads, cl.run_choice()}, size.jobs, progress);
+        std::optional<WarmStarts> warm;
+        if (cl.sweep.warm) {
+            warm.emplace(plan.sweep, plan.scenarios);
+            for (const Scenario& s : plan.scenarios)
+                if (std::find(todo.begin(), todo.end(), &s) == todo.end()) warm->finished(s);
+        }
+        const int stop = run_pool(todo, {olgui, size.threads, cl.run_choice()}, size.jobs, progress,
+                                  warm ? &*warm : nullptr);
         const int status = write_summary(plan, progress, err, cl.quiet);
         if (stop != 0) end_by_signal(stop);
         return status;

@@ -20,7 +20,8 @@ struct SweepOptions {
     int32_t array_limit = 0; // Slurm tasks at once; 0: no limit
     bool submit = false;
     bool collect = false;
-    int32_t task = 0; // run only this scenario, as a Slurm task does; 0: all
+    int32_t task = 0;  // run only this scenario, as a Slurm task does; 0: all
+    bool warm = false; // each run from the nearest finished scenario's results
 };
 
 // A sweep with the options it shares with a single run: where it works,

@@ -26,6 +26,21 @@ void dgesvx_(const char* fact, const char* trans, const Int* n, const Int* nrhs,
 void dpbsv_(const char* uplo, const Int* n, const Int* kd, const Int* nrhs, double* ab,
             const Int* ldab, double* b, const Int* ldb, Int* info, std::size_t uplo_len);
 
+// Solves A X = B by LU with partial pivoting; A is overwritten by its factors.
+void dgesv_(const Int* n, const Int* nrhs, double* a, const Int* lda, Int* ipiv, double* b,
+            const Int* ldb, Int* info);
+
+// The least-squares solution of an overdetermined A X = B by QR; A and B are overwritten.
+void dgels_(const char* trans, const Int* m, const Int* n, const Int* nrhs, double* a,
+            const Int* lda, double* b, const Int* ldb, double* work, const Int* lwork, Int* info,
+            std::size_t trans_len);
+
+// The singular value decomposition A = U S V^T; A is overwritten.
+void dgesvd_(const char* jobu, const char* jobvt, const Int* m, const Int* n, double* a,
+             const Int* lda, double* s, double* u, const Int* ldu, double* vt, const Int* ldvt,
+             double* work, const Int* lwork, Int* info, std::size_t jobu_len,
+             std::size_t jobvt_len);
+
 } // extern "C"
 
 } // namespace olgui::lapack

@@ -15,7 +15,7 @@ namespace {
 
 auto fields(const CommandLine& c) {
     return std::tie(c.dir, c.threads, c.quiet, c.progress, c.iterations, c.json_file, c.tolerance,
-                    c.max_iterations, c.update, c.check_unique);
+                    c.max_iterations, c.update, c.check_unique, c.start_file);
 }
 
 TEST(CommandLine, NoArgumentsMeansTheDefaults) {
@@ -23,9 +23,9 @@ TEST(CommandLine, NoArgumentsMeansTheDefaults) {
     EXPECT_FALSE(p.exit_status);
     EXPECT_EQ(p.command_line.command, Command::run);
     // In the working directory, on all cores, with the progress lines, 20 iterations, no JSON.
-    EXPECT_EQ(fields(p.command_line),
-              std::make_tuple(std::string(), 0, false, false, 20, std::string(),
-                              std::optional<double>(), 500, std::string("damped"), false));
+    EXPECT_EQ(fields(p.command_line), std::make_tuple(std::string(), 0, false, false, 20,
+                                                      std::string(), std::optional<double>(), 500,
+                                                      std::string("damped"), false, std::string()));
 }
 
 TEST(CommandLine, EachOptionSetsItsOwnField) {
@@ -60,6 +60,8 @@ TEST(CommandLine, EachOptionSetsItsOwnField) {
              c.update = "anderson";
          })},
         {{"--update", "damped"}, with([](CommandLine& c) { c.update = "damped"; })},
+        {{"--start", "../done/results.json"},
+         with([](CommandLine& c) { c.start_file = "../done/results.json"; })},
         {{"--tol", "1e-9", "--check-unique"}, with([](CommandLine& c) {
              c.tolerance = 1e-9;
              c.check_unique = true;
@@ -140,14 +142,51 @@ TEST(CommandLine, CompareRefinesOnlyWhenAsked) {
         parse_command_line({"compare", "a", "b", "--refine", "--threads", "0"}), "--threads");
 }
 
+TEST(CommandLine, CalibrateTakesFreeKeysAndTargetsInTheirOrder) {
+    const ParsedCommandLine p = parse_command_line(
+        {"calibrate", "--free", "b=0.95:0.995", "--free", "gam0=0.05:0.3", "--target", "ky=4",
+         "--target", "lbar=0.36", "-o", "out", "--target-tol", "1e-4", "--max-evaluations", "12",
+         "--cold", "--threads", "3", "--quiet"});
+    ASSERT_FALSE(p.exit_status) << p.error;
+    const CommandLine& c = p.command_line;
+    EXPECT_EQ(c.command, Command::calibrate);
+    EXPECT_EQ(c.calibrate.free, (std::vector<std::string>{"b=0.95:0.995", "gam0=0.05:0.3"}));
+    EXPECT_EQ(c.calibrate.targets, (std::vector<std::string>{"ky=4", "lbar=0.36"}));
+    EXPECT_EQ(std::tie(c.calibrate.out, c.calibrate.target_tolerance, c.calibrate.max_evaluations,
+                       c.calibrate.cold, c.threads, c.quiet),
+              std::make_tuple(std::string("out"), 1e-4, 12, true, 3, true));
+    const ParsedCommandLine d =
+        parse_command_line({"calibrate", "--free", "b=0:1", "--target", "r=0.04"});
+    ASSERT_FALSE(d.exit_status) << d.error;
+    EXPECT_EQ(std::tie(d.command_line.calibrate.out, d.command_line.calibrate.target_tolerance,
+                       d.command_line.calibrate.max_evaluations, d.command_line.calibrate.cold),
+              std::make_tuple(std::string(), 1e-5, 40, false));
+    const struct {
+        std::vector<std::string> args;
+        std::string names;
+    } errors[] = {
+        {{"calibrate", "--target", "ky=4"}, "--free"},
+        {{"calibrate", "--free", "b=0:1"}, "--target"},
+        {{"calibrate", "--free", "b=0:1", "--target", "ky=4", "--target-tol", "0"}, "--target-tol"},
+        {{"calibrate", "--free", "b=0:1", "--target", "ky=4", "--max-evaluations", "0"},
+         "--max-evaluations"},
+        {{"--quiet", "calibrate", "--free", "b=0:1", "--target", "ky=4"}, "calibrate"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(::testing::PrintToString(e.args));
+        testing::expect_usage_error(parse_command_line(e.args), e.names);
+    }
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndVersionNamesTheProgram) {
     for (const char* flag : {"--help", "-h"}) {
         const ParsedCommandLine p = parse_command_line({flag});
         EXPECT_EQ(p.exit_status, 0);
         EXPECT_EQ(p.error, "");
-        for (const char* option : {"--version", "-C,--dir", "--threads", "--quiet", "--progress",
-                                   "--iterations", "--tol", "--max-iterations", "--update",
-                                   "--check-unique", "--json", "Exit status", "3 a --tol run"})
+        for (const char* option :
+             {"--version", "-C,--dir", "--threads", "--quiet", "--progress", "--iterations",
+              "--tol", "--max-iterations", "--update", "--check-unique", "--json", "--start",
+              "Exit status", "3 a --tol run"})
             EXPECT_NE(p.output.find(option), std::string::npos) << option;
     }
     const ParsedCommandLine v = parse_command_line({"--version"});

@@ -13,7 +13,7 @@ auto fields(const CommandLine& c) {
     const sweep::SweepOptions& s = c.sweep;
     return std::tie(c.command, c.dir, c.threads, c.quiet, c.iterations, c.tolerance,
                     c.max_iterations, c.update, s.file, s.out, s.jobs, s.force, s.slurm,
-                    s.array_limit, s.submit, s.collect, s.task);
+                    s.array_limit, s.submit, s.collect, s.task, s.warm);
 }
 
 CommandLine sweep_of(std::function<void(CommandLine&)> change) {
@@ -54,6 +54,10 @@ TEST(SweepCommandLine, EachOptionSetsItsOwnField) {
              c.update = "anderson";
          })},
         {{"--collect"}, sweep_of([](CommandLine& c) { c.sweep.collect = true; })},
+        {{"--tol", "1e-8", "--warm"}, sweep_of([](CommandLine& c) {
+             c.tolerance = 1e-8;
+             c.sweep.warm = true;
+         })},
         {{"--task", "2"}, sweep_of([](CommandLine& c) { c.sweep.task = 2; })},
         {{"-C", "/"}, sweep_of([](CommandLine& c) { c.dir = "/"; })},
     };
@@ -97,6 +101,9 @@ TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
         {{"sweep", "s.txt", "-o", "out", "--slurm", "--collect"}, "--collect"},
         {{"sweep", "s.txt", "-o", "out", "--slurm", "-j", "2"}, "--slurm"},
         {{"sweep", "s.txt", "-o", "out", "--task", "2", "--collect"}, "--task"},
+        {{"sweep", "s.txt", "-o", "out", "--warm"}, "--tol"},
+        {{"sweep", "s.txt", "-o", "out", "--tol", "1e-6", "--warm", "--slurm"}, "--slurm"},
+        {{"sweep", "s.txt", "-o", "out", "--tol", "1e-6", "--warm", "--task", "2"}, "--warm"},
         {{"sweep", "a.txt", "b.txt", "-o", "out"}, "b.txt"},
         {{"--threads", "2", "sweep", "s.txt", "-o", "out"}, "after the word sweep"},
         {{"--json", "r.json", "sweep", "s.txt", "-o", "out"}, "after the word sweep"},
@@ -135,7 +142,7 @@ TEST(SweepCommandLine, TheMpiProgramTakesTheSharedOptionsOnly) {
                   c.sweep.force = true;
                   c.quiet = true;
               })));
-    for (const char* option : {"-j", "--slurm", "--collect", "--task"}) {
+    for (const char* option : {"-j", "--slurm", "--collect", "--task", "--warm"}) {
         const ParsedCommandLine bad = parse_mpi_sweep_command_line({"s.txt", "-o", "out", option});
         EXPECT_EQ(bad.exit_status, 2) << option;
         EXPECT_NE(bad.error.find("(see olgui-sweep-mpi --help)"), std::string::npos) << bad.error;

@@ -317,5 +317,48 @@ TEST_F(SweepLocal, ARunToAToleranceIsPassedOnAndIdentifiesTheScenario) {
     EXPECT_TRUE(contains(r.err, "all 4 scenarios finished before")) << r.err;
 }
 
+// With --warm each run starts from the results of the nearest scenario
+// finished before it, of the same grid only, and ends where a run from the
+// start values ends, to the tolerance; the start changes nothing that
+// identifies the scenario, so a cold sweep's runs count as finished.
+TEST_F(SweepLocal, AWarmSweepStartsEachRunFromTheNearestFinishedScenarioOfItsGrid) {
+    iterations = "";
+    const fs::path file =
+        write("sweep.txt", std::string("base = ") + base_name + "\ntheta = 0.5, 0.6\nnl = 4, 5\n");
+    const fs::path cold = root.path() / "cold", warm = root.path() / "warm";
+    const std::vector<std::string> tol = {"--tol", "1e-6", "-j", "1"};
+    ASSERT_EQ(sweep(file, cold, tol).status, 0);
+    std::vector<std::string> warmly = tol;
+    warmly.push_back("--warm");
+    const RunResult r = sweep(file, warm, warmly);
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Scenarios 1 and 2 have no finished one of their grid before them.
+    const char* from[] = {nullptr, nullptr, "0001", "0002"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string name = "000" + std::to_string(i + 1);
+        const json doc = json::parse(read_file(warm / name / "results.json"));
+        const json solved_cold = json::parse(read_file(cold / name / "results.json"));
+        if (from[i] == nullptr) {
+            EXPECT_TRUE(doc["solve"]["start_document"].is_null());
+            EXPECT_EQ(doc["results"], solved_cold["results"]);
+            continue;
+        }
+        const fs::path start = warm / from[i] / "results.json";
+        EXPECT_EQ(doc["solve"]["start_document"], start.string());
+        const json before = json::parse(read_file(start));
+        for (const char* key : {"kbar", "nbar", "lbar", "tau", "wmin"})
+            EXPECT_EQ(doc["solve"]["start"][key], before["results"][key]) << key;
+        EXPECT_TRUE(doc["convergence"]["converged"].get<bool>());
+        for (const char* key : {"r", "ky", "tau", "lbar"})
+            EXPECT_NEAR(doc["results"][key].get<double>() /
+                            solved_cold["results"][key].get<double>(),
+                        1, 1e-5)
+                << key;
+        EXPECT_EQ(doc["fingerprint"], solved_cold["fingerprint"]);
+    }
+    EXPECT_TRUE(contains(sweep(file, cold, warmly).err, "all 4 scenarios finished before"));
+}
+
 } // namespace
 } // namespace olgui::testing

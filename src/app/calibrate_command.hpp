@@ -1,0 +1,18 @@
+// Carries out olgui calibrate: the search, its progress on standard
+// error, the calibrated folder OUT with the final run's report and
+// results, calibration.json, the fit table on standard output, and the
+// exit status.
+#pragma once
+
+#include "app/cli.hpp"
+
+#include <cstdio>
+#include <ostream>
+
+namespace olgui {
+
+// 0 when every target is met, 1 when a solve stopped, 2 on bad input, 3
+// when a target is not met (OUT then holds the closest point).
+int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& err);
+
+} // namespace olgui

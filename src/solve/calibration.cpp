@@ -1,0 +1,269 @@
+#include "solve/calibration.hpp"
+
+#include "inputs/parameter_keys.hpp"
+#include "inputs/parameter_set.hpp"
+#include "inputs/scenario.hpp"
+#include "model/startup.hpp"
+#include "report/json_results.hpp"
+#include "solve/calibration_search.hpp"
+#include "solve/steady_state.hpp"
+#include "toolbox/conditioning.hpp"
+#include "toolbox/input_error.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+namespace olgui {
+
+namespace {
+
+// The shortest text that reads back to the same double, so that the run
+// solves the value the search asked for.
+std::string exact(double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+double distance(const CalibrationOptions& o, const std::vector<double>& a,
+                const std::vector<double>& b) {
+    double d = 0;
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        const double t = (a[j] - b[j]) / (o.free[j].upper - o.free[j].lower);
+        d += t * t;
+    }
+    return std::sqrt(d);
+}
+
+// The first evaluation that met the targets, else the first of the
+// smallest distance from meeting them.
+std::size_t closest(const std::vector<Evaluation>& evaluations, double tolerance) {
+    auto rank = [tolerance](const Evaluation& e) {
+        const double d = e.distance();
+        const bool met = e.steady && e.largest_error() <= tolerance;
+        return std::pair{met ? 0 : 1, std::isnan(d) ? INFINITY : d};
+    };
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < evaluations.size(); ++i)
+        if (rank(evaluations[i]) < rank(evaluations[best])) best = i;
+    return best;
+}
+
+// The finding about free keys that move the targets alike, and the keys.
+void judge_condition(const CalibrationOptions& o, CalibrationSummary& s,
+                     CalibrationObserver* observer) {
+    const std::size_t n = o.free.size();
+    const std::vector<double>& d = s.differenced;
+    if (n < 2 || d.size() != n * n) return;
+    if (!std::all_of(d.begin(), d.end(), [](double v) { return std::isfinite(v); })) return;
+    const Conditioning c = column_conditioning(n, d);
+    s.condition = c.condition;
+    if (!(c.condition > alike_condition)) return;
+    std::vector<std::size_t> order(n);
+    for (std::size_t j = 0; j < n; ++j) order[j] = j;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::abs(c.weakest[a]) > std::abs(c.weakest[b]);
+    });
+    std::string names;
+    for (const std::size_t j : order) {
+        if (std::abs(c.weakest[j]) < 0.2) break;
+        s.alike.push_back(o.free[j].key);
+        names += (names.empty()                   ? ""
+                  : s.alike.size() == 2 && n == 2 ? " and "
+                                                  : ", ") +
+                 o.free[j].key;
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  " move the targets in nearly the same direction (condition number %.3g of the "
+                  "Jacobian with its columns scaled to length 1)",
+                  c.condition);
+    const std::string line = names + buf +
+                             ": the targets can hardly tell them apart; fix one of them, or "
+                             "choose a target that one moves and the other does not";
+    if (observer != nullptr) observer->finding(line);
+}
+
+} // namespace
+
+double Evaluation::largest_error() const {
+    double r = 0;
+    for (const double e : errors) {
+        if (std::isnan(e)) return e;
+        r = std::max(r, std::abs(e));
+    }
+    return r;
+}
+
+double Evaluation::distance() const {
+    const double e = largest_error();
+    return std::isnan(e) || std::isnan(gap) ? std::nan("") : std::max(e, std::abs(gap));
+}
+
+const char* end_name(CalibrationEnd end) {
+    switch (end) {
+    case CalibrationEnd::met:
+        return "met";
+    case CalibrationEnd::bound:
+        return "bound";
+    case CalibrationEnd::noise_floor:
+        return "noise_floor";
+    case CalibrationEnd::evaluations:
+        return "evaluations";
+    case CalibrationEnd::singular:
+        return "singular";
+    case CalibrationEnd::not_reproduced:
+        return "not_reproduced";
+    case CalibrationEnd::failed:
+        break;
+    }
+    return "failed";
+}
+
+double target_error(double reached, double wanted) {
+    return wanted != 0 ? reached / wanted - 1 : reached - wanted;
+}
+
+void check_calibration(const CalibrationOptions& o, int32_t scen) {
+    if (o.free.empty()) throw InputError("calibrate: give at least one --free KEY=LO:HI");
+    for (std::size_t j = 0; j < o.free.size(); ++j) {
+        const FreeKey& f = o.free[j];
+        const std::optional<std::size_t> index = key_index(f.key);
+        if (!index) {
+            const std::string_view near = nearest_key(f.key);
+            throw InputError("--free " + f.key + ": no key of Parameter.txt" +
+                             (near.empty() ? "" : " (did you mean " + std::string(near) + "?)"));
+        }
+        if (parameter_keys[*index].kind == KeyKind::integer)
+            throw InputError("--free " + f.key + ": " + f.key +
+                             " is a whole number (a grid size or the scenario) and cannot be "
+                             "calibrated");
+        if (parameter_keys[*index].above_scenario_1 && !reads_scenario_keys(scen))
+            throw InputError("--free " + f.key + ": scenario " + std::to_string(scen) +
+                             " does not read " + f.key);
+        if (!(std::isfinite(f.lower) && std::isfinite(f.upper) && f.lower < f.upper))
+            throw InputError("--free " + f.key +
+                             ": the bracket LO:HI must hold two numbers "
+                             "with LO below HI");
+        for (std::size_t k = 0; k < j; ++k)
+            if (o.free[k].key == f.key) throw InputError("--free " + f.key + ": given twice");
+    }
+    const std::vector<std::string> names = results_keys();
+    for (std::size_t i = 0; i < o.targets.size(); ++i) {
+        const Target& t = o.targets[i];
+        if (std::find(names.begin(), names.end(), t.name) == names.end()) {
+            std::string list;
+            for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+            throw InputError("--target " + t.name + ": no key of the results (" + list + ")");
+        }
+        if (!std::isfinite(t.wanted))
+            throw InputError("--target " + t.name + ": the value must be a number");
+        for (std::size_t k = 0; k < i; ++k)
+            if (o.targets[k].name == t.name)
+                throw InputError("--target " + t.name + ": given twice");
+    }
+    if (o.targets.size() != o.free.size())
+        throw InputError("calibrate: " + std::to_string(o.free.size()) + " free key" +
+                         (o.free.size() > 1 ? "s" : "") + " need as many targets, not " +
+                         std::to_string(o.targets.size()));
+    if (!(o.target_tolerance > 0)) throw InputError("--target-tol: a positive number");
+    if (o.max_evaluations < 1) throw InputError("--max-evaluations: at least 1");
+}
+
+namespace calibration {
+
+std::string key_value(const std::string& key, double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s = %.10g", key.c_str(), value);
+    return buf;
+}
+
+const Evaluation& Evaluator::operator()(const std::vector<double>& x) {
+    const auto start = std::chrono::steady_clock::now();
+    Evaluation e;
+    e.free = x;
+    RunOptions r;
+    r.parameter_file = o_.parameter_file;
+    r.profile_file = o_.profile_file;
+    r.report_file.clear();
+    r.tolerance = steady_tolerance(o_);
+    r.update = Update::anderson;
+    r.settings = o_.settings;
+    for (std::size_t j = 0; j < x.size(); ++j) r.overrides.push_back({o_.free[j].key, exact(x[j])});
+    std::vector<Evaluation>& done = summary_.evaluations;
+    if (o_.warm) {
+        // Of the evaluations whose steady state ran to its end (one that
+        // stopped leaves no guesses), the nearest.
+        const Evaluation* nearest = nullptr;
+        for (const Evaluation& d : done)
+            if (!std::isnan(d.gap) &&
+                (nearest == nullptr || distance(o_, x, d.free) < distance(o_, x, nearest->free)))
+                nearest = &d;
+        if (nearest != nullptr) {
+            r.start = nearest->next;
+            e.started_from = std::size_t(nearest - done.data()) + 1;
+        }
+    }
+    SteadyState s;
+    Console quiet(nullptr);
+    std::ostringstream notices; // said once, before the search
+    e.reached.assign(o_.targets.size(), std::nan(""));
+    e.errors = e.reached;
+    e.gap = std::nan("");
+    try {
+        const RunOutcome outcome = run(s, r, quiet, notices);
+        const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
+        for (std::size_t i = 0; i < o_.targets.size(); ++i) {
+            const auto& v = results[o_.targets[i].name];
+            if (v.is_number()) e.reached[i] = v.get<double>();
+            e.errors[i] = target_error(e.reached[i], o_.targets[i].wanted);
+        }
+        e.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
+        e.steady = outcome.end == RunEnd::converged;
+        e.iterations = s.record.iterations_run();
+        e.next = s.result.next;
+    } catch (const RunStopped&) {
+        // The equilibrium became undefined: no number, and no start for others.
+        e.iterations = s.record.iterations_run();
+    }
+    e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done.push_back(std::move(e));
+    summary_.best = closest(done, o_.target_tolerance);
+    if (observer_ != nullptr) observer_->evaluation_done(summary_, done.back());
+    return done.back();
+}
+
+bool Evaluator::meets(const Evaluation& e) const {
+    return e.steady && e.largest_error() <= o_.target_tolerance;
+}
+
+} // namespace calibration
+
+CalibrationSummary calibrate(const CalibrationOptions& o, std::ostream& notices,
+                             CalibrationObserver* observer) {
+    Parameters p;
+    ParameterSet read;
+    ParameterRequest request;
+    request.file = o.parameter_file;
+    read_parameters(p, read, request, notices);
+    check_calibration(o, p.scen);
+    CalibrationSummary summary;
+    calibration::Evaluator evaluate(o, summary, observer);
+    if (o.free.size() == 1) {
+        calibration::search_one_key(evaluate, o, summary);
+    } else {
+        // From the file's values where they lie in their brackets.
+        std::vector<double> start;
+        for (const FreeKey& f : o.free) {
+            const double v = read[f.key].value;
+            start.push_back(v >= f.lower && v <= f.upper ? v : 0.5 * (f.lower + f.upper));
+        }
+        calibration::search_keys(evaluate, o, summary, start);
+    }
+    judge_condition(o, summary, observer);
+    return summary;
+}
+
+} // namespace olgui

@@ -1,0 +1,128 @@
+// Calibration to targets: the values of some keys of Parameter.txt, each
+// inside a bracket, at which the steady state's results hit given values.
+// Every evaluation is a steady state solved in this process to a
+// tolerance tighter than the targets', from the guesses of the nearest
+// evaluation made so far; one key is searched by Brent's method in its
+// bracket, several by Newton steps with difference Jacobians and Broyden
+// updates in their box. docs/model.md states the method.
+#pragma once
+
+#include "model/prices.hpp"
+#include "model/settings.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace olgui {
+
+struct FreeKey {
+    std::string key;
+    double lower = 0, upper = 0;
+};
+
+// A key of the results document's `results`, and the value it should take.
+struct Target {
+    std::string name;
+    double wanted = 0;
+};
+
+struct CalibrationOptions {
+    std::string parameter_file = "Parameter.txt";
+    std::string profile_file = "germanprod.txt";
+    std::vector<FreeKey> free;
+    std::vector<Target> targets;
+    double target_tolerance = 1e-5; // on every target's error
+    int32_t max_evaluations = 40;   // steady states of the search
+    bool warm = true;               // each from the nearest evaluation's guesses
+    Settings settings;
+};
+
+// The tolerance of every evaluation's steady state.
+inline double steady_tolerance(const CalibrationOptions& o) {
+    return o.target_tolerance / 100;
+}
+
+// One steady state of the search.
+struct Evaluation {
+    std::vector<double> free;     // the free keys' values, in the order given
+    std::vector<double> reached;  // the targets' values there; NaN where undefined
+    std::vector<double> errors;   // relative to the wanted values (absolute where one is 0)
+    double gap = 0;               // of the iteration the steady state reports
+    bool steady = false;          // the steady state met its tolerance
+    int32_t iterations = 0;       // outer iterations run
+    std::size_t started_from = 0; // the evaluation (from 1) whose guesses it started from; 0: none
+    double seconds = 0;
+    Guesses next; // the guesses its run would use next
+
+    // The largest abs(error); NaN when one is.
+    double largest_error() const;
+    // How far it is from meeting the targets: its largest error, or its
+    // gap where that is larger, since a steady state that misses its
+    // tolerance holds values about that far from an equilibrium's.
+    double distance() const;
+};
+
+enum class CalibrationEnd {
+    met,         // an evaluation met every target
+    bound,       // a target lies beyond a bracket
+    noise_floor, // the targets move in steps coarser than the tolerance where they would be met
+    evaluations, // --max-evaluations ran out
+    singular,    // the free keys cannot move the targets independently
+    failed,      // an evaluation's steady state gave no number
+    // The search met the targets, but the steady state there solved from
+    // the built-in start values is another fixed point that does not.
+    not_reproduced,
+};
+
+const char* end_name(CalibrationEnd end);
+
+struct CalibrationSummary {
+    CalibrationEnd end = CalibrationEnd::evaluations;
+    std::string finding; // why it ended, unless every target was met
+    std::vector<Evaluation> evaluations;
+    std::size_t best = 0; // the first that met the targets, else the first of least distance()
+    // d error_i / d free_j at the end, row by row, and how it was found.
+    std::vector<double> jacobian;
+    std::string jacobian_from;
+    // Of the last Jacobian formed by differences (Broyden's updates drift
+    // from the true one), with its columns scaled to length 1.
+    std::vector<double> differenced;
+    double condition = std::numeric_limits<double>::quiet_NaN();
+    std::vector<std::string> alike; // the free keys that move the targets alike, if any
+
+    const Evaluation& closest() const { return evaluations.at(best); }
+};
+
+// Told of each evaluation as it is made, and of findings as they arise.
+class CalibrationObserver {
+  public:
+    virtual void evaluation_done(const CalibrationSummary&, const Evaluation&) {}
+    virtual void finding(const std::string& /*line*/) {}
+
+  protected:
+    ~CalibrationObserver() = default;
+};
+
+// The condition number above which two free keys are said to move the
+// targets in nearly the same direction (an angle below about 5.7 degrees).
+constexpr double alike_condition = 20;
+
+// Throws InputError for a free key that is no key, a grid size or scen,
+// a key the scenario does not read (`scen`), a repeated key, a bracket
+// that holds no number, a target that is no key of `results`, or a
+// number of targets other than that of free keys.
+void check_calibration(const CalibrationOptions& o, int32_t scen);
+
+// The search. Reads the inputs once first (InputError as a run throws
+// it); the notices about them go to `notices` once. Writes nothing.
+CalibrationSummary calibrate(const CalibrationOptions& o, std::ostream& notices,
+                             CalibrationObserver* observer = nullptr);
+
+// The error of a reached value against a wanted one.
+double target_error(double reached, double wanted);
+
+} // namespace olgui

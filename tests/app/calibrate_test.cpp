@@ -1,0 +1,212 @@
+// olgui calibrate on the small case: what a calibrated folder must
+// satisfy (a run there reproduces the targets, its Parameter.txt differs
+// from the input in the free keys' lines alone, the input folder is left
+// as it was), the ending of a target beyond its bracket, and the
+// refusals made before anything is solved.
+#include "end_to_end.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace olgui {
+namespace {
+
+using namespace olgui::testing;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// A loose tolerance: the small grid's noise floor is coarse.
+const std::vector<std::string> loose = {"--target-tol", "1e-3", "--threads", "2"};
+
+std::vector<std::string> calibrate(std::vector<std::string> args) {
+    args.insert(args.begin(), "calibrate");
+    args.insert(args.end(), loose.begin(), loose.end());
+    return args;
+}
+
+std::vector<std::string> lines_of(const fs::path& file) {
+    return split_lines(read_file(file));
+}
+
+// The folder's files and their bytes, OUT's aside.
+std::map<std::string, std::string> contents(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) out[e.path().filename().string()] = read_file(e.path());
+    return out;
+}
+
+// What a converged calibration must hold, whatever the search did.
+void expect_calibrated(const fs::path& input, const fs::path& out, const json& free_values,
+                       const std::vector<std::pair<std::string, double>>& targets) {
+    const json doc = json::parse(read_file(out / "calibration.json"));
+    EXPECT_TRUE(doc["converged"].get<bool>());
+    EXPECT_EQ(doc["end"], "met");
+    // Parameter.txt differs from the input only in the free keys' lines,
+    // each holding the value found, to the bit.
+    const std::vector<std::string> in = lines_of(input / "Parameter.txt");
+    const std::vector<std::string> cal = lines_of(out / "Parameter.txt");
+    ASSERT_EQ(in.size(), cal.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == cal[i]) continue;
+        ++changed;
+        const std::string key = cal[i].substr(0, cal[i].find('='));
+        ASSERT_TRUE(free_values.contains(key)) << cal[i];
+        EXPECT_EQ(std::stod(cal[i].substr(key.size() + 1)), free_values[key].get<double>());
+    }
+    EXPECT_EQ(changed, int(free_values.size()));
+    EXPECT_EQ(read_file(out / "germanprod.txt"), read_file(input / "germanprod.txt"));
+    // A run to the evaluations' tolerance in OUT reproduces the targets,
+    // and the results the calibration left there to the bit.
+    const std::vector<std::string> report = lines_of(out / "fa1a.txt");
+    const double tol = doc["steady_state_tolerance"].get<double>();
+    const RunResult r = run_olgui(
+        out, {"--quiet", "--tol", json(tol).dump(), "--update", "anderson", "--json", "again.json"},
+        two_threads);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json again = json::parse(read_file(out / "again.json"));
+    const json left = json::parse(read_file(out / "results.json"));
+    EXPECT_EQ(again["results"], left["results"]);
+    EXPECT_EQ(again["fingerprint"], left["fingerprint"]);
+    for (const auto& [name, wanted] : targets)
+        EXPECT_LE(std::abs(again["results"][name].get<double>() / wanted - 1),
+                  doc["target_tolerance"].get<double>())
+            << name;
+    // The report too, below its clock lines.
+    const std::vector<std::string> rerun = lines_of(out / "fa1a.txt");
+    ASSERT_EQ(rerun.size(), report.size());
+    EXPECT_TRUE(std::equal(report.begin() + 2, report.end(), rerun.begin() + 2));
+}
+
+TEST(Calibrate, OneKeyMeetsItsTargetAndTheFolderReproducesIt) {
+    ScratchDir dir;
+    copy_case("small", dir.path());
+    const auto before = contents(dir.path());
+    const RunResult r =
+        run_olgui(dir.path(), calibrate({"--free", "b=0.97:0.995", "--target", "ky=4.3"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(contents(dir.path()), before); // the input folder as it was
+    const fs::path out = dir.path() / "calibrated";
+    const json doc = json::parse(read_file(out / "calibration.json"));
+    expect_calibrated(dir.path(), out, {{"b", doc["free"][0]["value"]}}, {{"ky", 4.3}});
+    // The fit table on standard output.
+    EXPECT_NE(r.out.find("ky         4.3"), std::string::npos) << r.out;
+    // Every evaluation recorded, and the search stayed inside the bracket.
+    EXPECT_EQ(doc["evaluations"].size(), doc["evaluations_run"].get<std::size_t>());
+    for (const json& e : doc["evaluations"]) {
+        EXPECT_GE(e["free"][0].get<double>(), 0.97);
+        EXPECT_LE(e["free"][0].get<double>(), 0.995);
+    }
+}
+
+TEST(Calibrate, TwoKeysMeetTwoTargets) {
+    ScratchDir dir;
+    copy_case("small", dir.path());
+    const fs::path out = dir.path() / "two";
+    const RunResult r = run_olgui(
+        dir.path(), calibrate({"--free", "b=0.97:0.995", "--free", "gam0=0.05:0.3", "--target",
+                               "ky=4.3", "--target", "lbar=0.37", "-o", "two"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json doc = json::parse(read_file(out / "calibration.json"));
+    expect_calibrated(dir.path(), out,
+                      {{"b", doc["free"][0]["value"]}, {"gam0", doc["free"][1]["value"]}},
+                      {{"ky", 4.3}, {"lbar", 0.37}});
+    EXPECT_EQ(doc["jacobian"]["values"].size(), 2u);
+}
+
+// k/y = 4.3 needs b near 0.982: the bracket below it cannot reach it, and
+// the closest point, its upper end, is written all the same.
+TEST(Calibrate, ATargetBeyondTheBracketNamesTheBoundThatBinds) {
+    ScratchDir dir;
+    copy_case("small", dir.path());
+    const RunResult r =
+        run_olgui(dir.path(), calibrate({"--free", "b=0.97:0.975", "--target", "ky=4.3"}));
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("the upper bound binds"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("b = 0.975"), std::string::npos) << r.err;
+    const json doc = json::parse(read_file(dir.path() / "calibrated" / "calibration.json"));
+    EXPECT_FALSE(doc["converged"].get<bool>());
+    EXPECT_EQ(doc["end"], "bound");
+    EXPECT_EQ(doc["free"][0]["value"], 0.975);
+    EXPECT_EQ(doc["evaluations_run"], 2);
+    EXPECT_TRUE(fs::exists(dir.path() / "calibrated" / "fa1a.txt"));
+}
+
+// The weight and the curvature of leisure both move hours, and k/y and
+// hours with them, in nearly the same direction: said on standard error,
+// naming both, from the first Jacobian.
+TEST(Calibrate, TwoKeysThatMoveTheTargetsAlikeAreNamed) {
+    ScratchDir dir;
+    const fs::path example = fs::path(OLGUI_TEST_DATA) / ".." / ".." / "examples" / "baseline";
+    for (const char* file : {"Parameter.txt", "germanprod.txt"})
+        fs::copy_file(example / file, dir.path() / file);
+    const RunResult r =
+        run_olgui(dir.path(), {"calibrate", "--free", "gam0=0.05:0.3", "--free", "gam1=5:15",
+                               "--target", "ky=4.0", "--target", "lbar=0.36", "--max-evaluations",
+                               "3", "--threads", "2", "--quiet"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("olgui calibrate: gam0 and gam1 move the targets in nearly the same "
+                         "direction (condition number 44"),
+              std::string::npos)
+        << r.err;
+    const json doc = json::parse(read_file(dir.path() / "calibrated" / "calibration.json"));
+    EXPECT_EQ(doc["end"], "evaluations");
+    EXPECT_EQ(doc["jacobian"]["alike"], json({"gam0", "gam1"}));
+    EXPECT_GT(doc["jacobian"]["condition_number"].get<double>(), 20);
+}
+
+TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {"unknown target",
+         {"--free", "b=0.97:0.995", "--target", "k/y=4.3"},
+         "--target k/y: no key of the results (r, w, ky,"},
+        {"unknown key", {"--free", "gamm0=0.05:0.3", "--target", "ky=4.3"}, "did you mean gam0?"},
+        {"grid size", {"--free", "nk=20:40", "--target", "ky=4.3"}, "is a whole number"},
+        {"not read in scenario 1",
+         {"--free", "r0=0.01:0.05", "--target", "ky=4.3"},
+         "scenario 1 does not read r0"},
+        {"empty bracket", {"--free", "b=0.99:0.97", "--target", "ky=4.3"}, "LO below HI"},
+        {"no bracket", {"--free", "b=0.99", "--target", "ky=4.3"}, "give KEY=LO:HI"},
+        {"fewer targets",
+         {"--free", "b=0.97:0.995", "--free", "gam0=0.05:0.3", "--target", "ky=4.3"},
+         "2 free keys need as many targets, not 1"},
+        {"key twice",
+         {"--free", "b=0.97:0.99", "--free", "b=0.98:0.995", "--target", "ky=4.3", "--target",
+          "r=0.04"},
+         "--free b: given twice"},
+        {"out is the input",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "."},
+         "is the input folder"},
+        {"out holds other files",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "other"},
+         "holds notes.txt, which is no file of a calibration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        copy_case("small", dir.path());
+        fs::create_directory(dir.path() / "other");
+        std::ofstream(dir.path() / "other" / "notes.txt") << "mine\n";
+        const auto before = contents(dir.path());
+        const RunResult r = run_olgui(dir.path(), calibrate(c.args));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir.path() / "calibrated"));
+        EXPECT_EQ(contents(dir.path()), before);
+    }
+}
+
+} // namespace
+} // namespace olgui
