@@ -10,6 +10,7 @@
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/clock.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
@@ -192,7 +193,15 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     const RunOutcome outcome = run(s, r, quiet, notices, &fingerprint);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    write_results((out / results_file).string(), s.view(), seconds0 + elapsed);
+    // The run has ended, and its report lies beside the document.
+    RunRecord ended;
+    ended.complete = true;
+    const FileText report = read_text_file((out / report_file).string());
+    if (report.status == FileStatus::ok) {
+        ended.report_file = report_file;
+        ended.report_digest = digest_of(report.text);
+    }
+    write_results((out / results_file).string(), s.view(), seconds0 + elapsed, ended);
 
     FinalRun f;
     const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];

@@ -4,6 +4,7 @@
 // as it was), the ending of a target beyond its bracket, and the
 // refusals made before anything is solved.
 #include "end_to_end.hpp"
+#include "toolbox/digest.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -66,13 +67,18 @@ void expect_calibrated(const fs::path& input, const fs::path& out, const json& f
     // A run to the evaluations' tolerance in OUT reproduces the targets,
     // and the results the calibration left there to the bit.
     const std::vector<std::string> report = lines_of(out / "fa1a.txt");
+    // The results document is that of a run that ended, and names its report.
+    const json left = json::parse(read_file(out / "results.json"));
+    EXPECT_TRUE(left["complete"].get<bool>());
+    ASSERT_TRUE(left["report"].is_object()) << left["report"];
+    EXPECT_EQ(left["report"]["file"], "fa1a.txt");
+    EXPECT_EQ(left["report"]["digest"], digest_of(read_file(out / "fa1a.txt")));
     const double tol = doc["steady_state_tolerance"].get<double>();
     const RunResult r = run_olgui(
         out, {"--quiet", "--tol", json(tol).dump(), "--update", "anderson", "--json", "again.json"},
         two_threads);
     ASSERT_EQ(r.status, 0) << r.err;
     const json again = json::parse(read_file(out / "again.json"));
-    const json left = json::parse(read_file(out / "results.json"));
     EXPECT_EQ(again["results"], left["results"]);
     EXPECT_EQ(again["fingerprint"], left["fingerprint"]);
     for (const auto& [name, wanted] : targets)
