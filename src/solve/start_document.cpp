@@ -27,7 +27,7 @@ std::string shown(double v) {
 
 double field_value(const Parameters& p, std::string_view key) {
     for (const ParameterField& f : parameter_fields)
-        if (f.key == key) return f.integer ? double(p.*f.integer) : p.*f.real;
+        if (f.key == key) return f.of(p);
     return std::nan("");
 }
 
