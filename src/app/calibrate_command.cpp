@@ -10,7 +10,6 @@
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/clock.hpp"
-#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
@@ -194,14 +193,8 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The run has ended, and its report lies beside the document.
-    RunRecord ended;
-    ended.complete = true;
-    const FileText report = read_text_file((out / report_file).string());
-    if (report.status == FileStatus::ok) {
-        ended.report_file = report_file;
-        ended.report_digest = digest_of(report.text);
-    }
-    write_results((out / results_file).string(), s.view(), seconds0 + elapsed, ended);
+    write_results((out / results_file).string(), s.view(), seconds0 + elapsed,
+                  record_of_report((out / report_file).string(), report_file, true));
 
     FinalRun f;
     const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];

@@ -3,7 +3,9 @@
 #include "inputs/scenario.hpp"
 #include "report/head_figures.hpp"
 #include "report/json_inputs.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 #include "toolbox/version.hpp"
 
 #include <vector>
@@ -188,6 +190,17 @@ std::vector<std::string> results_keys() {
     std::vector<std::string> keys;
     for (const auto& item : all.items()) keys.push_back(item.key());
     return keys;
+}
+
+RunRecord record_of_report(const std::string& report_path, const std::string& report_name,
+                           bool complete) {
+    const FileText report = read_text_file(report_path);
+    RunRecord record;
+    record.complete = complete;
+    if (report.status != FileStatus::ok) return record;
+    record.report_file = report_name;
+    record.report_digest = digest_of(report.text);
+    return record;
 }
 
 std::string results_text(const RunView& r, double seconds, const RunRecord& record) {
