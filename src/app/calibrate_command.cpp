@@ -151,8 +151,11 @@ class FinalInputs final : public RunObserver {
     explicit FinalInputs(double tolerance) : tolerance_(tolerance) {}
     void inputs_read(RunInputs& inputs, std::string_view parameters,
                      std::string_view profile) override {
-        const RunChoice choice{20, tolerance_, 500, "anderson"};
-        inputs.fingerprint = fingerprint(parameters, profile, 20, fingerprint_options(choice));
+        RunChoice choice; // the command's defaults otherwise
+        choice.tolerance = tolerance_;
+        choice.update = "anderson";
+        inputs.fingerprint =
+            fingerprint(parameters, profile, choice.iterations, fingerprint_options(choice));
     }
 
   private:
