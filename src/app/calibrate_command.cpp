@@ -11,6 +11,7 @@
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/clock.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/number_text.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -33,11 +34,6 @@ constexpr const char* profile_file = "germanprod.txt";
 constexpr const char* report_file = "fa1a.txt";
 constexpr const char* results_file = "results.json";
 constexpr const char* document_file = "calibration.json";
-
-std::string shortest(double v) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
 
 double number_of(const std::string& text, const std::string& option, const std::string& form) {
     double v = 0;
@@ -174,7 +170,7 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     std::vector<std::string> keys, values;
     for (std::size_t j = 0; j < o.free.size(); ++j) {
         keys.push_back(o.free[j].key);
-        values.push_back(shortest(best.free[j]));
+        values.push_back(shortest_text(best.free[j]));
     }
     replace_file((out / parameter_file).string(),
                  sweep::override_parameters(base.text, keys, values));
