@@ -1,7 +1,6 @@
 #include "app/calibrate_command.hpp"
 
 #include "app/calibration_document.hpp"
-#include "app/thread_count.hpp"
 #include "inputs/exit_status.hpp"
 #include "inputs/fingerprint.hpp"
 #include "inputs/run_choice.hpp"
@@ -236,7 +235,7 @@ CalibrationOptions calibration_options(const CommandLine& cl) {
     o.target_tolerance = cl.calibrate.target_tolerance;
     o.max_evaluations = cl.calibrate.max_evaluations;
     o.warm = !cl.calibrate.cold;
-    o.settings.threads = run_threads(cl.threads).threads;
+    o.settings.threads = cl.threads;
     return o;
 }
 
@@ -265,7 +264,6 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
             out_dir.is_relative() && !cl.dir.empty() ? fs::path(cl.dir) / out_dir : out_dir;
         const CalibrationOptions o = calibration_options(cl);
         check_out(out_dir);
-        err << run_threads(cl.threads).warning;
         SearchProgress progress(o, err, cl.quiet);
         CalibrationSummary summary = calibrate(o, err, &progress);
         make_out(out_dir);

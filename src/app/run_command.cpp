@@ -2,7 +2,6 @@
 
 #include "app/run_signals.hpp"
 #include "app/status_line.hpp"
-#include "app/thread_count.hpp"
 #include "app/unique_check.hpp"
 #include "equilibrium/grid_end.hpp"
 #include "inputs/exit_status.hpp"
@@ -204,7 +203,7 @@ RunOptions run_options(const CommandLine& cl) {
     options.tolerance = cl.tolerance;
     options.max_iterations = cl.max_iterations;
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
-    options.settings.threads = run_threads(cl.threads).threads;
+    options.settings.threads = cl.threads;
     options.strict = cl.strict;
     options.start_file = cl.start_file;
     for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
@@ -251,7 +250,6 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
         if (!cl.json_file.empty()) outputs.name_report(report_as_seen_from(cl.json_file));
         const RunOptions options = run_options(cl);
-        err << run_threads(cl.threads).warning;
         prepare_outputs(cl.json_file);
         outcome = run(s, options, console, err, &outputs);
         console.flush();
