@@ -26,9 +26,11 @@ inline bool countable_from_spacing(double inv_step) {
 }
 
 // grid(j) is about start + (j - 1) * step; inv_step is 1 / step, which
-// countable_from_spacing accepts.
+// countable_from_spacing accepts. Inlined: the hours condition counts once
+// per age of a spell, and the call cost more than the guess.
 template <class T>
-int32_t count_from_spacing(View<const T, 1> grid, double x, double start, double inv_step) {
+[[gnu::always_inline]] inline int32_t count_from_spacing(View<const T, 1> grid, double x,
+                                                         double start, double inv_step) {
     const int32_t n = grid.extent(0);
     const T* g = grid.data() - 1;
     int32_t c;
