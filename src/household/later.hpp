@@ -44,9 +44,7 @@ class Later {
     // Whether every period ahead is `out` itself: the steady state, where
     // each age reads the age above it of the same solve.
     bool is_stationary_for(const HouseholdSolution& out) const {
-        for (int32_t d = 1; d <= nw; ++d)
-            if (periods_[std::size_t(d)] != &out) return false;
-        return true;
+        return uniform_ && periods_[1] == &out;
     }
 
   private:
