@@ -38,9 +38,6 @@ class Later {
     // periods have one shape, so an element is at the same offset in each.
     const float* copt_data(int32_t d) const { return copt_[std::size_t(d)]; }
     const int32_t* kopt_data(int32_t d) const { return kopt_[std::size_t(d)]; }
-    // Every period ahead is one solution (the steady state's).
-    bool uniform() const { return uniform_; }
-
     // Whether every period ahead is `out` itself: the steady state, where
     // each age reads the age above it of the same solve.
     bool is_stationary_for(const HouseholdSolution& out) const {
@@ -51,7 +48,7 @@ class Later {
     Periods periods_;
     std::array<const float*, nw + 1> copt_{};
     std::array<const int32_t*, nw + 1> kopt_{};
-    bool uniform_ = true;
+    bool uniform_ = true; // every period ahead is one solution
 };
 
 } // namespace olgui
