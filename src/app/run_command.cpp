@@ -14,10 +14,8 @@
 #include "report/report.hpp"
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
-#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
-#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -105,18 +103,6 @@ std::string report_as_seen_from(const std::string& json_file) {
     return ec || relative.empty() ? report.string() : relative.string();
 }
 
-// The record of the report just written, read back as it is on disk, for
-// the document of the same iteration.
-RunRecord record_of(const std::string& report_name, bool last) {
-    const FileText report = read_text_file(report_file);
-    RunRecord record;
-    record.complete = last;
-    if (report.status != FileStatus::ok) return record;
-    record.report_file = report_name;
-    record.report_digest = digest_of(report.text);
-    return record;
-}
-
 // `--json -`: the document on standard output after every iteration.
 void print_results(std::FILE* out, const RunView& r, double seconds, const RunRecord& record) {
     const std::string text = results_text(r, seconds, record);
@@ -178,9 +164,10 @@ class RunOutputs final : public RunObserver, public StageWatcher {
 
     void iteration_done(const RunView& r, bool last) override {
         if (cl_.json_file == "-")
-            print_results(out_, r, seconds_(), record_of(report_name_, last));
+            print_results(out_, r, seconds_(), record_of_report(report_file, report_name_, last));
         else if (!cl_.json_file.empty())
-            write_results(cl_.json_file, r, seconds_(), record_of(report_name_, last));
+            write_results(cl_.json_file, r, seconds_(),
+                          record_of_report(report_file, report_name_, last));
         // The best iteration's report again at the end is no step forward.
         if (status_ != nullptr && r.it.q == r.record.iterations_run())
             status_->iteration_done(r.it.q, r.it.agg.knew, r.record.gaps.back().largest());
