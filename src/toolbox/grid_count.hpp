@@ -46,6 +46,14 @@ template <class T>
     return c;
 }
 
+// The count for any spacing: from it where it can give a guess, by a scan
+// where it cannot (a grid that does not ascend).
+template <class T>
+int32_t count_not_above(View<const T, 1> grid, double x, double start, double inv_step) {
+    return countable_from_spacing(inv_step) ? count_from_spacing(grid, x, start, inv_step)
+                                            : count_not_above_scan(grid, x);
+}
+
 // Counts on one grid, by either method: the first guess from the spacing,
 // and whether the spacing can give one, are set up once.
 template <class T> class GridCounter {
