@@ -166,8 +166,10 @@ class TransitionFigures(unittest.TestCase):
         for name in ("transition", "transition_goods_market"):
             with self.subTest(figure=name, series="goods_market"):
                 (ax,) = axes_titled(figs[name], "Goods market and gap by period")
-                for got, want in zip(levels(ax), sorted(GOODS_MARKET)):
-                    self.assertAlmostEqual(got, want, delta=1e-12)
+                got = levels(ax)
+                self.assertEqual(len(got), len(GOODS_MARKET), got)
+                for level, want in zip(got, sorted(GOODS_MARKET)):
+                    self.assertAlmostEqual(level, want, delta=1e-12)
                 self.assertEqual(list(data_lines(ax)[0].get_ydata()),
                                  [100 * g for g in doc["paths"]["goods_market"]])
 
