@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, "tools"))
 sys.dont_write_bytecode = True
 
-from olgui_plot_test import hidden_points, plt, texts  # noqa: E402
+from olgui_plot_test import hidden_points, legend_boxes, plt, texts  # noqa: E402
 
 if plt is not None:
     import matplotlib
@@ -275,10 +275,13 @@ class TransitionFigures(unittest.TestCase):
 
     def test_no_legend_hides_a_line(self):
         for case, figs in self.figs.items():
+            looked_at = 0
             for name, fig in figs.items():
                 for ax in fig.axes:
                     with self.subTest(case=case, figure=name, panel=ax.get_title()):
                         self.assertEqual(hidden_points(ax), [])
+                    looked_at += bool(legend_boxes(ax))
+            self.assertGreater(looked_at, 0, case)
 
 
 @unittest.skipIf(plt is None, "matplotlib is missing")
