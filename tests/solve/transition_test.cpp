@@ -72,8 +72,10 @@ TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
     folder(dir.path(), "same", {{"theta", "0.5"}});
     const RunResult r =
         transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40", "--tol", "1e-9"});
-    ASSERT_NE(r.status, 1) << r.err;
+    // The path starts at the steady state, a fixed point: it is done at once.
+    ASSERT_EQ(r.status, 0) << r.err;
     const json d = document(dir.path() / "out");
+    EXPECT_TRUE(d["convergence"]["converged"].get<bool>());
     const json& ss = d["base"]["steady_state"];
     const double own_gap = d["base"]["convergence"]["gap"];
     for (std::size_t t = 0; t < 40; ++t) {
