@@ -81,6 +81,9 @@ TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
         EXPECT_LT(relative(d["paths"]["r"][t], ss["r"]), 1e-6);
         EXPECT_LT(std::abs(double(d["paths"]["tau"][t]) - double(ss["tau"])), 4 * own_gap + 1e-12);
     }
+    // Every cohort: the 60 ages alive at the reform, one born each period.
+    ASSERT_EQ(d["cohorts"]["alive"].size(), 60u);
+    ASSERT_EQ(d["cohorts"]["born"].size(), 40u);
     for (const json& c : d["cohorts"]["alive"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
     for (const json& c : d["cohorts"]["born"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
 }
