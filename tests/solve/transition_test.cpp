@@ -240,17 +240,17 @@ TEST_P(InterruptedTransition, LeavesWholeDocumentsOfTheLastPathIteration) {
     // Far below what the path reaches: it runs on until stopped.
     const testing::TracedRun r =
         testing::run_olgui_until(dir.path(), {"OMP_NUM_THREADS=1"}, c.at,
-                                 {"transition", "base", "reform", "-o", "out", "--periods", "200",
+                                 {"transition", "base", "reform", "-o", "out", "--periods", "40",
                                   "--tol", "1e-14", "--update", "damped", "--quiet"});
     ASSERT_TRUE(r.stopped) << "the point was never reached";
     EXPECT_TRUE(r.killed);
     const json d = document(dir.path() / "out");
     EXPECT_EQ(d["convergence"]["iterations_run"], c.iteration);
     EXPECT_EQ(d["convergence"]["end"], "running");
-    EXPECT_EQ(d["paths"]["kbar"].size(), 200u);
+    EXPECT_EQ(d["paths"]["kbar"].size(), 40u);
     const std::vector<std::string> lines =
         testing::split_lines(testing::read_file(dir.path() / "out" / "paths.csv"));
-    EXPECT_EQ(lines.size(), 201u);
+    EXPECT_EQ(lines.size(), 41u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
