@@ -1,7 +1,6 @@
 #include "app/calibrate_command.hpp"
 
 #include "app/calibration_document.hpp"
-#include "app/thread_count.hpp"
 #include "inputs/exit_status.hpp"
 #include "inputs/fingerprint.hpp"
 #include "inputs/run_choice.hpp"
@@ -10,8 +9,8 @@
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/clock.hpp"
-#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/number_text.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -34,11 +33,6 @@ constexpr const char* profile_file = "germanprod.txt";
 constexpr const char* report_file = "fa1a.txt";
 constexpr const char* results_file = "results.json";
 constexpr const char* document_file = "calibration.json";
-
-std::string shortest(double v) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
 
 double number_of(const std::string& text, const std::string& option, const std::string& form) {
     double v = 0;
@@ -152,8 +146,11 @@ class FinalInputs final : public RunObserver {
     explicit FinalInputs(double tolerance) : tolerance_(tolerance) {}
     void inputs_read(RunInputs& inputs, std::string_view parameters,
                      std::string_view profile) override {
-        const RunChoice choice{20, tolerance_, 500, "anderson"};
-        inputs.fingerprint = fingerprint(parameters, profile, 20, fingerprint_options(choice));
+        RunChoice choice; // the command's defaults otherwise
+        choice.tolerance = tolerance_;
+        choice.update = "anderson";
+        inputs.fingerprint =
+            fingerprint(parameters, profile, choice.iterations, fingerprint_options(choice));
     }
 
   private:
@@ -172,7 +169,7 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     std::vector<std::string> keys, values;
     for (std::size_t j = 0; j < o.free.size(); ++j) {
         keys.push_back(o.free[j].key);
-        values.push_back(shortest(best.free[j]));
+        values.push_back(shortest_text(best.free[j]));
     }
     replace_file((out / parameter_file).string(),
                  sweep::override_parameters(base.text, keys, values));
@@ -194,14 +191,8 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The run has ended, and its report lies beside the document.
-    RunRecord ended;
-    ended.complete = true;
-    const FileText report = read_text_file((out / report_file).string());
-    if (report.status == FileStatus::ok) {
-        ended.report_file = report_file;
-        ended.report_digest = digest_of(report.text);
-    }
-    write_results((out / results_file).string(), s.view(), seconds0 + elapsed, ended);
+    write_results((out / results_file).string(), s.view(), seconds0 + elapsed,
+                  record_of_report((out / report_file).string(), report_file, true));
 
     FinalRun f;
     const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
@@ -244,7 +235,7 @@ CalibrationOptions calibration_options(const CommandLine& cl) {
     o.target_tolerance = cl.calibrate.target_tolerance;
     o.max_evaluations = cl.calibrate.max_evaluations;
     o.warm = !cl.calibrate.cold;
-    o.settings.threads = run_threads(cl.threads).threads;
+    o.settings.threads = cl.threads;
     return o;
 }
 
@@ -273,7 +264,6 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
             out_dir.is_relative() && !cl.dir.empty() ? fs::path(cl.dir) / out_dir : out_dir;
         const CalibrationOptions o = calibration_options(cl);
         check_out(out_dir);
-        err << run_threads(cl.threads).warning;
         SearchProgress progress(o, err, cl.quiet);
         CalibrationSummary summary = calibrate(o, err, &progress);
         make_out(out_dir);

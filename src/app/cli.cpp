@@ -94,12 +94,17 @@ void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iteratio
 }
 
 // The options of a model run, for every command that runs the model.
-void add_run_options(CLI::App& app, CommandLine& cl) {
-    add_dir_option(app, cl);
+// The threads of a command that solves in this process.
+void add_threads_option(CLI::App& app, CommandLine& cl) {
     app.add_option("--threads", cl.threads,
                    "Worker threads, at least 1 (default: all cores, or OMP_NUM_THREADS)")
         ->type_name("N")
         ->check(at_least_one);
+}
+
+void add_run_options(CLI::App& app, CommandLine& cl) {
+    add_dir_option(app, cl);
+    add_threads_option(app, cl);
     CLI::Option* quiet = app.add_flag("--quiet", cl.quiet, "Print no progress lines");
     app.add_flag("--progress", cl.progress,
                  "Show one status line on the terminal instead of the progress lines")
@@ -257,10 +262,7 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "How the guesses move: anderson (the default) or damped (halfway)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
-    app.add_option("--threads", cl.threads,
-                   "Worker threads, at least 1 (default: all cores, or OMP_NUM_THREADS)")
-        ->type_name("N")
-        ->check(at_least_one);
+    add_threads_option(app, cl);
     CLI::Option* quiet = app.add_flag("--quiet", cl.quiet, "Print no progress lines");
     app.add_flag("--progress", cl.progress,
                  "Show one status line on standard error instead of the progress lines")
@@ -310,10 +312,7 @@ void add_calibrate_options(CLI::App& app, CommandLine& cl) {
     app.add_flag("--cold", o.cold,
                  "Solve every steady state from the built-in start values, not from the "
                  "nearest one solved before");
-    app.add_option("--threads", cl.threads,
-                   "Worker threads, at least 1 (default: all cores, or OMP_NUM_THREADS)")
-        ->type_name("N")
-        ->check(at_least_one);
+    add_threads_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "No progress lines on standard error");
 }
 

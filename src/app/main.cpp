@@ -16,6 +16,20 @@
 #include <iostream>
 #include <unistd.h>
 
+namespace {
+
+// A command that solves in this process, with its threads capped once
+// here, before anything else is said.
+olgui::CommandLine with_capped_threads(const olgui::CommandLine& cl) {
+    olgui::CommandLine capped = cl;
+    const olgui::ThreadCount count = olgui::run_threads(cl.threads);
+    std::cerr << count.warning;
+    capped.threads = count.threads;
+    return capped;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace olgui;
     static char buffer[1 << 16];
@@ -31,16 +45,17 @@ int main(int argc, char** argv) {
     switch (cl.command) {
     case Command::run:
         handle_run_signals();
-        return run_model(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
+        return run_model(with_capped_threads(cl), stdout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::compare: {
         const int status = run_compare(cl.compare, std::cout, std::cerr);
         std::cout.flush();
         return status;
     }
     case Command::calibrate:
-        return run_calibrate_command(cl, stdout, std::cerr);
+        return run_calibrate_command(with_capped_threads(cl), stdout, std::cerr);
     case Command::transition:
-        return run_transition_command(cl, stdout, std::cerr, isatty(STDERR_FILENO) == 1);
+        return run_transition_command(with_capped_threads(cl), stdout, std::cerr,
+                                      isatty(STDERR_FILENO) == 1);
     case Command::sweep: {
         // The runs are this same program; the path goes into Slurm scripts.
         std::error_code ec;

@@ -2,7 +2,6 @@
 
 #include "app/run_signals.hpp"
 #include "app/status_line.hpp"
-#include "app/thread_count.hpp"
 #include "app/unique_check.hpp"
 #include "equilibrium/grid_end.hpp"
 #include "inputs/exit_status.hpp"
@@ -14,10 +13,8 @@
 #include "report/report.hpp"
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
-#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
-#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -105,18 +102,6 @@ std::string report_as_seen_from(const std::string& json_file) {
     return ec || relative.empty() ? report.string() : relative.string();
 }
 
-// The record of the report just written, read back as it is on disk, for
-// the document of the same iteration.
-RunRecord record_of(const std::string& report_name, bool last) {
-    const FileText report = read_text_file(report_file);
-    RunRecord record;
-    record.complete = last;
-    if (report.status != FileStatus::ok) return record;
-    record.report_file = report_name;
-    record.report_digest = digest_of(report.text);
-    return record;
-}
-
 // `--json -`: the document on standard output after every iteration.
 void print_results(std::FILE* out, const RunView& r, double seconds, const RunRecord& record) {
     const std::string text = results_text(r, seconds, record);
@@ -178,9 +163,10 @@ class RunOutputs final : public RunObserver, public StageWatcher {
 
     void iteration_done(const RunView& r, bool last) override {
         if (cl_.json_file == "-")
-            print_results(out_, r, seconds_(), record_of(report_name_, last));
+            print_results(out_, r, seconds_(), record_of_report(report_file, report_name_, last));
         else if (!cl_.json_file.empty())
-            write_results(cl_.json_file, r, seconds_(), record_of(report_name_, last));
+            write_results(cl_.json_file, r, seconds_(),
+                          record_of_report(report_file, report_name_, last));
         // The best iteration's report again at the end is no step forward.
         if (status_ != nullptr && r.it.q == r.record.iterations_run())
             status_->iteration_done(r.it.q, r.it.agg.knew, r.record.gaps.back().largest());
@@ -217,7 +203,7 @@ RunOptions run_options(const CommandLine& cl) {
     options.tolerance = cl.tolerance;
     options.max_iterations = cl.max_iterations;
     options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
-    options.settings.threads = run_threads(cl.threads).threads;
+    options.settings.threads = cl.threads;
     options.strict = cl.strict;
     options.start_file = cl.start_file;
     for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
@@ -264,7 +250,6 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
         if (!cl.json_file.empty()) outputs.name_report(report_as_seen_from(cl.json_file));
         const RunOptions options = run_options(cl);
-        err << run_threads(cl.threads).warning;
         prepare_outputs(cl.json_file);
         outcome = run(s, options, console, err, &outputs);
         console.flush();

@@ -17,8 +17,8 @@ namespace olgui {
 int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal);
 
 // The run that the command line asks for, without its progress and its
-// outputs, its threads capped as run_threads caps them (run_model says
-// so). Throws InputError for a bad --set.
+// outputs, on `cl.threads` as given (main has capped them and said so).
+// Throws InputError for a bad --set.
 RunOptions run_options(const CommandLine& cl);
 
 // What identifies the run's results, from the bytes of its inputs as the

@@ -1,6 +1,5 @@
 #include "app/transition_command.hpp"
 
-#include "app/thread_count.hpp"
 #include "inputs/exit_status.hpp"
 #include "report/transition_json.hpp"
 #include "solve/transition.hpp"
@@ -153,7 +152,7 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.tolerance = c.tolerance;
     o.max_iterations = c.max_iterations;
     o.update = c.update == "damped" ? Update::damped : Update::anderson;
-    o.settings.threads = run_threads(cl.threads).threads;
+    o.settings.threads = cl.threads;
     return o;
 }
 
@@ -170,7 +169,6 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     };
     try {
         prepare_out(cl.transition.out);
-        err << run_threads(cl.threads).warning;
         run_transition(run, transition_options(cl), err, &outputs);
     } catch (const InputError& e) {
         return fail(e.what(), exit_bad_input);

@@ -2,7 +2,8 @@
 // a reader, and the mark of a value that is not there.
 #pragma once
 
-#include <charconv>
+#include "toolbox/number_text.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,10 +15,7 @@ inline constexpr double undefined = std::numeric_limits<double>::quiet_NaN();
 
 // The shortest text that reads back to the same double; empty if undefined.
 inline std::string exact(double x) {
-    if (!std::isfinite(x)) return "";
-    char buf[32];
-    const auto end = std::to_chars(buf, buf + sizeof buf, x).ptr;
-    return std::string(buf, end);
+    return std::isfinite(x) ? shortest_text(x) : "";
 }
 
 // For the table; "-" if undefined.

@@ -2,8 +2,8 @@
 
 #include "inputs/scenario.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/number_text.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <set>
 
@@ -27,13 +27,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-// The shortest text that reads back to the value.
-std::string number(double v) {
-    char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
 }
 
 // The item of a value text a decimal comma cuts short, "0" of "0,99",
@@ -186,7 +179,7 @@ std::vector<std::string> value_warnings(const ParameterSet& set) {
     for (const Range& r : ranges) {
         const KeyValue& kv = set[r.key];
         if (given(kv) && !r.usual(kv.value, set))
-            out.push_back(where(set, kv) + r.key + " = " + number(kv.value) +
+            out.push_back(where(set, kv) + r.key + " = " + shortest_text(kv.value) +
                           " is outside its usual range " + r.range);
     }
     if (std::string s = scenario_warning(set); !s.empty()) out.push_back(s);
@@ -195,7 +188,7 @@ std::vector<std::string> value_warnings(const ParameterSet& set) {
 
 std::string value_error(const ParameterSet& set) {
     const auto head = [&](const char* key) {
-        return where(set, set[key]) + key + " = " + number(set[key].value);
+        return where(set, set[key]) + key + " = " + shortest_text(set[key].value);
     };
     for (const char* key : {"nk", "nl"})
         if (set[key].value < 2) return head(key) + " is too small; a grid needs at least 2 points";

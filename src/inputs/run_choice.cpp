@@ -1,6 +1,6 @@
 #include "inputs/run_choice.hpp"
+#include "toolbox/number_text.hpp"
 
-#include <charconv>
 #include <cstdio>
 
 namespace olgui {
@@ -10,9 +10,7 @@ std::vector<std::string> run_arguments(const RunChoice& choice) {
     if (choice.tolerance) {
         // The shortest text that reads back to the same double: the run
         // gets the tolerance the fingerprint names.
-        char buf[32];
-        const auto end = std::to_chars(buf, buf + sizeof buf, *choice.tolerance).ptr;
-        words = {"--tol", std::string(buf, end), "--max-iterations",
+        words = {"--tol", shortest_text(*choice.tolerance), "--max-iterations",
                  std::to_string(choice.max_iterations)};
     } else {
         words = {"--iterations", std::to_string(choice.iterations)};

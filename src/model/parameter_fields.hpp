@@ -13,6 +13,11 @@ struct ParameterField {
     std::string_view key;
     double Parameters::*real = nullptr;
     int32_t Parameters::*integer = nullptr;
+
+    // The value the key has in `p`, an integer as a double.
+    constexpr double of(const Parameters& p) const {
+        return integer != nullptr ? double(p.*integer) : p.*real;
+    }
 };
 
 #define OLGUI_REAL(name)                                                                           \

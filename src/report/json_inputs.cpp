@@ -1,5 +1,6 @@
 #include "report/json_inputs.hpp"
 
+#include "inputs/scenario.hpp"
 #include "model/parameter_fields.hpp"
 
 namespace olgui {
@@ -56,6 +57,20 @@ template <typename T> json grid(const T& points, int32_t n, double step) {
 }
 
 } // namespace
+
+json parameters_json(const Parameters& p) {
+    json out = json::object();
+    for (const ParameterField& f : parameter_fields) {
+        // The last five keys are read from the file only above scenario 1.
+        if (!reads_scenario_keys(p.scen) && parameter_keys[*key_index(f.key)].above_scenario_1)
+            break;
+        if (f.integer)
+            out[std::string(f.key)] = p.*f.integer;
+        else
+            out[std::string(f.key)] = p.*f.real;
+    }
+    return out;
+}
 
 json inputs_json(const Parameters& p, const Grids& m, const RunInputs& in) {
     json raw = json::array();

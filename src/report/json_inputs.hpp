@@ -13,4 +13,7 @@ namespace olgui {
 
 nlohmann::ordered_json inputs_json(const Parameters& p, const Grids& g, const RunInputs& in);
 
+// The values of the keys the scenario reads, under their names.
+nlohmann::ordered_json parameters_json(const Parameters& p);
+
 } // namespace olgui

@@ -1,10 +1,11 @@
 #include "report/json_results.hpp"
 
 #include "inputs/scenario.hpp"
-#include "model/parameter_fields.hpp"
 #include "report/head_figures.hpp"
 #include "report/json_inputs.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 #include "toolbox/version.hpp"
 
 #include <vector>
@@ -35,20 +36,6 @@ json scenario(const Parameters& p) {
         {"hours", fixed_hours ? "fixed" : "chosen"},
         {"ui_spending", rule ? "follows" : "fixed"},
     };
-}
-
-json parameters(const Parameters& p) {
-    json out = json::object();
-    for (const ParameterField& f : parameter_fields) {
-        // The last five keys are read from the file only above scenario 1.
-        if (!reads_scenario_keys(p.scen) && parameter_keys[*key_index(f.key)].above_scenario_1)
-            break;
-        if (f.integer)
-            out[std::string(f.key)] = p.*f.integer;
-        else
-            out[std::string(f.key)] = p.*f.real;
-    }
-    return out;
 }
 
 // The values of the report's head, computed as the report computes them.
@@ -182,7 +169,7 @@ json results_json(const RunView& r, double seconds, const RunRecord& record) {
         {"report", std::move(report)},
         {"elapsed_seconds", seconds},
         {"scenario", scenario(r.par)},
-        {"parameters", parameters(r.par)},
+        {"parameters", parameters_json(r.par)},
         {"results", results(r)},
         {"profiles", profiles(r.it.stats)},
         {"distributions", distributions(r.grid, r.it.stats)},
@@ -203,6 +190,17 @@ std::vector<std::string> results_keys() {
     std::vector<std::string> keys;
     for (const auto& item : all.items()) keys.push_back(item.key());
     return keys;
+}
+
+RunRecord record_of_report(const std::string& report_path, const std::string& report_name,
+                           bool complete) {
+    const FileText report = read_text_file(report_path);
+    RunRecord record;
+    record.complete = complete;
+    if (report.status != FileStatus::ok) return record;
+    record.report_file = report_name;
+    record.report_digest = digest_of(report.text);
+    return record;
 }
 
 std::string results_text(const RunView& r, double seconds, const RunRecord& record) {

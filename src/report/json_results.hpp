@@ -24,6 +24,12 @@ struct RunRecord {
     std::string report_digest; // digest_of the report's bytes
 };
 
+// The record of the report at `report_path` as it is on disk, named
+// `report_name` in the document (a path from the document's folder);
+// without a report, none is named.
+RunRecord record_of_report(const std::string& report_path, const std::string& report_name,
+                           bool complete);
+
 // seconds: wall time since the start of the run.
 nlohmann::ordered_json results_json(const RunView& r, double seconds, const RunRecord& record = {});
 

@@ -1,8 +1,7 @@
 #include "report/transition_json.hpp"
 
-#include "inputs/scenario.hpp"
-#include "model/parameter_fields.hpp"
 #include "report/head_figures.hpp"
+#include "report/json_inputs.hpp"
 #include "toolbox/version.hpp"
 
 #include <cstdio>
@@ -14,19 +13,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json parameters(const Parameters& p) {
-    json out = json::object();
-    for (const ParameterField& f : parameter_fields) {
-        if (!reads_scenario_keys(p.scen) && parameter_keys[*key_index(f.key)].above_scenario_1)
-            break;
-        if (f.integer)
-            out[std::string(f.key)] = p.*f.integer;
-        else
-            out[std::string(f.key)] = p.*f.real;
-    }
-    return out;
-}
-
 json end(const PathEnd& e) {
     const IterationResult& it = e.it;
     const ConvergenceRecord& c = e.record;
@@ -35,7 +21,7 @@ json end(const PathEnd& e) {
         it.q >= 1 && it.q <= run ? c.gaps[std::size_t(it.q - 1)].largest() : std::nan("");
     return {
         {"folder", e.folder},
-        {"parameters", parameters(e.par)},
+        {"parameters", parameters_json(e.par)},
         {"steady_state",
          {{"r", it.prices.r},
           {"w", it.prices.w},

@@ -9,9 +9,9 @@
 #include "solve/steady_state.hpp"
 #include "toolbox/conditioning.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/number_text.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -19,13 +19,6 @@
 namespace olgui {
 
 namespace {
-
-// The shortest text that reads back to the same double, so that the run
-// solves the value the search asked for.
-std::string exact(double v) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
 
 double distance(const CalibrationOptions& o, const std::vector<double>& a,
                 const std::vector<double>& b) {
@@ -191,7 +184,9 @@ const Evaluation& Evaluator::operator()(const std::vector<double>& x) {
     r.tolerance = steady_tolerance(o_);
     r.update = Update::anderson;
     r.settings = o_.settings;
-    for (std::size_t j = 0; j < x.size(); ++j) r.overrides.push_back({o_.free[j].key, exact(x[j])});
+    // Every bit of the value, so that the run solves the point the search asked for.
+    for (std::size_t j = 0; j < x.size(); ++j)
+        r.overrides.push_back({o_.free[j].key, shortest_text(x[j])});
     std::vector<Evaluation>& done = summary_.evaluations;
     if (o_.warm) {
         // Of the evaluations whose steady state ran to its end (one that

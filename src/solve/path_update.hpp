@@ -8,7 +8,6 @@
 #include "model/parameters.hpp"
 #include "model/prices.hpp"
 #include "solve/update.hpp"
-#include "toolbox/anderson.hpp"
 
 #include <limits>
 #include <vector>
@@ -38,11 +37,7 @@ class PathUpdate {
     static constexpr double settle_weight = 0.75;
     double best_gap_ = std::numeric_limits<double>::infinity();
     int32_t since_best_ = 0;
-    // As in the steady state: three steps remembered, seven tenths of the
-    // residual taken.
-    Anderson anderson_{3, 1e-10, 0.7};
-    double last_gap_ = std::numeric_limits<double>::infinity();
-    bool last_accelerated_ = false;
+    GuardedAnderson anderson_; // as in the steady state
 };
 
 } // namespace olgui

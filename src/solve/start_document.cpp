@@ -3,10 +3,10 @@
 #include "compare/economy.hpp"
 #include "model/parameter_fields.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/number_text.hpp"
 
 #include <array>
 #include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -19,15 +19,9 @@ namespace {
 // grids they were found on, and what the scenario makes a guess.
 constexpr std::array<std::string_view, 5> same_keys = {"nk", "kmax", "nl", "lmax", "scen"};
 
-// The shortest text that reads back to the same number.
-std::string shown(double v) {
-    char buf[32];
-    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-}
-
 double field_value(const Parameters& p, std::string_view key) {
     for (const ParameterField& f : parameter_fields)
-        if (f.key == key) return f.integer ? double(p.*f.integer) : p.*f.real;
+        if (f.key == key) return f.of(p);
     return std::nan("");
 }
 
@@ -44,8 +38,9 @@ Guesses start_from_document(const std::string& path, const Parameters& run) {
         const double mine = field_value(run, key);
         if (std::bit_cast<uint64_t>(it->second) != std::bit_cast<uint64_t>(mine))
             throw InputError(prefix + "was solved with " + std::string(key) + " = " +
-                             shown(it->second) + ", this run has " + std::string(key) + " = " +
-                             shown(mine) + "; a start must come from the same grids and scenario");
+                             shortest_text(it->second) + ", this run has " + std::string(key) +
+                             " = " + shortest_text(mine) +
+                             "; a start must come from the same grids and scenario");
     }
     std::array<double, 5> g{};
     const char* names[] = {"kbar", "nbar", "lbar", "tau", "wmin"};

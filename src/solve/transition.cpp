@@ -56,8 +56,7 @@ Parameters check_one_economy(const TransitionOptions& o) {
     }
     for (const ParameterField& f : parameter_fields) {
         if (is_policy_key(f.key)) continue;
-        const double a = f.integer ? p[0].*f.integer : p[0].*f.real;
-        const double b = f.integer ? p[1].*f.integer : p[1].*f.real;
+        const double a = f.of(p[0]), b = f.of(p[1]);
         if (std::bit_cast<uint64_t>(a) != std::bit_cast<uint64_t>(b))
             throw InputError(o.base + " and " + o.reform + " differ in " + std::string(f.key) +
                              " (" + number_text(a) + " and " + number_text(b) +

@@ -23,28 +23,46 @@ Guesses GuessUpdate::next(const Parameters& p, const Guesses& used, const Aggreg
     return accelerated(p, used, agg, gap);
 }
 
-namespace {
+void GuardedAnderson::step(const std::vector<AcceleratedGuess>& guesses, double gap) {
+    std::vector<double> x, gx;
+    for (const AcceleratedGuess& g : guesses) {
+        x.push_back(g.used / g.scale);
+        gx.push_back(g.implied / g.scale);
+    }
+    if (last_accelerated_ && !(gap < last_gap_)) anderson_.restart();
+    last_gap_ = gap;
+    std::vector<double> step = anderson_.step(x, gx);
+    last_accelerated_ = false;
+    if (!anderson_.extrapolated()) return; // the damped step
+    for (std::size_t i = 0; i < guesses.size(); ++i) {
+        step[i] *= guesses[i].scale;
+        if (!std::isfinite(step[i]) || (guesses[i].positive && !(step[i] > 0))) {
+            anderson_.restart();
+            return; // the damped guesses stay
+        }
+    }
+    for (std::size_t i = 0; i < guesses.size(); ++i) *guesses[i].next = step[i];
+    last_accelerated_ = true;
+}
 
-struct Guess {
-    double* next;   // the damped value on entry, the value to use on return
-    double used;    // what the iteration used
-    double implied; // what the iteration found for it
-    bool positive;  // must stay above 0
-};
+namespace {
 
 // The guesses that feed the next iteration: capital through the prices
 // (unless they are fixed), labour through prices, pensions and the tax
 // base, the tax rate, and wmin where the insurance budget sets it. lbar
 // feeds no step of the next iteration (only the dispersion of hours and
 // the gap), nor does capital under fixed prices (only the report and the
-// goods market), so neither is part of the map.
-std::vector<Guess> free_guesses(const Parameters& p, Guesses& next, const Guesses& used,
-                                const Aggregates& agg) {
-    std::vector<Guess> g;
-    if (!prices_given(p.scen)) g.push_back({&next.kbar, used.kbar, agg.knew, true});
-    g.push_back({&next.nbar, used.nbar, agg.nnew, true});
-    g.push_back({&next.tau, used.tau, agg.taunew, false});
-    if (spending_given(p.scen)) g.push_back({&next.wmin, used.wmin, agg.wmin, false});
+// goods market), so neither is part of the map. Capital and labour are
+// measured relative to `scale` (their values of the first iteration), the
+// rates as they are, as the gap measures them.
+std::vector<AcceleratedGuess> free_guesses(const Parameters& p, Guesses& next, const Guesses& used,
+                                           const Aggregates& agg, const Guesses& scale) {
+    std::vector<AcceleratedGuess> g;
+    if (!prices_given(p.scen))
+        g.push_back({&next.kbar, used.kbar, agg.knew, std::abs(scale.kbar), true});
+    g.push_back({&next.nbar, used.nbar, agg.nnew, std::abs(scale.nbar), true});
+    g.push_back({&next.tau, used.tau, agg.taunew, 1, false});
+    if (spending_given(p.scen)) g.push_back({&next.wmin, used.wmin, agg.wmin, 1, false});
     return g;
 }
 
@@ -56,34 +74,8 @@ Guesses GuessUpdate::accelerated(const Parameters& p, const Guesses& used, const
     // What feeds nothing back takes the value it implies at once.
     next.lbar = agg.lnew;
     if (prices_given(p.scen)) next.kbar = agg.knew;
-
-    const std::vector<Guess> guesses = free_guesses(p, next, used, agg);
-    // Capital and labour relative to the values of the first iteration,
-    // the rates as they are, as the gap measures them.
-    if (scale_.empty())
-        for (const Guess& g : guesses) scale_.push_back(g.positive ? std::abs(g.used) : 1);
-    std::vector<double> x, gx;
-    for (std::size_t i = 0; i < guesses.size(); ++i) {
-        x.push_back(guesses[i].used / scale_[i]);
-        gx.push_back(guesses[i].implied / scale_[i]);
-    }
-
-    // An accelerated step that did not lower the gap is not built upon:
-    // the damped step from where it led, and a fresh start from there.
-    if (last_accelerated_ && !(gap < last_gap_)) anderson_.restart();
-    last_gap_ = gap;
-    std::vector<double> step = anderson_.step(x, gx);
-    last_accelerated_ = false;
-    if (!anderson_.extrapolated()) return next; // the damped step
-    for (std::size_t i = 0; i < guesses.size(); ++i) {
-        step[i] *= scale_[i];
-        if (!std::isfinite(step[i]) || (guesses[i].positive && !(step[i] > 0))) {
-            anderson_.restart();
-            return next; // the damped guesses stay
-        }
-    }
-    for (std::size_t i = 0; i < guesses.size(); ++i) *guesses[i].next = step[i];
-    last_accelerated_ = true;
+    if (!first_) first_ = used;
+    anderson_.step(free_guesses(p, next, used, agg, *first_), gap);
     return next;
 }
 

@@ -10,6 +10,7 @@
 #include "toolbox/anderson.hpp"
 
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace olgui {
@@ -17,6 +18,38 @@ namespace olgui {
 // The damped step: each guess moves to damp * old + (1 - damp) * implied,
 // and wmin to what the insurance budget left it at.
 Guesses damped_guesses(const Guesses& used, const Aggregates& agg);
+
+// One guess of the map Anderson accelerates: where its next value goes
+// (the damped value on entry), what the iteration used and implied, the
+// scale it is measured on, and whether it must stay above 0.
+struct AcceleratedGuess {
+    double* next;
+    double used;
+    double implied;
+    double scale;
+    bool positive;
+};
+
+// Anderson acceleration of the guesses that feed back, with its guards: an
+// accelerated step that did not lower the gap is not built upon (the damped
+// step from where it led, and a fresh start from there), and a step that
+// leaves a guess undefined, or not positive where it must be, keeps the
+// damped values. Shared by the steady state and the path.
+class GuardedAnderson {
+  public:
+    // Writes the accelerated values through `next` when the step
+    // extrapolated and passed the guards; else leaves the damped ones.
+    void step(const std::vector<AcceleratedGuess>& guesses, double gap);
+
+  private:
+    // Three steps remembered and seven tenths of the residual taken: on the
+    // example, fewer iterations to a gap of 1e-10 than with more memory or
+    // the whole residual, where secants across the jumps of the discrete
+    // asset choices mislead (bench/RESULTS.md).
+    Anderson anderson_{3, 1e-10, 0.7};
+    double last_gap_ = std::numeric_limits<double>::infinity();
+    bool last_accelerated_ = false;
+};
 
 class GuessUpdate {
   public:
@@ -31,14 +64,8 @@ class GuessUpdate {
                         double gap);
 
     Update method_;
-    // Three steps remembered and seven tenths of the residual taken: on the
-    // example, fewer iterations to a gap of 1e-10 than with more memory or
-    // the whole residual, where secants across the jumps of the discrete
-    // asset choices mislead (bench/RESULTS.md).
-    Anderson anderson_{3, 1e-10, 0.7};
-    std::vector<double> scale_;
-    double last_gap_ = std::numeric_limits<double>::infinity();
-    bool last_accelerated_ = false;
+    GuardedAnderson anderson_;
+    std::optional<Guesses> first_; // the first accelerated iteration's, the scale
 };
 
 } // namespace olgui

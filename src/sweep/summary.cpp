@@ -4,11 +4,11 @@
 #include "inputs/exit_status.hpp"
 #include "inputs/run_choice.hpp"
 #include "sweep/finished.hpp"
+#include "toolbox/number_text.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -122,10 +122,7 @@ std::string csv_field(std::string_view text) {
 }
 
 std::string number_text(double value) {
-    if (!std::isfinite(value)) return "";
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, result.ptr);
+    return std::isfinite(value) ? shortest_text(value) : "";
 }
 
 Summary build_summary(const std::vector<std::string>& keys,

@@ -82,4 +82,9 @@ std::optional<int32_t> to_int32(std::string_view s) {
     return v;
 }
 
+std::string shortest_text(double v) {
+    char buf[32];
+    return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
 } // namespace olgui

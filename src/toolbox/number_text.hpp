@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace olgui {
@@ -20,5 +21,9 @@ std::optional<double> to_double(std::string_view s);
 std::optional<float> to_float(std::string_view s);
 // Empty on bad syntax or a value outside the 32-bit range.
 std::optional<int32_t> to_int32(std::string_view s);
+
+// The shortest decimal text that reads back to the same double ("0.1",
+// "1e-08", "nan", "inf").
+std::string shortest_text(double v);
 
 } // namespace olgui

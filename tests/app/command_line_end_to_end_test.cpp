@@ -93,7 +93,8 @@ TEST(Options, FarTooManyThreadsRunWithAWarningInsteadOfCrashing) {
 }
 
 // The other commands that take --threads start the same teams: the path of
-// a transition and compare's solves on finer grids broke the runtime alike.
+// a transition, compare's solves on finer grids and a calibration's steady
+// states broke the runtime alike.
 TEST(Options, FarTooManyThreadsInTheOtherCommandsRunWithAWarning) {
     ScratchDir dir;
     for (const char* name : {"base", "same"}) {
@@ -120,6 +121,12 @@ TEST(Options, FarTooManyThreadsInTheOtherCommandsRunWithAWarning) {
          "out/transition.json",
          ""},
         {{"compare", "small", "small", "--refine"}, 0, "", "twice as fine"},
+        // One evaluation cannot meet the target: status 3, the closest point written.
+        {{"calibrate", "-C", "small", "--free", "b=0.97:0.995", "--target", "ky=4.3",
+          "--max-evaluations", "1", "--quiet"},
+         3,
+         "small/calibrated/calibration.json",
+         "target"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);
