@@ -120,8 +120,7 @@ HoursCondition::HoursCondition(const PeriodProblem& m, const FocAgeTerms& terms,
                                bool fast_counts)
     : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.price.r) * cell.k + m.price.gtr), kn_(cell.kn),
       xline_(m.grid.xgrid.view(), m.grid.xmin, m.grid.xmax, m.grid.xstep, fast_counts),
-      kline_(m.grid.kgrid.view(), m.grid.kmin, m.par.kmax, m.grid.kstep, fast_counts),
-      uniform_(m.later.uniform()) {}
+      kline_(m.grid.kgrid.view(), m.grid.kmin, m.par.kmax, m.grid.kstep, fast_counts) {}
 
 namespace {
 
@@ -198,7 +197,7 @@ inline int32_t points_not_above(const GridCounter<T>& counter, Range x, bool& un
 
 } // namespace
 
-template <class N, bool Uniform> N HoursCondition::evaluate(N l, bool& unsure) const {
+template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     const Grids& g = m_.grid;
     const Later& later = m_.later;
     // In locals: the calls of pow may write memory for all the compiler
@@ -250,21 +249,12 @@ template <class N, bool Uniform> N HoursCondition::evaluate(N l, bool& unsure) c
 
     // Later ages of the spell, from assets interpolated on both grids.
     for (int32_t a = it + 2; a <= nw; ++a) {
-        if constexpr (Uniform) {
-            // One solution throughout, the steady state's: the next age's
-            // slice follows in the same arrays.
-            cu += next_age;
-            cd += next_age;
-            ku += next_age;
-            kd += next_age;
-        } else {
-            ou += next_age;
-            od += next_age;
-            cu = later.copt_data(a - it) + ou;
-            cd = later.copt_data(a - it) + od;
-            ku = later.kopt_data(a - it) + ou;
-            kd = later.kopt_data(a - it) + od;
-        }
+        ou += next_age;
+        od += next_age;
+        cu = later.copt_data(a - it) + ou;
+        cd = later.copt_data(a - it) + od;
+        ku = later.kopt_data(a - it) + ou;
+        kd = later.kopt_data(a - it) + od;
         const GridSplit<N> kp = split_on_grid<asset_ends>(kline_, khat, unsure);
         if (unsure) return R;
         const int32_t uk = kp.hi;
@@ -287,13 +277,12 @@ template <class N, bool Uniform> N HoursCondition::evaluate(N l, bool& unsure) c
 
 double HoursCondition::operator()(double l) const {
     bool unsure = false;
-    return uniform_ ? evaluate<double, true>(l, unsure) : evaluate<double, false>(l, unsure);
+    return evaluate(l, unsure);
 }
 
 bool HoursCondition::constant_on(double lo, double hi, double& value) const {
     bool unsure = false;
-    const Range r = uniform_ ? evaluate<Range, true>(Range(lo, hi), unsure)
-                             : evaluate<Range, false>(Range(lo, hi), unsure);
+    const Range r = evaluate(Range(lo, hi), unsure);
     if (unsure || !is_point(r)) return false;
     value = r.lo;
     return true;

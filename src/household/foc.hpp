@@ -46,9 +46,8 @@ class HoursCondition {
     bool constant_on(double lo, double hi, double& value) const;
 
   private:
-    // One definition for both: N is double, or a range of doubles;
-    // Uniform: every period ahead is one solution.
-    template <class N, bool Uniform> N evaluate(N l, bool& unsure) const;
+    // One definition for both: N is double, or a range of doubles.
+    template <class N> N evaluate(N l, bool& unsure) const;
 
     const PeriodProblem& m_;
     const FocAgeTerms& t_;
@@ -56,7 +55,6 @@ class HoursCondition {
     double base_; // (1 + r) * k + gtr
     double kn_;
     GridLine<float> xline_, kline_;
-    bool uniform_;
 };
 
 } // namespace olgui

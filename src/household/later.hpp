@@ -38,22 +38,17 @@ class Later {
     // periods have one shape, so an element is at the same offset in each.
     const float* copt_data(int32_t d) const { return copt_[std::size_t(d)]; }
     const int32_t* kopt_data(int32_t d) const { return kopt_[std::size_t(d)]; }
-    // Every period ahead is one solution (the steady state's).
-    bool uniform() const { return uniform_; }
-
     // Whether every period ahead is `out` itself: the steady state, where
     // each age reads the age above it of the same solve.
     bool is_stationary_for(const HouseholdSolution& out) const {
-        for (int32_t d = 1; d <= nw; ++d)
-            if (periods_[std::size_t(d)] != &out) return false;
-        return true;
+        return uniform_ && periods_[1] == &out;
     }
 
   private:
     Periods periods_;
     std::array<const float*, nw + 1> copt_{};
     std::array<const int32_t*, nw + 1> kopt_{};
-    bool uniform_ = true;
+    bool uniform_ = true; // every period ahead is one solution
 };
 
 } // namespace olgui

@@ -41,7 +41,7 @@ std::vector<std::pair<int32_t, int32_t>> columns(const PeriodProblem& m, bool re
 }
 
 // Fills the copied columns of a layer from the computed ones.
-void spread(const PeriodProblem& m, bool retired, Array<double, 3>& layer) {
+void spread(const PeriodProblem& m, bool retired, View<double, 3> layer) {
     const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(m.grid.nk);
     for (int32_t ie = 1; ie <= ne; ++ie) {
         if (!copied(m.settings, retired, ie)) continue;
@@ -54,8 +54,9 @@ void spread(const PeriodProblem& m, bool retired, Array<double, 3>& layer) {
 
 // The value of retiree cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1 (none at the last age).
-double retiree_cell(const PeriodProblem& m, const PeriodScore& score, const Array<double, 3>* next,
-                    int32_t ia, int32_t il, int32_t ie, int32_t it) {
+double retiree_cell(const PeriodProblem& m, const PeriodScore& score,
+                    const View<const double, 3>* next, int32_t ia, int32_t il, int32_t ie,
+                    int32_t it) {
     const double k = m.grid.kgrid(ia);
     if (next == nullptr) {
         return score.choice(retiree_consumption(m.price, k, 0), 0);
@@ -69,7 +70,7 @@ double retiree_cell(const PeriodProblem& m, const PeriodScore& score, const Arra
 // The value of worker cell (ia, il, ie) of age it along its recorded
 // choice, next holding age it + 1.
 double worker_cell(const PeriodProblem& m, const PeriodScore& score, const FocAgeTerms& terms,
-                   const GridLine<float>& xline, const Array<double, 3>& next, int32_t ia,
+                   const GridLine<float>& xline, const View<const double, 3>& next, int32_t ia,
                    int32_t il, int32_t ie, int32_t it) {
     const HouseholdSolution& s = m.own;
     if (s.v(ia, il, ie, it) == neginf) return score.empty;
@@ -88,6 +89,29 @@ double worker_cell(const PeriodProblem& m, const PeriodScore& score, const FocAg
         if (!skips(score, t * (1 - om))) val = val + (1 - om) * m.par.b * t * next(ja, u - 1, je);
     }
     return val;
+}
+
+// Age it of a walk into `cur`, from `next`, the values of age it + 1 (not
+// read at the last age): one step for the walk age after age and for the
+// walk of a period's ages at once.
+void walk_age(const PeriodProblem& m, const PeriodScore& score, const GridLine<float>& xline,
+              int32_t it, const View<const double, 3>& next, View<double, 3> cur) {
+    const bool retired = it > nw;
+    std::array<FocAgeTerms, ne + 1> terms;
+    if (!retired)
+        for (int32_t ie = 2; ie <= ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
+    const View<const double, 3>* later_age = it == nages ? nullptr : &next;
+    for (const auto& [il, ie] : columns(m, retired))
+        for (int32_t ia = 1; ia <= m.grid.nk; ++ia)
+            cur(ia, il, ie) = retired
+                                  ? retiree_cell(m, score, later_age, ia, il, ie, it)
+                                  : worker_cell(m, score, terms[ie], xline, next, ia, il, ie, it);
+    spread(m, retired, cur);
+}
+
+// Age it of an array of every age, (nk, nl, ne, nages), as a layer.
+template <class T> View<T, 3> age_layer(View<T, 4> all, int32_t it) {
+    return View<T, 3>(&all(1, 1, 1, it), {all.extent(0), all.extent(1), all.extent(2)});
 }
 
 } // namespace
@@ -116,33 +140,25 @@ void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& pric
     Array<double, 3> next({g.nk, g.nl, ne});
     Array<double, 3> cur({g.nk, g.nl, ne});
     const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
-    std::array<FocAgeTerms, ne + 1> terms;
-    for (const bool retired : {true, false}) {
-        const int32_t top = retired ? nages : nw;
-        const int32_t bottom = retired ? nw + 1 : 1;
-        for (int32_t it = top; it >= bottom; --it) {
-            std::swap(next, cur);
-            if (!retired)
-                for (int32_t ie = 2; ie <= ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
-            const Array<double, 3>* later_age = it == nages ? nullptr : &next;
-            for (const auto& [il, ie] : columns(m, retired))
-                for (int32_t ia = 1; ia <= g.nk; ++ia)
-                    cur(ia, il, ie) =
-                        retired ? retiree_cell(m, score, later_age, ia, il, ie, it)
-                                : worker_cell(m, score, terms[ie], xline, next, ia, il, ie, it);
-            spread(m, retired, cur);
-            visit(it, cur);
-        }
+    for (int32_t it = nages; it >= 1; --it) {
+        std::swap(next, cur);
+        walk_age(m, score, xline, it, next.view(), cur.view());
+        visit(it, cur);
     }
 }
 
 Array<double, 4> stationary_values(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                                    const HouseholdSolution& s, const Settings& settings,
                                    const PeriodScore& score) {
+    const Later later = Later::stationary(s);
+    const PeriodProblem m{p, g, prices, settings, later, s};
+    const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
     Array<double, 4> values({g.nk, g.nl, ne, nages});
-    walk_policies(p, g, prices, s, settings, score, [&](int32_t it, const Array<double, 3>& layer) {
-        std::memcpy(&values(1, 1, 1, it), layer.data(), sizeof(double) * std::size_t(layer.size()));
-    });
+    for (int32_t it = nages; it >= 1; --it)
+        walk_age(m, score, xline, it,
+                 it < nages ? age_layer(std::as_const(values).view(), it + 1)
+                            : View<const double, 3>(),
+                 age_layer(values.view(), it));
     return values;
 }
 
@@ -152,25 +168,12 @@ void walk_period(const Parameters& p, const Grids& g, const PeriodPrices& prices
     const Later later = Later::stationary(s);
     const PeriodProblem m{p, g, prices, settings, later, s};
     const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
-    const std::size_t layer_bytes = sizeof(double) * std::size_t(g.nk) * std::size_t(g.nl) * ne;
     const int32_t threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)
-    for (int32_t it = nages; it >= 1; --it) {
-        const bool retired = it > nw;
-        Array<double, 3> later_age({g.nk, g.nl, ne}), cur({g.nk, g.nl, ne});
-        if (it < nages) std::memcpy(later_age.data(), &next(1, 1, 1, it + 1), layer_bytes);
-        std::array<FocAgeTerms, ne + 1> terms;
-        if (!retired)
-            for (int32_t ie = 2; ie <= ne; ++ie) terms[ie] = FocAgeTerms(m, it, ie);
-        for (const auto& [il, ie] : columns(m, retired))
-            for (int32_t ia = 1; ia <= g.nk; ++ia)
-                cur(ia, il, ie) =
-                    retired
-                        ? retiree_cell(m, score, it == nages ? nullptr : &later_age, ia, il, ie, it)
-                        : worker_cell(m, score, terms[ie], xline, later_age, ia, il, ie, it);
-        spread(m, retired, cur);
-        std::memcpy(&out(1, 1, 1, it), cur.data(), layer_bytes);
-    }
+    for (int32_t it = nages; it >= 1; --it)
+        walk_age(m, score, xline, it,
+                 it < nages ? age_layer(next.view(), it + 1) : View<const double, 3>(),
+                 age_layer(out.view(), it));
 }
 
 } // namespace olgui

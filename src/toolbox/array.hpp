@@ -143,7 +143,7 @@ template <class T, std::size_t R> class Array {
     template <class... I> const T& operator()(I... idx) const { return view_(idx...); }
 
     const View<T, R>& view() { return view_; }
-    View<const T, R> view() const { return View<const T, R>(store_.data(), extents()); }
+    View<const T, R> view() const { return view_; } // its strides as they are
     int32_t extent(std::size_t d) const { return view_.extent(d); }
     std::ptrdiff_t size() const { return view_.size(); }
     T* data() { return store_.data(); }

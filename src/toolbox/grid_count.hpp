@@ -19,11 +19,18 @@ template <class T> int32_t count_not_above_scan(View<const T, 1> grid, double x)
     return c;
 }
 
-// grid(j) is about start + (j - 1) * step; inv_step is 1 / step.
+// Whether a grid of this spacing can be counted from it: 1 / step is a
+// positive finite number (not so for a grid that does not ascend).
+inline bool countable_from_spacing(double inv_step) {
+    return inv_step > 0 && std::isfinite(inv_step);
+}
+
+// grid(j) is about start + (j - 1) * step; inv_step is 1 / step, which
+// countable_from_spacing accepts. Inlined: the hours condition counts once
+// per age of a spell, and the call cost more than the guess.
 template <class T>
-int32_t count_not_above(View<const T, 1> grid, double x, double start, double inv_step) {
-    if (!(inv_step > 0) || !std::isfinite(inv_step))
-        return count_not_above_scan(grid, x); // not an ascending grid
+[[gnu::always_inline]] inline int32_t count_from_spacing(View<const T, 1> grid, double x,
+                                                         double start, double inv_step) {
     const int32_t n = grid.extent(0);
     const T* g = grid.data() - 1;
     int32_t c;
@@ -39,16 +46,17 @@ int32_t count_not_above(View<const T, 1> grid, double x, double start, double in
     return c;
 }
 
-// Counts on one grid, by either method: the first guess from the spacing
-// is set up once.
+// Counts on one grid, by either method: the first guess from the spacing,
+// and whether the spacing can give one, are set up once.
 template <class T> class GridCounter {
   public:
     GridCounter() = default;
     GridCounter(View<const T, 1> grid, double start, double step, bool fast)
-        : grid_(grid), start_(start), inv_step_(1 / step), fast_(fast) {}
+        : grid_(grid), start_(start), inv_step_(1 / step),
+          fast_(fast && countable_from_spacing(inv_step_)) {}
 
     int32_t operator()(double x) const {
-        return fast_ ? count_not_above(grid_, x, start_, inv_step_)
+        return fast_ ? count_from_spacing(grid_, x, start_, inv_step_)
                      : count_not_above_scan(grid_, x);
     }
 
