@@ -111,7 +111,8 @@ TEST(Options, FarTooManyThreadsInTheOtherCommandsRunWithAWarning) {
     const struct {
         std::vector<std::string> args;
         int status;
-        std::string written, printed; // a file it leaves, a text on standard output
+        // A file it leaves; a text on standard output, nothing at all if empty.
+        std::string written, printed;
     } cases[] = {
         // Two path iterations cannot meet the tolerance: status 3.
         {{"transition", "base", "same", "-o", "out", "--periods", "5", "--max-iterations", "2",
@@ -141,7 +142,11 @@ TEST(Options, FarTooManyThreadsInTheOtherCommandsRunWithAWarning) {
         if (!c.written.empty()) {
             EXPECT_TRUE(fs::exists(dir.path() / c.written));
         }
-        EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+        if (c.printed.empty()) {
+            EXPECT_EQ(r.out, "");
+        } else {
+            EXPECT_NE(r.out.find(c.printed), std::string::npos) << r.out;
+        }
     }
 }
 

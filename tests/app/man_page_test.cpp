@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace olgui {
 namespace {
@@ -33,11 +36,22 @@ std::string roff_name(const std::string& name) {
     return "\\fB" + out + "\\fR";
 }
 
-void expect_options_on_the_page(const std::string& page, const std::string& help) {
+// The part of the page under `heading`, up to the next heading: an option
+// shared by several commands must be in the part of each.
+std::string section(const std::string& page, const std::string& heading) {
+    const std::size_t start = page.find("\n" + heading + "\n");
+    if (start == std::string::npos) return "";
+    return page.substr(start, page.find("\n.SH ", start + 1) - start);
+}
+
+void expect_options_in_the_section(const std::string& page, const std::string& heading,
+                                   const std::string& help) {
+    const std::string part = section(page, heading);
+    ASSERT_NE(part, "") << "no section " << heading;
     const std::vector<std::string> names = option_names(help);
     EXPECT_GT(names.size(), 2u) << help;
     for (const std::string& name : names)
-        EXPECT_NE(page.find(roff_name(name)), std::string::npos) << name;
+        EXPECT_NE(part.find(roff_name(name)), std::string::npos) << name << " under " << heading;
     EXPECT_EQ(help.find("--man"), std::string::npos) << "the page is hidden from help";
 }
 
@@ -57,10 +71,16 @@ TEST(ManPage, ListsEveryOptionOfEveryCommandsHelp) {
     ASSERT_EQ(man.exit_status, 0);
     const std::string& page = man.output;
     EXPECT_EQ(page.rfind(".TH OLGUI 1 ", 0), 0u) << page.substr(0, 80);
-    for (const auto& help :
-         {std::vector<std::string>{"--help"}, {"sweep", "--help"}, {"compare", "--help"}}) {
+    const std::pair<std::vector<std::string>, const char*> helps[] = {
+        {{"--help"}, ".SH OPTIONS"},
+        {{"sweep", "--help"}, ".SH \"OLGUI SWEEP\""},
+        {{"compare", "--help"}, ".SH \"OLGUI COMPARE\""},
+        {{"transition", "--help"}, ".SH \"OLGUI TRANSITION\""},
+        {{"calibrate", "--help"}, ".SH \"OLGUI CALIBRATE\""},
+    };
+    for (const auto& [help, heading] : helps) {
         SCOPED_TRACE(help.front());
-        expect_options_on_the_page(page, parse_command_line(help).output);
+        expect_options_in_the_section(page, heading, parse_command_line(help).output);
     }
     for (const char* section :
          {".SH \"OLGUI SWEEP\"", ".SH \"OLGUI COMPARE\"", "EXIT STATUS", "olgui\\-plot\\fR(1)"})
@@ -71,7 +91,8 @@ TEST(ManPage, ListsEveryOptionOfEveryCommandsHelp) {
 TEST(ManPage, ListsEveryOptionOfTheMpiSweepsHelp) {
     const std::string page = mpi_sweep_man_page();
     EXPECT_EQ(page.rfind(".TH OLGUI\\-SWEEP\\-MPI 1 ", 0), 0u) << page.substr(0, 80);
-    expect_options_on_the_page(page, parse_mpi_sweep_command_line({"--help"}).output);
+    expect_options_in_the_section(page, ".SH OPTIONS",
+                                  parse_mpi_sweep_command_line({"--help"}).output);
     for (const char* section : {"EXIT STATUS", "2 bad sweep file", "\\fBolgui\\fR(1)"})
         EXPECT_NE(page.find(section), std::string::npos) << section;
     expect_only_the_pages_requests(page);

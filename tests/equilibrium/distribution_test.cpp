@@ -219,7 +219,9 @@ TEST(Distribution, AStationaryDistributionAdvancedByItsPoliciesStaysWhereItIs) {
     EXPECT_TRUE(testing::same_bits(stats.sdl, m.stats.sdl));
     EXPECT_TRUE(testing::same_bits(stats.welfare, m.stats.welfare));
 
-    // Other policies move it: every age above the newborns changes.
+    // Other policies move it: with nobody saving, every age above the
+    // newborns holds all its mass at the first asset point, and more there
+    // than before.
     SmallModel other = m;
     for (int32_t it = 1; it <= nages; ++it)
         for (int32_t ie = 1; ie <= ne; ++ie)
@@ -227,11 +229,18 @@ TEST(Distribution, AStationaryDistributionAdvancedByItsPoliciesStaysWhereItIs) {
                 for (int32_t ia = 1; ia <= m.grid.nk; ++ia) other.sol.kopt(ia, il, ie, it) = 1;
     advance_distribution(other.policies(), m.dist, next, stats);
     EXPECT_TRUE(testing::same_bits(next.mass(1, 1, 2, 1), m.dist.mass(1, 1, 2, 1)));
-    double moved = 0;
-    for (int32_t il = 1; il <= m.grid.nl; ++il) moved += next.mass(1, il, 2, 30);
-    double before = 0;
-    for (int32_t il = 1; il <= m.grid.nl; ++il) before += m.dist.mass(1, il, 2, 30);
-    EXPECT_GT(moved, before);
+    for (int32_t it = 2; it <= nages; ++it) {
+        SCOPED_TRACE(::testing::Message() << "age " << it);
+        double moved = 0, before = 0;
+        for (int32_t ie = 1; ie <= ne; ++ie)
+            for (int32_t il = 1; il <= m.grid.nl; ++il) {
+                moved += next.mass(1, il, ie, it);
+                before += m.dist.mass(1, il, ie, it);
+                for (int32_t ia = 2; ia <= m.grid.nk; ++ia)
+                    EXPECT_EQ(next.mass(ia, il, ie, it), 0.0) << ia << ", " << il << ", " << ie;
+            }
+        EXPECT_GT(moved, before);
+    }
 }
 
 } // namespace

@@ -1,8 +1,14 @@
 #include "model/memory.hpp"
 
+#include "model/distribution.hpp"
+#include "model/grids.hpp"
+#include "model/household_solution.hpp"
+#include "model/statistics.hpp"
+
 #include <gtest/gtest.h>
 
 #include <new>
+#include <utility>
 
 namespace olgui {
 namespace {
@@ -30,6 +36,37 @@ TEST(Memory, FigureOfAnyGridSize) {
     for (const double n : {2000000000.0, 2147483647.0}) {
         const double bytes = steady_state_bytes(int32_t(n), int32_t(n), 20);
         EXPECT_NEAR(bytes / (n * n * 9600), 1.0, 1e-9) << n;
+    }
+}
+
+template <class T, std::size_t R> double bytes_of(const Array<T, R>& a) {
+    return double(a.size()) * sizeof(T);
+}
+
+// The figure is of the records a run makes: each record's share is what
+// its arrays hold at those grid sizes, so an array added to a record and
+// not to its figure shows here.
+TEST(Memory, EachRecordsShareIsWhatItsArraysHold) {
+    for (const auto& [nk, nl] : {std::pair{30, 4}, std::pair{7, 13}}) {
+        SCOPED_TRACE(std::to_string(nk) + " x " + std::to_string(nl));
+        const HouseholdSolution s(nk, nl);
+        EXPECT_EQ(HouseholdSolution::bytes(nk, nl), bytes_of(s.v) + bytes_of(s.copt) +
+                                                        bytes_of(s.kopt) + bytes_of(s.lopt) +
+                                                        bytes_of(s.search_cost));
+        EXPECT_EQ(Distribution::bytes(nk, nl), bytes_of(Distribution(nk, nl).mass));
+        const Statistics st(nk, nl);
+        EXPECT_EQ(Statistics::bytes(nk, nl),
+                  bytes_of(st.gk) + bytes_of(st.gx) + bytes_of(st.gy) + bytes_of(st.cage) +
+                      bytes_of(st.kage) + bytes_of(st.effage) + bytes_of(st.lage) +
+                      bytes_of(st.uage) + bytes_of(st.lages) + bytes_of(st.mages));
+        // The grids, and the double copies the inequality measures make of two.
+        Parameters p;
+        p.nk = nk;
+        p.nl = nl;
+        const Grids g(p);
+        EXPECT_EQ(grid_bytes(nk, nl), bytes_of(g.kgrid) + bytes_of(g.xgrid) + bytes_of(g.ygrid) +
+                                          bytes_of(g.ef) + bytes_of(g.prod) + bytes_of(g.trans) +
+                                          2.0 * (nk + nl) * sizeof(double));
     }
 }
 

@@ -73,10 +73,11 @@ TEST(GuardedAnderson, AfterAStepThatDidNotLowerTheGapItStartsAfresh) {
         const double x1 = guarded_step(g, f, 0, 1, true, 1);
         const double x2 = guarded_step(g, f, x1 + 0.5, 1, true, 0.5); // off the secant's point
         const double x3 = guarded_step(g, f, x2 + 0.25, 1, true, third_gap);
-        // Started afresh, nothing to extrapolate from: the damped step.
+        // Started afresh, nothing to extrapolate from: the damped step;
+        // otherwise a secant through points of the map, to its fixed point.
         const double damped = 0.5 * (x2 + 0.25) + 0.5 * f(x2 + 0.25);
         if (third_gap < 0.5)
-            EXPECT_NE(x3, damped);
+            EXPECT_NEAR(x3, 2, 1e-9);
         else
             EXPECT_EQ(x3, damped);
     }

@@ -4,21 +4,18 @@
 // only before it comes; the threads change no number; and what is refused,
 // or interrupted, leaves what it should.
 #include "end_to_end.hpp"
+#include "traced_run.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <chrono>
 #include <cmath>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace olgui {
@@ -72,8 +69,10 @@ TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
     folder(dir.path(), "same", {{"theta", "0.5"}});
     const RunResult r =
         transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40", "--tol", "1e-9"});
-    ASSERT_NE(r.status, 1) << r.err;
+    // The path starts at the steady state, a fixed point: it is done at once.
+    ASSERT_EQ(r.status, 0) << r.err;
     const json d = document(dir.path() / "out");
+    EXPECT_TRUE(d["convergence"]["converged"].get<bool>());
     const json& ss = d["base"]["steady_state"];
     const double own_gap = d["base"]["convergence"]["gap"];
     for (std::size_t t = 0; t < 40; ++t) {
@@ -82,6 +81,9 @@ TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
         EXPECT_LT(relative(d["paths"]["r"][t], ss["r"]), 1e-6);
         EXPECT_LT(std::abs(double(d["paths"]["tau"][t]) - double(ss["tau"])), 4 * own_gap + 1e-12);
     }
+    // Every cohort: the 60 ages alive at the reform, one born each period.
+    ASSERT_EQ(d["cohorts"]["alive"].size(), 60u);
+    ASSERT_EQ(d["cohorts"]["born"].size(), 40u);
     for (const json& c : d["cohorts"]["alive"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
     for (const json& c : d["cohorts"]["born"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
 }
@@ -213,40 +215,53 @@ TEST(Transition, WhatIsNotOneEconomyOrNotItsFolderIsRefused) {
     }
 }
 
-// Stopped between two path iterations or in the middle of one, the
-// transition leaves whole documents of its last finished path iteration.
-TEST(Transition, AnInterruptedTransitionLeavesWholeDocuments) {
+// Stopped by a signal as it writes the documents of a path iteration, the
+// transition leaves whole documents, transition.json of the last path
+// iteration that replaced it. Each path iteration k replaces
+// transition.json (file and rename 2k - 1), then paths.csv (file and
+// rename 2k).
+struct PathStop {
+    const char* name;
+    testing::StopAt at;
+    int32_t iteration; // of transition.json left
+};
+
+void PrintTo(const PathStop& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptedTransition : public ::testing::TestWithParam<PathStop> {};
+
+TEST_P(InterruptedTransition, LeavesWholeDocumentsOfTheLastPathIteration) {
+    const PathStop& c = GetParam();
     ScratchDir dir;
     folder(dir.path(), "base", {{"theta", "0.5"}});
     folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.3"}});
-    const pid_t child = fork();
-    if (child == 0) {
-        fs::current_path(dir.path());
-        ::setenv("OMP_NUM_THREADS", "1", 1);
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::dup2(devnull, 2);
-        ::execl(OLGUI_EXE, OLGUI_EXE, "transition", "base", "reform", "-o", "out", "--periods",
-                "200", "--tol", "1e-14", "--update", "damped", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const fs::path doc = dir.path() / "out" / "transition.json";
-    for (int i = 0; i < 600 && !fs::exists(doc); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(doc)) << "no path iteration finished";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    // Far below what the path reaches: it runs on until stopped.
+    const testing::TracedRun r =
+        testing::run_olgui_until(dir.path(), {"OMP_NUM_THREADS=1"}, c.at,
+                                 {"transition", "base", "reform", "-o", "out", "--periods", "40",
+                                  "--tol", "1e-14", "--update", "damped", "--quiet"});
+    ASSERT_TRUE(r.stopped) << "the point was never reached";
+    EXPECT_TRUE(r.killed);
     const json d = document(dir.path() / "out");
-    const int32_t run = d["convergence"]["iterations_run"];
-    EXPECT_GE(run, 1);
+    EXPECT_EQ(d["convergence"]["iterations_run"], c.iteration);
     EXPECT_EQ(d["convergence"]["end"], "running");
-    EXPECT_EQ(d["paths"]["kbar"].size(), 200u);
+    EXPECT_EQ(d["paths"]["kbar"].size(), 40u);
     const std::vector<std::string> lines =
         testing::split_lines(testing::read_file(dir.path() / "out" / "paths.csv"));
-    EXPECT_EQ(lines.size(), 201u);
+    EXPECT_EQ(lines.size(), 41u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, InterruptedTransition,
+    ::testing::Values(
+        PathStop{"first_pair_renamed", {testing::SyscallPoint::report_renamed, 2, SIGKILL}, 1},
+        PathStop{"second_document_created", {testing::SyscallPoint::report_created, 3, SIGKILL}, 1},
+        PathStop{"second_document_closing", {testing::SyscallPoint::report_closing, 3, SIGTERM}, 1},
+        PathStop{
+            "second_document_renamed", {testing::SyscallPoint::report_renamed, 3, SIGKILL}, 2}),
+    [](const ::testing::TestParamInfo<PathStop>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace olgui

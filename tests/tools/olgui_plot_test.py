@@ -63,12 +63,18 @@ def texts(fig):
     return [t for t in fig.findobj(matplotlib.text.Text) if t.get_text()]
 
 
-def hidden_points(ax):
-    """The points of the data lines that a legend of the axes covers, the
-    lines sampled between their vertices."""
+def legend_boxes(ax):
+    """Where the legends that may cover the axes lie: its own, and those of
+    its figure."""
     renderer = ax.figure.canvas.get_renderer()
-    boxes = [a.get_window_extent(renderer) for a in ax.get_children()
-             if isinstance(a, matplotlib.legend.Legend)]
+    legends = [a for a in ax.get_children() if isinstance(a, matplotlib.legend.Legend)]
+    return [legend.get_window_extent(renderer) for legend in legends + ax.figure.legends]
+
+
+def hidden_points(ax):
+    """The points of the data lines that a legend of the axes or of its
+    figure covers, the lines sampled between their vertices."""
+    boxes = legend_boxes(ax)
     hidden = []
     for line in ax.lines:
         if line.get_transform() != ax.transData:
@@ -125,11 +131,15 @@ class Figures(unittest.TestCase):
         for case, (path, doc) in cases.items():
             for docs, paths in (([doc], [path]),
                                 ([doc, self.reform], [path, self.reform_path])):
-                for name, fig in all_figures(docs, paths).items():
+                drawn = all_figures(docs, paths)
+                for name, fig in drawn.items():
                     for ax in fig.axes:
                         with self.subTest(case=case, runs=len(docs), figure=name,
                                           panel=ax.get_title().split("\n")[0]):
                             self.assertEqual(hidden_points(ax), [])
+                # The panel the cases are made for has a legend to look at.
+                hours = by_title(drawn["sheet"])["Hours by age and productivity state"]
+                self.assertTrue(legend_boxes(hours), (case, len(docs)))
 
     def test_marks_every_figure_of_a_run_that_did_not_converge(self):
         # The case after two iterations is far from its fixed point.

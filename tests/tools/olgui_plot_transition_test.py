@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.realpath(__file__))
 sys.path.insert(0, os.path.join(HERE, os.pardir, os.pardir, "tools"))
 sys.dont_write_bytecode = True
 
-from olgui_plot_test import hidden_points, plt, texts  # noqa: E402
+from olgui_plot_test import hidden_points, legend_boxes, plt, texts  # noqa: E402
 
 if plt is not None:
     import matplotlib
@@ -166,8 +166,10 @@ class TransitionFigures(unittest.TestCase):
         for name in ("transition", "transition_goods_market"):
             with self.subTest(figure=name, series="goods_market"):
                 (ax,) = axes_titled(figs[name], "Goods market and gap by period")
-                for got, want in zip(levels(ax), sorted(GOODS_MARKET)):
-                    self.assertAlmostEqual(got, want, delta=1e-12)
+                got = levels(ax)
+                self.assertEqual(len(got), len(GOODS_MARKET), got)
+                for level, want in zip(got, sorted(GOODS_MARKET)):
+                    self.assertAlmostEqual(level, want, delta=1e-12)
                 self.assertEqual(list(data_lines(ax)[0].get_ydata()),
                                  [100 * g for g in doc["paths"]["goods_market"]])
 
@@ -273,10 +275,13 @@ class TransitionFigures(unittest.TestCase):
 
     def test_no_legend_hides_a_line(self):
         for case, figs in self.figs.items():
+            looked_at = 0
             for name, fig in figs.items():
                 for ax in fig.axes:
                     with self.subTest(case=case, figure=name, panel=ax.get_title()):
                         self.assertEqual(hidden_points(ax), [])
+                    looked_at += bool(legend_boxes(ax))
+            self.assertGreater(looked_at, 0, case)
 
 
 @unittest.skipIf(plt is None, "matplotlib is missing")
