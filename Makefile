@@ -105,10 +105,13 @@ asan: deps
 # runtime's start, end and barriers of a parallel region order the threads,
 # and ignore_noninstrumented_modules keeps reports off the runtime's own
 # accesses. halt_on_error: the first report ends the run, and fails it.
+# The interrupted transitions stop at the n-th file opened for writing,
+# and clang's OpenMP runtime opens one of its own (in /dev/shm), so they
+# stay out.
 ARCHER ?= $(firstword $(wildcard /usr/lib/llvm-*/lib/libarcher.so))
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1 \
            OMP_TOOL_LIBRARIES=$(ARCHER)
-TSAN_TESTS = 'EntryGate|HelpDesk|Workers\.|Households\.|Transition\.|Reform\.TheDocuments|_threads_[2-9]'
+TSAN_TESTS = 'EntryGate|HelpDesk|Workers\.|Households\.|^Transition\.|Reform\.TheDocuments|_threads_[2-9]'
 tsan:
 	@scripts/install-deps clang
 	@CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Release \
