@@ -1,6 +1,6 @@
 // Micro-benchmarks of the household problem's hot paths and of the
 // distribution, on the state the example reaches after two iterations.
-#include "equilibrium/distribution.hpp"
+#include "equilibrium/distribution_sweep.hpp"
 #include "household/cell.hpp"
 #include "household/consumption_value.hpp"
 #include "household/foc.hpp"

@@ -1,7 +1,7 @@
 #include "model_fixture.hpp"
 
 #include "equilibrium/aggregation.hpp"
-#include "equilibrium/distribution.hpp"
+#include "equilibrium/distribution_sweep.hpp"
 #include "household/households.hpp"
 #include "household/period_problem.hpp"
 #include "household/retirees.hpp"

@@ -11,7 +11,7 @@
 #include "model/distribution.hpp"
 #include "model/grids.hpp"
 #include "model/household_solution.hpp"
-#include "model/iteration.hpp"
+#include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
 #include "model/prices.hpp"
 #include "model/settings.hpp"

@@ -2,7 +2,7 @@
 
 #include "app/refine.hpp"
 #include "app/thread_count.hpp"
-#include "compare/comparison.hpp"
+#include "compare/comparison_format.hpp"
 #include "report/json_results.hpp"
 #include "toolbox/input_error.hpp"
 

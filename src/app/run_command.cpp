@@ -12,6 +12,7 @@
 #include "report/json_results.hpp"
 #include "report/report.hpp"
 #include "solve/steady_state.hpp"
+#include "solve/verdict.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"

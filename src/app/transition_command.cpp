@@ -3,6 +3,7 @@
 #include "inputs/exit_status.hpp"
 #include "report/transition_json.hpp"
 #include "solve/transition.hpp"
+#include "solve/verdict.hpp"
 #include "toolbox/clock.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"

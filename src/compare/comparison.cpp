@@ -149,10 +149,6 @@ std::vector<std::string> warnings_of(const Economy& base, const Economy& reform)
 
 } // namespace
 
-const char* const cev_note =
-    "The gain compares the steady states for a newborn; it is not the welfare of the "
-    "generations alive during a transition from one economy to the other.";
-
 double Row::relative() const {
     return base == 0 ? undefined : (reform - base) / std::abs(base);
 }

@@ -56,17 +56,4 @@ double welfare_gain(const Economy& base, const Economy& reform);
 // Throws InputError with incomparable()'s reason when there is one.
 Comparison compare_economies(const Economy& base, const Economy& reform);
 
-// What the gain means, under the table.
-extern const char* const cev_note;
-
-// The table with aligned columns, the inputs that differ, the gain in
-// percent and the note.
-std::string comparison_text(const Comparison& c);
-// The same as CSV: one row a value, one row "parameters.KEY" an input that
-// differs, then a row "cev" with the gain (a fraction) in the difference
-// column, and with --refine a row "cev_refined".
-std::string comparison_csv(const Comparison& c);
-// The same as one JSON document; the gain under "cev", a fraction.
-std::string comparison_json(const Comparison& c);
-
 } // namespace olgui::compare

@@ -1,10 +1,14 @@
 // The three forms of a comparison: the table, CSV and JSON.
-#include "compare/comparison.hpp"
+#include "compare/comparison_format.hpp"
 #include "compare/value_text.hpp"
 
 #include <nlohmann/json.hpp>
 
 namespace olgui::compare {
+
+const char* const cev_note =
+    "The gain compares the steady states for a newborn; it is not the welfare of the "
+    "generations alive during a transition from one economy to the other.";
 
 namespace {
 

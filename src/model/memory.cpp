@@ -3,7 +3,7 @@
 #include "model/convergence.hpp"
 #include "model/distribution.hpp"
 #include "model/household_solution.hpp"
-#include "model/iteration.hpp"
+#include "model/iteration_result.hpp"
 #include "model/statistics.hpp"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "model/convergence.hpp"
 #include "model/grids.hpp"
-#include "model/iteration.hpp"
+#include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
 #include "model/run_inputs.hpp"
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "model/convergence.hpp"
-#include "model/iteration.hpp"
+#include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
-#include "model/transition.hpp"
+#include "model/transition_result.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 
 #include "compare/welfare_gain.hpp"
 #include "model/sizes.hpp"
-#include "model/transition.hpp"
+#include "model/transition_result.hpp"
 #include "solve/steady_state.hpp"
 #include "solve/transition_path.hpp"
 

@@ -1,4 +1,5 @@
 #include "solve/steady_state.hpp"
+#include "solve/outer_iteration.hpp"
 
 #include "inputs/scenario.hpp"
 #include "model/memory.hpp"

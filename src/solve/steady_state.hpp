@@ -11,7 +11,7 @@
 #include "model/distribution.hpp"
 #include "model/grids.hpp"
 #include "model/household_solution.hpp"
-#include "model/iteration.hpp"
+#include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
 #include "model/run_inputs.hpp"
 #include "model/settings.hpp"
@@ -117,13 +117,5 @@ struct RunOutcome {
 // when the run cannot go on.
 RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
                RunObserver* observer = nullptr);
-
-// One outer iteration, from prices to the next guesses, with its results
-// in s.result and its gap in s.record.
-void iterate(SteadyState& s, Console& console, GuessUpdate& update);
-
-// The one line for standard error about a run that did not converge, or
-// about a run to a tolerance that did not meet it; empty otherwise.
-std::string verdict(const SteadyState& s, const RunOutcome& outcome);
 
 } // namespace olgui

@@ -6,7 +6,7 @@
 // until every period's guesses are what the period implies.
 #pragma once
 
-#include "model/transition.hpp"
+#include "model/transition_result.hpp"
 #include "solve/steady_state.hpp"
 #include "solve/update.hpp"
 

@@ -1,9 +1,9 @@
 #include "solve/transition_path.hpp"
 
 #include "equilibrium/aggregation.hpp"
-#include "equilibrium/distribution.hpp"
+#include "equilibrium/distribution_sweep.hpp"
 #include "equilibrium/period_policies.hpp"
-#include "equilibrium/prices.hpp"
+#include "equilibrium/price_rules.hpp"
 #include "household/households.hpp"
 #include "household/later.hpp"
 #include "household/policy_values.hpp"

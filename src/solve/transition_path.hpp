@@ -15,7 +15,7 @@
 #include "model/prices.hpp"
 #include "model/settings.hpp"
 #include "model/sizes.hpp"
-#include "model/transition.hpp"
+#include "model/transition_result.hpp"
 
 #include <array>
 #include <cstdint>

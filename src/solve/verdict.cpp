@@ -1,4 +1,4 @@
-#include "solve/steady_state.hpp"
+#include "solve/verdict.hpp"
 
 #include <cstdio>
 

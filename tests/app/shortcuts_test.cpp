@@ -3,6 +3,7 @@
 // with any of them off or with all of them off.
 #include "model_fixture.hpp"
 #include "report/report.hpp"
+#include "solve/outer_iteration.hpp"
 #include "solve/steady_state.hpp"
 
 #include <gtest/gtest.h>

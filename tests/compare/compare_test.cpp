@@ -1,4 +1,4 @@
-#include "compare/comparison.hpp"
+#include "compare/comparison_format.hpp"
 #include "compare/value_text.hpp"
 #include "compare/welfare_gain.hpp"
 #include "end_to_end.hpp"

@@ -3,7 +3,7 @@
 // is as well off as in the reform. Checked on a solved small economy with
 // the model's own transitions, whose rows do not sum to exactly 1.
 #include "compare/welfare_gain.hpp"
-#include "equilibrium/statistics.hpp"
+#include "equilibrium/cell_statistics.hpp"
 #include "household/consumption_value.hpp"
 #include "household/policy_values.hpp"
 #include "household/preferences.hpp"

@@ -1,4 +1,4 @@
-#include "equilibrium/prices.hpp"
+#include "equilibrium/price_rules.hpp"
 
 #include "inputs/scenario.hpp"
 #include "model/sizes.hpp"

@@ -1,4 +1,4 @@
-#include "equilibrium/statistics.hpp"
+#include "equilibrium/cell_statistics.hpp"
 
 #include "equilibrium/placement.hpp"
 #include "household/benefit.hpp"

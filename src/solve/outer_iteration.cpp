@@ -2,16 +2,16 @@
 // households, the distribution with the consumption part of the value and
 // the discounted masses beside it, the aggregates, the checks, the gap and
 // the next guesses.
+#include "solve/outer_iteration.hpp"
 #include "equilibrium/aggregation.hpp"
-#include "equilibrium/distribution.hpp"
+#include "equilibrium/cell_statistics.hpp"
+#include "equilibrium/distribution_sweep.hpp"
 #include "equilibrium/grid_end.hpp"
-#include "equilibrium/prices.hpp"
-#include "equilibrium/statistics.hpp"
+#include "equilibrium/price_rules.hpp"
 #include "household/consumption_value.hpp"
 #include "household/households.hpp"
 #include "report/gini.hpp"
 #include "solve/progress_lines.hpp"
-#include "solve/steady_state.hpp"
 
 #include <cmath>
 #include <cstdio>

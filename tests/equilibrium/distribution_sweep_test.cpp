@@ -1,4 +1,4 @@
-#include "equilibrium/distribution.hpp"
+#include "equilibrium/distribution_sweep.hpp"
 
 #include "model_fixture.hpp"
 #include "solve/progress_lines.hpp"

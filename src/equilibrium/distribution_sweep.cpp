@@ -1,7 +1,7 @@
-#include "equilibrium/distribution.hpp"
+#include "equilibrium/distribution_sweep.hpp"
 
+#include "equilibrium/cell_statistics.hpp"
 #include "equilibrium/placement.hpp"
-#include "equilibrium/statistics.hpp"
 
 #include <cstdint>
 #include <vector>
