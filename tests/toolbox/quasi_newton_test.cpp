@@ -51,7 +51,8 @@ TEST(QuasiNewton, EndsALinearSystemInOneStep) {
     const Vector a = {4, 1, 0, 1, 3, -1, 0, -1, 2}, b = {1, 2, 3};
     const System f = [&](const Vector& x) {
         Vector r(3);
-        for (int i = 0; i < 3; ++i) r[i] = a[3 * i] * x[0] + a[3 * i + 1] * x[1] + a[3 * i + 2] * x[2] - b[i];
+        for (int i = 0; i < 3; ++i)
+            r[i] = a[3 * i] * x[0] + a[3 * i + 1] * x[1] + a[3 * i + 2] * x[2] - b[i];
         return r;
     };
     QuasiNewton newton(a, 3, {});
@@ -63,7 +64,9 @@ TEST(QuasiNewton, EndsALinearSystemInOneStep) {
 Vector curved(const Vector& x) {
     return {x[0] * x[0] + x[1] - 3, x[0] + 0.5 * x[1] * x[1] - 3};
 }
-Vector curved_jacobian(const Vector& x) { return {2 * x[0], 1, 1, x[1]}; }
+Vector curved_jacobian(const Vector& x) {
+    return {2 * x[0], 1, 1, x[1]};
+}
 
 TEST(QuasiNewton, BroydenUpdatesMakeUpForAJacobianOfTheStart) {
     const Vector start = {1.4, 1.6};
