@@ -275,6 +275,46 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     return R;
 }
 
+double HoursCondition::continuous(double l) const {
+    const Grids& g = m_.grid;
+    const Later& later = m_.later;
+    const double s = m_.par.s, gam0 = m_.par.gam0, gam1 = m_.par.gam1;
+    const double b = m_.par.b, theta = m_.par.theta;
+    const double tau = m_.price.tau, w = m_.price.w;
+    const int32_t it = t_.it, ie = t_.ie;
+    const double prod = g.prod(ie), ef = g.ef(it);
+    const double c0 = base_ + t_.pay * l - kn_;
+    double R = gam0 * std::pow(1 - l, -gam1) - (1 - tau) * std::pow(c0, -s) * w * prod * ef;
+    if (it >= nw) return R;
+
+    const XPlace xp = split_on_grid<labour_ends>(xline_, t_.pe * l);
+    const int32_t u = xp.hi;
+    const int32_t d = xp.single ? u : u - 1;
+    const double om = xp.single ? 1 : xp.om;
+    const View<const float, 4> shape = later.at(1).copt.view();
+    // Every age of the spell from the assets the age before left, kn at
+    // the first: both policies bilinear in assets and the base.
+    double khat = kn_;
+    for (int32_t a = it + 1; a <= nw; ++a) {
+        const float* c = later.copt_data(a - it);
+        const double* k = later.kn_data(a - it);
+        const XPlace kp = split_between_points<asset_ends>(kline_, khat);
+        const int32_t uk = kp.hi;
+        const double omk = kp.om;
+        const std::ptrdiff_t lo_d = shape.offset({uk - 1, d, 1, a}),
+                             lo_u = shape.offset({uk - 1, u, 1, a});
+        const std::ptrdiff_t hi_d = lo_d + 1, hi_u = lo_u + 1;
+        const double chat = (1 - om) * (1 - omk) * double(c[lo_d]) +
+                            om * (1 - omk) * double(c[lo_u]) + om * omk * double(c[hi_u]) +
+                            (1 - om) * omk * double(c[hi_d]);
+        khat = (1 - om) * (1 - omk) * k[lo_d] + om * (1 - omk) * k[lo_u] + om * omk * k[hi_u] +
+               (1 - om) * omk * k[hi_d];
+        const double weight = a == it + 1 ? t_.t1 * b : t_.bpow[a] * t_.spell[a];
+        R = R - (1 - tau) * std::pow(chat, -s) * weight * theta * w * prod * ef;
+    }
+    return R;
+}
+
 double HoursCondition::operator()(double l) const {
     bool unsure = false;
     return evaluate(l, unsure);

@@ -47,7 +47,8 @@ MinimumSummary brent_minimum(F&& f, double a, double b, const MinimumOptions& o 
     if (!(o.relative_tolerance >= 0) || !(o.absolute_tolerance >= 0) ||
         !std::isfinite(o.relative_tolerance) || !std::isfinite(o.absolute_tolerance) ||
         (o.relative_tolerance == 0 && o.absolute_tolerance == 0))
-        throw std::invalid_argument("brent_minimum: the tolerances must be finite, >= 0, not both 0");
+        throw std::invalid_argument(
+            "brent_minimum: the tolerances must be finite, >= 0, not both 0");
     if (o.max_evaluations < 1)
         throw std::invalid_argument("brent_minimum: max_evaluations must be at least 1");
     constexpr double golden = 0.3819660112501051; // (3 - sqrt(5)) / 2

@@ -47,14 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         MinimumCase{"cosine", [](double x) { return std::cos(x); }, 2, 4, std::numbers::pi, 1e-7},
         // The utility of consumption plus a linear continuation, as a
         // saving choice on one interval of the asset grid scores it.
-        MinimumCase{"saving", [](double k) { return -(std::log(3 - k) + 0.5 * k); }, 0, 2, 1,
-                    1e-7},
+        MinimumCase{"saving", [](double k) { return -(std::log(3 - k) + 0.5 * k); }, 0, 2, 1, 1e-7},
         MinimumCase{"quartic", [](double x) { return std::pow(x - 0.3, 4); }, -1, 1, 0.3, 1e-3},
         MinimumCase{"kink", [](double x) { return std::abs(x - 1.25); }, 0, 3, 1.25, 1e-9},
         MinimumCase{"rising", [](double x) { return x; }, 1, 2, 1, 1e-9},
         MinimumCase{"falling", [](double x) { return -std::exp(x); }, 0, 1, 1, 1e-9},
-        MinimumCase{"undefined above", [](double x) { return x > 0.8 ? NAN : (x - 0.5) * (x - 0.5); },
-                    0, 1, 0.5, 1e-7}),
+        MinimumCase{"undefined above",
+                    [](double x) { return x > 0.8 ? NAN : (x - 0.5) * (x - 0.5); }, 0, 1, 0.5,
+                    1e-7}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& ch : n)
