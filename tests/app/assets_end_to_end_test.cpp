@@ -32,9 +32,9 @@ std::string report_body(const fs::path& file) {
 }
 
 TEST(Assets, AContinuousRunMeetsATightToleranceOnAnyThreadsAndSaysWhichModelItIs) {
-    const std::vector<std::string> args = {"--quiet", "--tol",    "1e-10",      "--update",
-                                           "anderson", "--assets", "continuous", "--json",
-                                           "r.json"};
+    const std::vector<std::string> args = {"--quiet",    "--tol",    "1e-10",
+                                           "--update",   "anderson", "--assets",
+                                           "continuous", "--json",   "r.json"};
     json first;
     std::string first_report;
     for (const char* threads : {"1", "4"}) {
@@ -77,8 +77,8 @@ TEST(Assets, TheGridModelIsTheDefaultAndTheFingerprintTellsTheModelsApart) {
         ASSERT_EQ(r.status, 0) << r.err;
         docs.push_back(document(dir.path() / "r.json"));
         const std::string header = split_lines(read_file(dir.path() / "fa1a.txt")).front();
-        EXPECT_EQ(header.find("assets"), model.empty() || model[1] == "grid" ? std::string::npos
-                                                                              : std::size_t(50))
+        EXPECT_EQ(header.find("assets"),
+                  model.empty() || model[1] == "grid" ? std::string::npos : std::size_t(50))
             << header;
     }
     EXPECT_EQ(docs[0]["solve"]["assets"], "grid");
@@ -92,11 +92,12 @@ TEST(Assets, CompareRefusesAGridRunBesideAContinuousOneNamingTheModels) {
     ScratchDir grid, cont;
     for (const auto& [dir, model] : {std::pair{&grid, "grid"}, std::pair{&cont, "continuous"}}) {
         copy_case("small", dir->path());
-        const RunResult r = run_olgui(
-            dir->path(), {"--quiet", "--iterations", "2", "--assets", model, "--json", "results.json"});
+        const RunResult r = run_olgui(dir->path(), {"--quiet", "--iterations", "2", "--assets",
+                                                    model, "--json", "results.json"});
         ASSERT_EQ(r.status, 0) << r.err;
     }
-    const RunResult r = run_olgui(grid.path(), {"compare", grid.path().string(), cont.path().string()});
+    const RunResult r =
+        run_olgui(grid.path(), {"compare", grid.path().string(), cont.path().string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("the saving choices differ"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("assets is grid in"), std::string::npos) << r.err;
@@ -115,7 +116,7 @@ TEST(Assets, TheContinuousChoiceHasOneFixedPointWhereTheGridHasTwo) {
                                    "--check-unique", "--assets", model, "--threads", "4"});
         EXPECT_EQ(r.status, std::string(model) == "grid" ? 3 : 0) << r.err;
         EXPECT_NE(r.err.find(std::string(model) == "grid" ? "2 distinct fixed points"
-                                                           : "check-unique: one fixed point"),
+                                                          : "check-unique: one fixed point"),
                   std::string::npos)
             << r.err;
     }

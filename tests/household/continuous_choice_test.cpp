@@ -6,8 +6,8 @@
 #include "household/continuous_choice.hpp"
 
 #include "household/foc.hpp"
-#include "household/households.hpp"
 #include "household/hours_search.hpp"
+#include "household/households.hpp"
 #include "household/policy_values.hpp"
 #include "model_fixture.hpp"
 
@@ -65,7 +65,8 @@ TEST_P(ContinuousChoice, IsAtLeastTheGridChoiceAndTheSameAtAGridPoint) {
                     SCOPED_TRACE(::testing::Message() << ia << " " << il << " " << ie << " " << it);
                     const double vc = cont.v(ia, il, ie, it), vg = grid.v(ia, il, ie, it);
                     ASSERT_GE(vc, vg);
-                    if (cont.kn(ia, il, ie, it) == double(m.grid.kgrid(cont.kopt(ia, il, ie, it)))) {
+                    if (cont.kn(ia, il, ie, it) ==
+                        double(m.grid.kgrid(cont.kopt(ia, il, ie, it)))) {
                         ASSERT_TRUE(same_bits(vc, vg));
                         ASSERT_EQ(cont.kopt(ia, il, ie, it), grid.kopt(ia, il, ie, it));
                         ++same;
