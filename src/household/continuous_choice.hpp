@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace olgui {
 
@@ -99,9 +100,11 @@ inline constexpr double peak_tolerance = 1e-9;
 // Brent's method in the bracket between the slopes next to the ends. A
 // slope that does not fall to a change of sign (a value that is not
 // concave) leaves the peak to Brent's minimisation of the value itself.
-// `value` is called last at kn when the result is true.
+// `value` is called last at kn when the result is true. f1 is the value
+// at k1 where it is known already, NaN where it is not.
 template <class Value>
-inline bool best_beside(double k0, double f0, double k1, Value&& value, double& kn, double& v) {
+inline bool best_beside(double k0, double f0, double k1, Value&& value, double& kn, double& v,
+                        double f1 = std::numeric_limits<double>::quiet_NaN()) {
     const double width = std::abs(k1 - k0);
     if (!(width > 0)) return false;
     const double d = k1 > k0 ? 1 : -1;
@@ -110,7 +113,7 @@ inline bool best_beside(double k0, double f0, double k1, Value&& value, double& 
     const double f2 = value(k0 + 2 * d * h);
     const double s0 = (f2 - f0) / (2 * h);
     if (!(s0 > 0)) return false;
-    const double fe = value(k1), fe2 = value(k1 - 2 * d * h);
+    const double fe = std::isnan(f1) ? value(k1) : f1, fe2 = value(k1 - 2 * d * h);
     double s1 = (fe - fe2) / (2 * h);
     if (std::isinf(s1)) s1 = std::copysign(1e300, s1); // at a budget's end: no secant through it
     double x;

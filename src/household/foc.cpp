@@ -291,24 +291,28 @@ double HoursCondition::continuous(double l) const {
     const int32_t u = xp.hi;
     const int32_t d = xp.single ? u : u - 1;
     const double om = xp.single ? 1 : xp.om;
+    // The arrays of all periods have one shape: the elements (i, point) of
+    // an age's slice are at (od + i) and (ou + i) of each, one-based in i.
     const View<const float, 4> shape = later.at(1).copt.view();
+    const std::ptrdiff_t next_age = shape.stride(3);
+    std::ptrdiff_t od = shape.offset({1, d, 1, it + 1}) - 1;
+    std::ptrdiff_t ou = shape.offset({1, u, 1, it + 1}) - 1;
+    const float* kg = g.kgrid.data() - 1;
     // Every age of the spell from the assets the age before left, kn at
     // the first: both policies bilinear in assets and the base.
     double khat = kn_;
-    for (int32_t a = it + 1; a <= nw; ++a) {
+    for (int32_t a = it + 1; a <= nw; ++a, od += next_age, ou += next_age) {
         const float* c = later.copt_data(a - it);
         const double* k = later.kn_data(a - it);
-        const XPlace kp = split_between_points<asset_ends>(kline_, khat);
-        const int32_t uk = kp.hi;
-        const double omk = kp.om;
-        const std::ptrdiff_t lo_d = shape.offset({uk - 1, d, 1, a}),
-                             lo_u = shape.offset({uk - 1, u, 1, a});
-        const std::ptrdiff_t hi_d = lo_d + 1, hi_u = lo_u + 1;
-        const double chat = (1 - om) * (1 - omk) * double(c[lo_d]) +
-                            om * (1 - omk) * double(c[lo_u]) + om * omk * double(c[hi_u]) +
-                            (1 - om) * omk * double(c[hi_d]);
-        khat = (1 - om) * (1 - omk) * k[lo_d] + om * (1 - omk) * k[lo_u] + om * omk * k[hi_u] +
-               (1 - om) * omk * k[hi_d];
+        const int32_t uk = std::clamp(kline_.count(khat) + 1, 2, g.nk);
+        const double omk = (khat - double(kg[uk - 1])) / (double(kg[uk]) - double(kg[uk - 1]));
+        const float *cd = c + od, *cu = c + ou;
+        const double *kd = k + od, *ku = k + ou;
+        const double chat = (1 - om) * (1 - omk) * double(cd[uk - 1]) +
+                            om * (1 - omk) * double(cu[uk - 1]) + om * omk * double(cu[uk]) +
+                            (1 - om) * omk * double(cd[uk]);
+        khat = (1 - om) * (1 - omk) * kd[uk - 1] + om * (1 - omk) * ku[uk - 1] + om * omk * ku[uk] +
+               (1 - om) * omk * kd[uk];
         const double weight = a == it + 1 ? t_.t1 * b : t_.bpow[a] * t_.spell[a];
         R = R - (1 - tau) * std::pow(chat, -s) * weight * theta * w * prod * ef;
     }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace olgui {
 
@@ -63,12 +64,21 @@ inline double candidate_value(const PeriodProblem& m, const Column& col, int32_t
 // The candidates ja from jstart on, taken in turn while the value rises;
 // consumption at or below cmin ends them, and so does a candidate whose
 // hours(last) says it is the last. The best is recorded in out.
+// The values of the candidates next to the best, where they were scored
+// (NaN where not).
+struct NextToBest {
+    double below = std::numeric_limits<double>::quiet_NaN();
+    double above = std::numeric_limits<double>::quiet_NaN();
+};
+
 template <class Hours>
 inline void search_grid_points(const PeriodProblem& m, Cell& cell, const Column& col,
-                               int32_t jstart, CellOutcome& out, Hours&& hours) {
+                               int32_t jstart, CellOutcome& out, Hours&& hours,
+                               NextToBest* next = nullptr) {
     const Grids& g = m.grid;
     const double k = cell.k;
     double best = neginf;
+    double before = std::numeric_limits<double>::quiet_NaN(); // the candidate's below
     for (int32_t ja = jstart; ja <= g.nk; ++ja) {
         ++out.cost;
         cell.ja = ja;
@@ -79,7 +89,12 @@ inline void search_grid_points(const PeriodProblem& m, Cell& cell, const Column&
         const auto [c, xn] = worker_budget(m, col.terms, col.employed, col.il, k, kn, l);
         if (c <= cmin) break;
         const double val = candidate_value(m, col, ja, c, l, xn);
-        if (val <= best) break;
+        if (val <= best) {
+            if (next != nullptr) next->above = val;
+            break;
+        }
+        if (next != nullptr) next->below = before;
+        before = val;
         best = val;
         out.recorded = true;
         out.v = val;
@@ -130,12 +145,16 @@ CellOutcome solve_cell_continuous(const PeriodProblem& m, Task& task, const Colu
         lstart = l;
         return l;
     };
-    search_grid_points(m, cell, col, jstart, out, [&](bool& last_candidate) {
-        bool feasible;
-        const double l = hours_at(cell.kn, feasible);
-        last_candidate = !feasible;
-        return l;
-    });
+    NextToBest next;
+    search_grid_points(
+        m, cell, col, jstart, out,
+        [&](bool& last_candidate) {
+            bool feasible;
+            const double l = hours_at(cell.kn, feasible);
+            last_candidate = !feasible;
+            return l;
+        },
+        &next);
     if (out.recorded) {
         const double kcap = most_consumption(m, col, k);
         const GridLine<float> xline = col.xline;
@@ -168,7 +187,10 @@ CellOutcome solve_cell_continuous(const PeriodProblem& m, Task& task, const Colu
             double kn, v;
             const double k1 = j > ja ? std::min(double(g.kgrid(j)), kcap) : double(g.kgrid(j));
             if (j > ja && !(k1 > k0)) continue; // the budget allows no more
-            if (best_beside(k0, v0, k1, value, kn, v)) {
+            // The grid search's value at the far end, where that is the point.
+            const double f1 = k1 != double(g.kgrid(j)) ? std::numeric_limits<double>::quiet_NaN()
+                                                       : (j > ja ? next.above : next.below);
+            if (best_beside(k0, v0, k1, value, kn, v, f1)) {
                 out.v = v;
                 out.kn = kn;
                 out.c = static_cast<float>(c_last);

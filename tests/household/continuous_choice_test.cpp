@@ -100,7 +100,9 @@ TEST_P(ContinuousChoice, TheDistributionKeepsTheMeanOfTheAssetsChosen) {
                 }
         }
         EXPECT_NEAR(held, chosen, 1e-14 * chosen) << "age " << it + 1;
-        if (it == 30) EXPECT_GT(chosen, 0.01);
+        if (it == 30) {
+            EXPECT_GT(chosen, 0.01);
+        }
     }
 }
 
