@@ -262,6 +262,12 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "How the guesses move: anderson (the default) or damped (halfway)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    app.add_option("--base-start", o.base_start,
+                   "Start BASE's steady state from the next guesses of the results document "
+                   "FILE (a finished run of BASE, on the same grids and scenario) instead of the "
+                   "built-in start values")
+        ->type_name("FILE")
+        ->check(names_a_path);
     add_threads_option(app, cl);
     CLI::Option* quiet = app.add_flag("--quiet", cl.quiet, "Print no progress lines");
     app.add_flag("--progress", cl.progress,
