@@ -31,15 +31,6 @@ std::vector<std::vector<std::string>> without_seconds(const std::string& text) {
     return rows;
 }
 
-bool wait_for(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 class TransitionSweep : public SweepCase {
   protected:
     void SetUp() override {
@@ -50,7 +41,8 @@ class TransitionSweep : public SweepCase {
         std::string text = read_file(base / "Parameter.txt");
         text.replace(text.find("theta=0.6"), 9, "theta=0.5");
         std::ofstream(base / "Parameter.txt") << text;
-        file = write("sweep.txt", std::string("base = ") + base_name + "\nvarb = 0.3, 0.38, 0.45\n");
+        file =
+            write("sweep.txt", std::string("base = ") + base_name + "\nvarb = 0.3, 0.38, 0.45\n");
     }
     RunResult sweep_of(const fs::path& out, std::vector<std::string> more = {}) {
         more.insert(more.begin(), {"--transition", base.string()});
@@ -75,10 +67,12 @@ TEST_F(TransitionSweep, EachRowIsWhatTheTransitionRunAloneSays) {
         SCOPED_TRACE(i);
         const std::string name = "000" + std::to_string(i);
         const fs::path alone = root.path() / ("alone" + name);
-        std::vector<std::string> args = {"transition", (out / "base").string(),
-                                         (out / name).string(), "-o", alone.string(),
-                                         "--quiet", "--threads", "2", "--base-start",
-                                         (out / "base" / "results.json").string()};
+        std::vector<std::string> args = {
+            "transition",          (out / "base").string(),
+            (out / name).string(), "-o",
+            alone.string(),        "--quiet",
+            "--threads",           "2",
+            "--base-start",        (out / "base" / "results.json").string()};
         args.insert(args.end(), path_options.begin(), path_options.end());
         const RunResult t = run_olgui(root.path(), args);
         const json d = json::parse(read_file(alone / "transition.json"));
@@ -130,9 +124,9 @@ TEST_F(TransitionSweep, MpirunGivesTheSummaryOfThePool) {
 // and gives the summary of a sweep that was never stopped.
 TEST_F(TransitionSweep, KilledInTheSecondTransitionItResumesWithIt) {
     const fs::path out = root.path() / "out";
-    std::vector<std::string> args = {OLGUI_EXE,     "sweep",     file.string(), "-o",
-                                     out.string(),  "--quiet",   "-j",          "1",
-                                     "--threads",   "1",         "--transition", base.string()};
+    std::vector<std::string> args = {OLGUI_EXE,    "sweep",   file.string(),  "-o",
+                                     out.string(), "--quiet", "-j",           "1",
+                                     "--threads",  "1",       "--transition", base.string()};
     args.insert(args.end(), path_options.begin(), path_options.end());
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -148,7 +142,7 @@ TEST_F(TransitionSweep, KilledInTheSecondTransitionItResumesWithIt) {
         _exit(127);
     }
     const fs::path second = out / "0002" / "transition" / "transition.json";
-    const bool caught = wait_for([&] { return fs::exists(second); });
+    const bool caught = wait_for([&] { return fs::exists(second); }, std::chrono::milliseconds(5));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     ASSERT_TRUE(caught);
@@ -185,8 +179,8 @@ TEST_F(TransitionSweep, AScenarioThatChangesSIsRefusedAndTheOthersRun) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(cell(rows, 1, "status"), "0");
     EXPECT_EQ(cell(rows, 2, "status"), "refused");
-    const std::string says = (out / "base").string() + " and " + (out / "0002").string() +
-                             " differ in s (2 and 2.5)";
+    const std::string says =
+        (out / "base").string() + " and " + (out / "0002").string() + " differ in s (2 and 2.5)";
     EXPECT_NE(cell(rows, 2, "message").find(says), std::string::npos) << cell(rows, 2, "message");
     EXPECT_EQ(cell(rows, 2, "verdict"), "");
     EXPECT_FALSE(fs::exists(out / "0002" / "transition"));
