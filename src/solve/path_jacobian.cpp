@@ -37,20 +37,28 @@ PeriodSums as_sums(const Sums& a) {
 
 double& guess_of(Guesses& g, GuessKind k) {
     switch (k) {
-    case GuessKind::kbar: return g.kbar;
-    case GuessKind::nbar: return g.nbar;
-    case GuessKind::tau: return g.tau;
-    case GuessKind::wmin: return g.wmin;
+    case GuessKind::kbar:
+        return g.kbar;
+    case GuessKind::nbar:
+        return g.nbar;
+    case GuessKind::tau:
+        return g.tau;
+    case GuessKind::wmin:
+        return g.wmin;
     }
     throw std::logic_error("guess_of: no such kind");
 }
 
 double implied_of(const Aggregates& a, GuessKind k) {
     switch (k) {
-    case GuessKind::kbar: return a.knew;
-    case GuessKind::nbar: return a.nnew;
-    case GuessKind::tau: return a.taunew;
-    case GuessKind::wmin: return a.wmin;
+    case GuessKind::kbar:
+        return a.knew;
+    case GuessKind::nbar:
+        return a.nnew;
+    case GuessKind::tau:
+        return a.taunew;
+    case GuessKind::wmin:
+        return a.wmin;
     }
     throw std::logic_error("implied_of: no such kind");
 }
@@ -69,8 +77,8 @@ struct Moved {
     Distribution next;
 };
 
-Moved move_one_period(const SteadyState& s, const PeriodPrices& price,
-                      const HouseholdSolution& sol, const Distribution& now, Statistics& stats) {
+Moved move_one_period(const SteadyState& s, const PeriodPrices& price, const HouseholdSolution& sol,
+                      const Distribution& now, Statistics& stats) {
     const PeriodPolicies pol{s.par, s.grid, price, sol, s.result.used.lbar, s.settings};
     Moved m{{}, Distribution(s.grid.nk, s.grid.nl)};
     advance_distribution(pol, now, m.next, stats);
@@ -96,8 +104,7 @@ void backward_pass(const SteadyState& s, const PeriodPrices& moved,
         sol = s.households;
         Later::Periods ahead{};
         for (int32_t d = 1; d <= nw; ++d)
-            ahead[std::size_t(d)] =
-                j - d >= 0 ? &sols[std::size_t((j - d) % ring)] : &s.households;
+            ahead[std::size_t(d)] = j - d >= 0 ? &sols[std::size_t((j - d) % ring)] : &s.households;
         const PeriodPrices& price = j == 0 ? moved : s.result.prices;
         solve_households(s.par, s.grid, price, Later(ahead), sol, options.settings, nullptr,
                          &counters);
@@ -157,8 +164,9 @@ std::vector<std::vector<Sums>> propagated(const SteadyState& s, std::vector<Dist
             try {
                 Distribution& d = news[std::size_t(j)];
                 for (int32_t k = 0; k + 2 <= nages; ++k) {
-                    const PeriodPolicies pol{s.par,      s.grid, s.result.prices, s.households,
-                                             s.result.used.lbar, s.settings};
+                    const PeriodPolicies pol{
+                        s.par,     s.grid, s.result.prices, s.households, s.result.used.lbar,
+                        s.settings};
                     advance_distribution(pol, d, moved, stats);
                     at[std::size_t(j)][std::size_t(k)] = as_array(period_sums(pol, d, stats));
                     // A change of the distribution has no newborns.
@@ -247,7 +255,8 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
         Sums up = still.sums, down = still.sums;
         up[q] += e;
         down[q] -= e;
-        const std::vector<double> a = implied(s, used, up, kinds), b = implied(s, used, down, kinds);
+        const std::vector<double> a = implied(s, used, up, kinds),
+                                  b = implied(s, used, down, kinds);
         for (std::size_t c = 0; c < nc; ++c) h_sums[c][q] = (a[c] - b[c]) / (2 * e);
     }
     std::vector<std::vector<double>> h_guesses(nc, std::vector<double>(kinds.size()));
@@ -269,7 +278,8 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
         guess_of(moved_guess, kinds[i]) += step;
         News n = news_of(s, period_prices(s.par, moved_guess), step, reference, options, counters);
         peak = std::max(peak, 2 * horizon * Distribution::bytes(s.grid.nk, s.grid.nl) +
-                                  (nw + 1) * HouseholdSolution::bytes(s.grid.nk, s.grid.nl));
+                                  (nw + 1) *
+                                      HouseholdSolution::bytes(s.grid.nk, s.grid.nl, s.par.assets));
         const std::vector<std::vector<Sums>> later = propagated(s, n.news, threads);
         // The fake news F(t, s) of every sum, periods from 0, then their
         // sums along the diagonals.
@@ -284,8 +294,8 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
             for (int32_t sp = 0; sp < periods; ++sp) {
                 Sums v = news_at(t, sp);
                 if (t > 0 && sp > 0) {
-                    const Sums& before = js[std::size_t(t - 1) * std::size_t(periods) +
-                                            std::size_t(sp - 1)];
+                    const Sums& before =
+                        js[std::size_t(t - 1) * std::size_t(periods) + std::size_t(sp - 1)];
                     for (std::size_t q = 0; q < nsum; ++q) v[q] += before[q];
                 }
                 js[std::size_t(t) * std::size_t(periods) + std::size_t(sp)] = v;

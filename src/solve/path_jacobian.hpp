@@ -45,7 +45,9 @@ class PathJacobian {
     double operator()(GuessKind c, int32_t t, GuessKind i, int32_t s) const {
         return blocks_[index(c, t, i, s)];
     }
-    double& at(GuessKind c, int32_t t, GuessKind i, int32_t s) { return blocks_[index(c, t, i, s)]; }
+    double& at(GuessKind c, int32_t t, GuessKind i, int32_t s) {
+        return blocks_[index(c, t, i, s)];
+    }
 
     double bytes() const { return double(blocks_.size()) * sizeof(double); }
 

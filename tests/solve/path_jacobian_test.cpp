@@ -28,6 +28,7 @@ SteadyState steady_state(const std::filesystem::path& dir, int32_t threads) {
     o.report_file.clear();
     o.overrides = {{"nk", "16"}, {"nl", "3"}};
     o.iterations = 150;
+    o.assets = AssetChoice::continuous;
     o.settings.threads = threads;
     SteadyState s;
     Console quiet(nullptr);
@@ -38,20 +39,28 @@ SteadyState steady_state(const std::filesystem::path& dir, int32_t threads) {
 
 double implied_value(const Aggregates& a, GuessKind k) {
     switch (k) {
-    case GuessKind::kbar: return a.knew;
-    case GuessKind::nbar: return a.nnew;
-    case GuessKind::tau: return a.taunew;
-    case GuessKind::wmin: return a.wmin;
+    case GuessKind::kbar:
+        return a.knew;
+    case GuessKind::nbar:
+        return a.nnew;
+    case GuessKind::tau:
+        return a.taunew;
+    case GuessKind::wmin:
+        return a.wmin;
     }
     return NAN;
 }
 
 double& guess_value(Guesses& g, GuessKind k) {
     switch (k) {
-    case GuessKind::kbar: return g.kbar;
-    case GuessKind::nbar: return g.nbar;
-    case GuessKind::tau: return g.tau;
-    case GuessKind::wmin: return g.wmin;
+    case GuessKind::kbar:
+        return g.kbar;
+    case GuessKind::nbar:
+        return g.nbar;
+    case GuessKind::tau:
+        return g.tau;
+    case GuessKind::wmin:
+        return g.wmin;
     }
     return g.lbar;
 }
@@ -94,17 +103,17 @@ TEST(PathJacobian, ColumnsAreThoseOfThePathItself) {
                 double largest = 0;
                 std::vector<double> column(static_cast<std::size_t>(periods));
                 for (int32_t t = 1; t <= periods; ++t) {
-                    column[std::size_t(t - 1)] =
-                        (implied_value(h1[std::size_t(t - 1)], c) -
-                         implied_value(h0[std::size_t(t - 1)], c)) /
-                        step;
+                    column[std::size_t(t - 1)] = (implied_value(h1[std::size_t(t - 1)], c) -
+                                                  implied_value(h0[std::size_t(t - 1)], c)) /
+                                                 step;
                     largest = std::max(largest, std::abs(column[std::size_t(t - 1)]));
                 }
                 // The difference of the two is of the order of the step: the
                 // path's own differences see the curvature of the
                 // aggregation, the Jacobian its slope at the steady state.
                 for (int32_t t = 1; t <= periods; ++t)
-                    EXPECT_NEAR(jac(c, t, i, period), column[std::size_t(t - 1)], 1e-3 * largest + 1e-9)
+                    EXPECT_NEAR(jac(c, t, i, period), column[std::size_t(t - 1)],
+                                1e-3 * largest + 1e-9)
                         << "implied " << int(c) << " of period " << t << ", guess " << int(i)
                         << " of period " << period;
             }
