@@ -35,38 +35,10 @@ PeriodSums as_sums(const Sums& a) {
     return {a[0], a[1], a[2], a[3], a[4], a[5]};
 }
 
-double& guess_of(Guesses& g, GuessKind k) {
-    switch (k) {
-    case GuessKind::kbar:
-        return g.kbar;
-    case GuessKind::nbar:
-        return g.nbar;
-    case GuessKind::tau:
-        return g.tau;
-    case GuessKind::wmin:
-        return g.wmin;
-    }
-    throw std::logic_error("guess_of: no such kind");
-}
-
-double implied_of(const Aggregates& a, GuessKind k) {
-    switch (k) {
-    case GuessKind::kbar:
-        return a.knew;
-    case GuessKind::nbar:
-        return a.nnew;
-    case GuessKind::tau:
-        return a.taunew;
-    case GuessKind::wmin:
-        return a.wmin;
-    }
-    throw std::logic_error("implied_of: no such kind");
-}
-
 double step_of(const PathJacobianOptions& o, const Guesses& g, GuessKind k) {
-    Guesses copy = g;
-    const double v = guess_of(copy, k);
-    if (k == GuessKind::kbar || k == GuessKind::nbar) return o.relative_step * std::abs(v);
+    const double v = guess_of(g, k);
+    if (k == GuessKind::kbar || k == GuessKind::nbar || k == GuessKind::lbar)
+        return o.relative_step * std::abs(v);
     return o.absolute_step;
 }
 
@@ -106,8 +78,9 @@ void backward_pass(const SteadyState& s, const PeriodPrices& moved,
         for (int32_t d = 1; d <= nw; ++d)
             ahead[std::size_t(d)] = j - d >= 0 ? &sols[std::size_t((j - d) % ring)] : &s.households;
         const PeriodPrices& price = j == 0 ? moved : s.result.prices;
-        solve_households(s.par, s.grid, price, Later(ahead), sol, options.settings, nullptr,
-                         &counters);
+        // The older ages do not live to period s.
+        solve_younger_households(s.par, s.grid, price, Later(ahead), sol, options.settings,
+                                 nages - j, &counters);
         each(j, sol, price);
     }
 }
@@ -123,7 +96,7 @@ struct News {
 };
 
 News news_of(const SteadyState& s, const PeriodPrices& moved, double step,
-             const std::vector<Moved>& still, const PathJacobianOptions& options,
+             const std::vector<const Moved*>& still, const PathJacobianOptions& options,
              WorkCounters& counters) {
     News n;
     n.direct.resize(std::size_t(horizon));
@@ -132,7 +105,7 @@ News news_of(const SteadyState& s, const PeriodPrices& moved, double step,
     backward_pass(s, moved, options, counters,
                   [&](int32_t j, const HouseholdSolution& sol, const PeriodPrices& price) {
                       Moved m = move_one_period(s, price, sol, s.dist, stats);
-                      const Moved& r = still[std::size_t(j)];
+                      const Moved& r = *still[std::size_t(j)];
                       for (std::size_t q = 0; q < m.sums.size(); ++q)
                           n.direct[std::size_t(j)][q] = (m.sums[q] - r.sums[q]) / step;
                       const double* a = r.next.mass.data();
@@ -198,15 +171,6 @@ std::vector<double> implied(const SteadyState& s, const Guesses& used, const Sum
 
 } // namespace
 
-std::vector<GuessKind> feedback_kinds(int32_t scen) {
-    std::vector<GuessKind> k;
-    if (!prices_given(scen)) k.push_back(GuessKind::kbar);
-    k.push_back(GuessKind::nbar);
-    k.push_back(GuessKind::tau);
-    if (spending_given(scen)) k.push_back(GuessKind::wmin);
-    return k;
-}
-
 PathJacobian::PathJacobian(int32_t periods, std::vector<GuessKind> kinds)
     : periods_(periods), kinds_(std::move(kinds)) {
     for (std::size_t i = 0; i < kinds_.size(); ++i)
@@ -229,7 +193,7 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
                            const PathJacobianOptions& options, PathJacobianSummary* summary) {
     if (periods < 1) throw std::invalid_argument("path_jacobian: at least 1 period");
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<GuessKind> kinds = feedback_kinds(s.par.scen);
+    const std::vector<GuessKind> kinds = path_kinds(s.par.scen);
     PathJacobian jac(periods, kinds);
     const int32_t threads =
         options.settings.threads > 0 ? options.settings.threads : omp_get_max_threads();
@@ -239,11 +203,17 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
     // The pass at the steady state's own prices, which every moved pass is
     // measured against: a solve from the steady state's choices is the
     // steady state only to the precision of its root searches.
-    std::vector<Moved> reference;
-    backward_pass(s, s.result.prices, options, counters,
-                  [&](int32_t, const HouseholdSolution& sol, const PeriodPrices& price) {
-                      reference.push_back(move_one_period(s, price, sol, s.dist, stats));
-                  });
+    // The continuous choice's searches do not depend on where they start:
+    // there every period of that pass is the steady state itself.
+    std::vector<Moved> passed;
+    if (!s.households.continuous())
+        backward_pass(s, s.result.prices, options, counters,
+                      [&](int32_t, const HouseholdSolution& sol, const PeriodPrices& price) {
+                          passed.push_back(move_one_period(s, price, sol, s.dist, stats));
+                      });
+    std::vector<const Moved*> reference;
+    for (int32_t j = 0; j < horizon; ++j)
+        reference.push_back(passed.empty() ? &still : &passed[std::size_t(j)]);
 
     // The aggregation's own rule, differenced at the steady state: with
     // respect to the sums, and to the period's guesses at given sums.
@@ -262,7 +232,7 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
     std::vector<std::vector<double>> h_guesses(nc, std::vector<double>(kinds.size()));
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         Guesses up = used, down = used;
-        const double e = 1e-6 * std::max(std::abs(guess_of(up, kinds[i])), 1e-3);
+        const double e = 1e-6 * std::max(std::abs(guess_of(used, kinds[i])), 1e-3);
         guess_of(up, kinds[i]) += e;
         guess_of(down, kinds[i]) -= e;
         const std::vector<double> a = implied(s, up, still.sums, kinds),
@@ -272,6 +242,8 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
 
     double peak = 0;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
+        // Nothing depends on the hours' guess: its column is 0.
+        if (!feeds_back(kinds[i])) continue;
         const double step = step_of(options, used, kinds[i]);
         if (!(step > 0)) throw std::domain_error("path_jacobian: a guess of the steady state is 0");
         Guesses moved_guess = used;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "model/settings.hpp"
+#include "solve/guess_kind.hpp"
 #include "solve/steady_state.hpp"
 
 #include <array>
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace olgui {
-
-// The guesses of a period that feed back, and the values they are matched
-// with: K^new, N^new, tau^new and the flat benefit the budget leaves.
-enum class GuessKind { kbar, nbar, tau, wmin };
-
-// The kinds of guess that feed back in scenario `scen`: capital unless the
-// prices are given, labour and the tax always, the flat benefit where the
-// spending is given.
-std::vector<GuessKind> feedback_kinds(int32_t scen);
 
 struct PathJacobianOptions {
     // The difference step: relative to the steady state's value for the
@@ -56,7 +48,7 @@ class PathJacobian {
 
     int32_t periods_ = 0;
     std::vector<GuessKind> kinds_;
-    std::array<int32_t, 4> position_{-1, -1, -1, -1}; // of each kind in kinds_
+    std::array<int32_t, 5> position_{-1, -1, -1, -1, -1}; // of each kind in kinds_
     std::vector<double> blocks_;
 };
 

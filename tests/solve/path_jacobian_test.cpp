@@ -37,34 +37,6 @@ SteadyState steady_state(const std::filesystem::path& dir, int32_t threads) {
     return s;
 }
 
-double implied_value(const Aggregates& a, GuessKind k) {
-    switch (k) {
-    case GuessKind::kbar:
-        return a.knew;
-    case GuessKind::nbar:
-        return a.nnew;
-    case GuessKind::tau:
-        return a.taunew;
-    case GuessKind::wmin:
-        return a.wmin;
-    }
-    return NAN;
-}
-
-double& guess_value(Guesses& g, GuessKind k) {
-    switch (k) {
-    case GuessKind::kbar:
-        return g.kbar;
-    case GuessKind::nbar:
-        return g.nbar;
-    case GuessKind::tau:
-        return g.tau;
-    case GuessKind::wmin:
-        return g.wmin;
-    }
-    return g.lbar;
-}
-
 // The implied values of every period of a path at `guesses` that starts
 // and ends in the steady state `s`.
 std::vector<Aggregates> path_at(const SteadyState& s, const std::vector<Guesses>& guesses) {
@@ -88,12 +60,13 @@ TEST(PathJacobian, ColumnsAreThoseOfThePathItself) {
     const PathJacobian jac = path_jacobian(s, periods, options);
     const std::vector<Guesses> still(std::size_t(periods), s.result.used);
     const std::vector<Aggregates> h0 = path_at(s, still);
-    for (const GuessKind i : jac.kinds())
+    for (const GuessKind i : jac.kinds()) {
+        if (!feeds_back(i)) continue;
         // A late period: its guess reaches back the 59 periods a household
         // looks ahead, and on through the distribution to the path's end.
         for (const int32_t period : {62}) {
             std::vector<Guesses> moved = still;
-            double& g = guess_value(moved[std::size_t(period - 1)], i);
+            double& g = guess_of(moved[std::size_t(period - 1)], i);
             const double step = i == GuessKind::kbar || i == GuessKind::nbar
                                     ? options.relative_step * std::abs(g)
                                     : options.absolute_step;
@@ -103,8 +76,8 @@ TEST(PathJacobian, ColumnsAreThoseOfThePathItself) {
                 double largest = 0;
                 std::vector<double> column(static_cast<std::size_t>(periods));
                 for (int32_t t = 1; t <= periods; ++t) {
-                    column[std::size_t(t - 1)] = (implied_value(h1[std::size_t(t - 1)], c) -
-                                                  implied_value(h0[std::size_t(t - 1)], c)) /
+                    column[std::size_t(t - 1)] = (implied_of(h1[std::size_t(t - 1)], c) -
+                                                  implied_of(h0[std::size_t(t - 1)], c)) /
                                                  step;
                     largest = std::max(largest, std::abs(column[std::size_t(t - 1)]));
                 }
@@ -118,6 +91,7 @@ TEST(PathJacobian, ColumnsAreThoseOfThePathItself) {
                         << " of period " << period;
             }
         }
+    }
 }
 
 } // namespace
