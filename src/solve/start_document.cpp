@@ -1,6 +1,5 @@
 #include "solve/start_document.hpp"
 
-#include "compare/economy.hpp"
 #include "model/parameter_fields.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/number_text.hpp"
@@ -28,7 +27,10 @@ double field_value(const Parameters& p, std::string_view key) {
 } // namespace
 
 Guesses start_from_document(const std::string& path, const Parameters& run) {
-    const compare::Economy e = compare::read_economy(path);
+    return start_from_economy(compare::read_economy(path), run);
+}
+
+Guesses start_from_economy(const compare::Economy& e, const Parameters& run) {
     const std::string prefix = "--start " + e.source + ": ";
     for (const std::string_view key : same_keys) {
         const auto it = e.parameters.find(std::string(key));

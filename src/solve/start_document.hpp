@@ -3,6 +3,7 @@
 // and scenario that should not start from the built-in values.
 #pragma once
 
+#include "compare/economy.hpp"
 #include "model/parameters.hpp"
 #include "model/prices.hpp"
 
@@ -16,5 +17,8 @@ namespace olgui {
 // guess, or was solved on other grids (nk, kmax, nl, lmax) or in another
 // scenario than `run`.
 Guesses start_from_document(const std::string& path, const Parameters& run);
+
+// The same from a document already read; the messages name `e.source`.
+Guesses start_from_economy(const compare::Economy& e, const Parameters& run);
 
 } // namespace olgui
