@@ -30,7 +30,7 @@ run: build
 	@rm -rf run/baseline && mkdir -p run/baseline
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/baseline/
 	$(BUILD)/olgui -C run/baseline --progress --json results.json
-	tools/olgui-plot run/baseline/results.json
+	$(BUILD)/olgui-plot run/baseline/results.json
 	@echo "Report in run/baseline/fa1a.txt, results in run/baseline/results.json,"
 	@echo "figures in run/baseline/figures/ (all panels in sheet.png and sheet.pdf)"
 
@@ -41,7 +41,7 @@ images: run
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/theta07/
 	@sed -i 's/^theta=.*/theta=0.7/' run/theta07/Parameter.txt
 	$(BUILD)/olgui -C run/theta07 --quiet --json results.json
-	tools/olgui-plot --compare run/baseline/results.json run/theta07/results.json -o run/compare
+	$(BUILD)/olgui-plot --compare run/baseline/results.json run/theta07/results.json -o run/compare
 	cp run/baseline/figures/sheet.png docs/images/baseline-sheet.png
 	cp run/compare/sheet.png docs/images/compare-theta07.png
 
@@ -54,7 +54,7 @@ transition: build
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/varb03/
 	@sed -i 's/^varb=.*/varb=0.3/' run/varb03/Parameter.txt
 	-$(BUILD)/olgui transition run/baseline run/varb03 -o run/transition
-	tools/olgui-plot --transition run/transition/transition.json
+	$(BUILD)/olgui-plot --transition run/transition/transition.json
 	cp run/transition/figures/transition.png docs/images/transition-varb03.png
 
 # The table of docs/model.md: the example and its theta reform solved to a

@@ -1,6 +1,7 @@
 #include "python/economy_binding.hpp"
 
 #include "inputs/parameter_keys.hpp"
+#include "model/grids.hpp"
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
 
@@ -26,6 +27,10 @@ EconomyInputs read_inputs(const std::string& folder, const std::vector<std::stri
     std::ostringstream notices;
     read_parameters(in.par, in.read, {in.parameter_file, overrides, false, {}}, notices);
     read_profile_file(in.raw_profile, in.profile_file, false, notices);
+    // A profile the grids cannot take is refused with the economy, not at
+    // its first solve.
+    Grids grids(in.par);
+    set_profile(grids, in.raw_profile, in.profile_file);
     in.notices = notices.str();
     return in;
 }
