@@ -2,6 +2,7 @@
 // line's solvers over inputs read once, the results as the command line
 // writes them, and the arrays as NumPy views. The package's Python files
 // turn them into the interface of docs/python.md.
+#include "python/comparison_binding.hpp"
 #include "python/economy_binding.hpp"
 #include "python/steady_state_binding.hpp"
 
@@ -23,4 +24,5 @@ PYBIND11_MODULE(_olgui, m) {
     py::register_exception<FileWriteError>(m, "FileWriteError", PyExc_OSError);
     python::bind_economy(m);
     python::bind_steady_state(m);
+    python::bind_comparison(m);
 }

@@ -17,6 +17,7 @@ if "OMP_WAIT_POLICY" not in os.environ and "GOMP_SPINCOUNT" not in os.environ:
 
 from . import _olgui  # noqa: E402
 from ._economy import Economy, InputWarning, NotConverged, SteadyState  # noqa: E402
+from ._comparison import Comparison, compare  # noqa: E402
 
 InputError = _olgui.InputError
 RunStopped = _olgui.RunStopped
@@ -25,5 +26,5 @@ IterationStep = _olgui.IterationStep
 __version__ = _olgui.version
 __revision__ = _olgui.revision
 
-__all__ = ["Economy", "SteadyState", "InputError", "InputWarning", "NotConverged",
-           "RunStopped", "IterationStep"]
+__all__ = ["Economy", "SteadyState", "Comparison", "compare", "InputError", "InputWarning",
+           "NotConverged", "RunStopped", "IterationStep"]

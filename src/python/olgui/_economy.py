@@ -79,6 +79,13 @@ class Economy:
         sets += [f"{key}={_value_text(key, value)}" for key, value in keys.items()]
         return Economy._read(self._folder, sets)
 
+    @property
+    def name(self):
+        """The folder, with the keys changed: how messages and comparisons
+        name the economy."""
+        sets = self._core.sets
+        return self._folder + (" with " + ", ".join(sets) if sets else "")
+
     def __repr__(self):
         changed = ", ".join(self._core.sets)
         return f"Economy.from_folder({self._folder!r})" + (
