@@ -2,7 +2,8 @@
 # `make sweep`, `make test`, `make asan`, `make tsan` and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-# Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON
+# Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON, or
+# -DPython_EXECUTABLE=... for a Python other than /usr/bin/python3
 CMAKE_OPTIONS ?=
 ASAN_BUILD   ?= build-asan
 TSAN_BUILD   ?= build-tsan
@@ -69,14 +70,15 @@ sweep: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The programs, the manual pages, the guides and the toolbox library under
-# PREFIX (no root needed for one of your own, e.g. PREFIX=$$HOME/.local).
+# The programs, the manual pages, the guides, the toolbox library and the
+# Python package (in PREFIX/lib/python3/dist-packages) under PREFIX (no
+# root needed for one of your own, e.g. PREFIX=$$HOME/.local).
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian packages olgui, libolgui-toolbox0 and libolgui-toolbox-dev
-# (NAME_VERSION_ARCH.deb), in the build folder.
+# The Debian packages olgui, libolgui-toolbox0, libolgui-toolbox-dev and
+# python3-olgui (NAME_VERSION_ARCH.deb), in the build folder.
 package: build
 	cd $(BUILD) && cpack -G DEB
 
