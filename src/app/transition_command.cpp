@@ -124,11 +124,12 @@ class Outputs final : public TransitionObserver {
     }
 
     void write(const TransitionRun& run) const {
-        const TransitionView v{
-            {cl_.transition.base, run.base.par, run.base.result, run.base.record},
-            {cl_.transition.reform, run.reform.par, run.reform.result, run.reform.record},
-            run.result,
-            cl_.transition.update};
+        const TransitionView v{{cl_.transition.base, run.base.par, run.base.result, run.base.record,
+                                run.base.inputs.method.start_document},
+                               {cl_.transition.reform, run.reform.par, run.reform.result,
+                                run.reform.record, run.reform.inputs.method.start_document},
+                               run.result,
+                               cl_.transition.update};
         replace_file((fs::path(cl_.transition.out) / document_file).string(),
                      transition_text(v, seconds()));
         replace_file((fs::path(cl_.transition.out) / paths_file).string(), paths_csv(run.result));
@@ -148,6 +149,7 @@ TransitionOptions transition_options(const CommandLine& cl) {
     TransitionOptions o;
     o.base = c.base;
     o.reform = c.reform;
+    o.base_start = c.base_start;
     o.periods = c.periods;
     o.from = c.from;
     o.tolerance = c.tolerance;

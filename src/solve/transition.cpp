@@ -1,6 +1,6 @@
 #include "solve/transition.hpp"
 
-#include "inputs/parameter_keys.hpp"
+#include "inputs/one_economy.hpp"
 #include "model/memory.hpp"
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
@@ -23,20 +23,10 @@ namespace olgui {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> policy_keys = {"theta", "varw", "varb", "vartr", "gexpui",
-                                                         "tr0",   "r0",   "w0",   "labor0"};
-
 std::string number_text(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return buf;
-}
-
-std::string policy_list() {
-    std::string list;
-    for (const std::string_view k : policy_keys)
-        list += (list.empty() ? "" : ", ") + std::string(k);
-    return list;
 }
 
 // The two folders hold one economy: they may differ in policy alone. Read
@@ -54,20 +44,14 @@ Parameters check_one_economy(const TransitionOptions& o) {
         read_parameters(p[i], read, request, ignored);
         read_profile_file(profile[i], folders[i] + "/germanprod.txt", false, ignored);
     }
-    for (const ParameterField& f : parameter_fields) {
-        if (is_policy_key(f.key)) continue;
-        const double a = f.of(p[0]), b = f.of(p[1]);
-        if (std::bit_cast<uint64_t>(a) != std::bit_cast<uint64_t>(b))
-            throw InputError(o.base + " and " + o.reform + " differ in " + std::string(f.key) +
-                             " (" + number_text(a) + " and " + number_text(b) +
-                             "): the two economies of a transition may differ only in " +
-                             policy_list());
-    }
-    if (profile[0] != profile[1])
-        throw InputError(o.base + " and " + o.reform +
-                         " differ in germanprod.txt: the two economies of a transition may "
-                         "differ only in " +
-                         policy_list());
+    KeyValues values[2];
+    for (int i = 0; i < 2; ++i)
+        for (std::size_t k = 0; k < parameter_key_count; ++k)
+            values[i][k] = parameter_fields[k].of(p[i]);
+    if (const std::string difference =
+            economy_difference(o.base, o.reform, values[0], values[1], profile[0] == profile[1]);
+        !difference.empty())
+        throw InputError(difference);
     return p[0];
 }
 
@@ -84,12 +68,13 @@ void check_options(const TransitionOptions& o) {
 // One that misses it ends on its best iteration's report, but its arrays
 // are of its last iteration: it is solved again to that iteration, which
 // gives that iteration's values and distribution to the last bit.
-RunOutcome solve_end(SteadyState& s, const std::string& folder, const TransitionOptions& o,
-                     std::ostream& notices) {
+RunOutcome solve_end(SteadyState& s, const std::string& folder, const std::string& start,
+                     const TransitionOptions& o, std::ostream& notices) {
     RunOptions r;
     r.parameter_file = folder + "/Parameter.txt";
     r.profile_file = folder + "/germanprod.txt";
     r.report_file.clear();
+    r.start_file = start;
     r.tolerance = o.tolerance;
     r.max_iterations = o.max_iterations;
     r.update = o.update;
@@ -160,12 +145,6 @@ void require_usable(const std::vector<Guesses>& guesses, int32_t iteration) {
 
 } // namespace
 
-bool is_policy_key(std::string_view key) {
-    for (const std::string_view k : policy_keys)
-        if (k == key) return true;
-    return false;
-}
-
 double transition_bytes(int32_t nk, int32_t nl, int32_t periods) {
     const double k = nk > 0 ? nk : 0, l = nl > 0 ? nl : 0, t = periods > 0 ? periods : 0;
     const double cells = k * l * ne * nages;
@@ -186,9 +165,9 @@ void run_transition(TransitionRun& run, const TransitionOptions& options, std::o
     // Before anything is solved: the path, and the two steady states.
     check_memory(transition_bytes(p.nk, p.nl, options.periods) +
                  2 * steady_state_bytes(p.nk, p.nl, options.max_iterations, true));
-    run.base_outcome = solve_end(run.base, options.base, options, notices);
+    run.base_outcome = solve_end(run.base, options.base, options.base_start, options, notices);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
-    run.reform_outcome = solve_end(run.reform, options.reform, options, notices);
+    run.reform_outcome = solve_end(run.reform, options.reform, {}, options, notices);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
     TransitionResult& result = run.result;

@@ -18,11 +18,15 @@ namespace olgui {
 
 struct TransitionOptions {
     std::string base = ".", reform = "."; // the scenario folders
-    int32_t periods = 200;                // T
-    int32_t from = 1;                     // T0, the first period of the reform's policy
-    double tolerance = 1e-6;              // of the steady states and of the path
-    int32_t max_iterations = 500;         // of each steady state and of the path
-    Update update = Update::anderson;     // of the steady states and of the path
+    // A results document whose next guesses BASE's steady state starts
+    // from (a finished run of BASE, shared by many transitions); empty:
+    // the built-in start values.
+    std::string base_start;
+    int32_t periods = 200;            // T
+    int32_t from = 1;                 // T0, the first period of the reform's policy
+    double tolerance = 1e-6;          // of the steady states and of the path
+    int32_t max_iterations = 500;     // of each steady state and of the path
+    Update update = Update::anderson; // of the steady states and of the path
     Settings settings;
 };
 
@@ -51,9 +55,6 @@ class TransitionObserver {
 // a new low for this many path iterations: at the floor that the discrete
 // choices of the grid leave, the gap only wanders.
 constexpr int32_t path_stall_iterations = 15;
-
-// The keys in which the two folders of a transition may differ.
-bool is_policy_key(std::string_view key);
 
 // Throws InputError for folders that differ in anything but policy, or
 // options out of their range; std::bad_alloc when the path cannot fit.
