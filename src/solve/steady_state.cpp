@@ -16,7 +16,7 @@ namespace olgui {
 void start_steady_state(SteadyState& s, int32_t planned, double tolerance,
                         const std::optional<Guesses>& start) {
     const int32_t nk = s.par.nk, nl = s.par.nl;
-    s.households = HouseholdSolution(nk, nl);
+    s.households = HouseholdSolution(nk, nl, s.par.assets);
     s.dist = Distribution(nk, nl);
     s.result = IterationResult{};
     s.result.stats = Statistics(nk, nl);
@@ -84,6 +84,7 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
                                   notices, &profile_bytes);
     if (options.strict && problems > 0)
         throw InputError("--strict: the inputs have the faults above; nothing was computed");
+    s.par.assets = options.assets;
     std::optional<Guesses> start = options.start;
     if (!options.start_file.empty()) start = start_from_document(options.start_file, s.par);
     if (observer != nullptr) observer->inputs_read(s.inputs, parameter_bytes, profile_bytes);
@@ -91,7 +92,7 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
     s.settings = options.settings;
     s.keeps_best = options.tolerance.has_value();
     s.record.planned = planned;
-    check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best));
+    check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best, s.par.assets));
     s.grid = make_grids(s.par, s.inputs.raw_profile, options.profile_file);
     start_steady_state(s, planned, options.tolerance.value_or(default_tolerance), start);
     s.inputs.method = {options.update, options.tolerance, planned, s.guesses, options.start_file};

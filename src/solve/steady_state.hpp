@@ -97,6 +97,7 @@ struct RunOptions {
     std::optional<double> tolerance;
     int32_t max_iterations = 500;
     Update update = Update::damped;
+    AssetChoice assets = AssetChoice::grid; // the households' saving choice
     // The guesses of the first iteration instead of the built-in ones.
     std::optional<Guesses> start;
     // A results document whose next guesses are those of the first
