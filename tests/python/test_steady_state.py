@@ -11,6 +11,8 @@ CASES = [
     pytest.param({}, {}, [], id="default"),
     pytest.param({"tol": 1e-9, "update": "anderson"}, {}, ["--tol", "1e-09", "--update", "anderson"],
                  id="tolerance-anderson"),
+    pytest.param({"iterations": 3, "assets": "continuous"}, {},
+                 ["--iterations", "3", "--assets", "continuous"], id="continuous-assets"),
     pytest.param({"iterations": 6}, {"theta": 0.65, "varb": 0.3},
                  ["--iterations", "6", "--set", "theta=0.65", "--set", "varb=0.3"],
                  id="changed-keys"),

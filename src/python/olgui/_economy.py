@@ -96,7 +96,8 @@ class Economy:
         """The steady state, solved as `olgui` solves it with the matching
         options: `iterations` outer iterations (20 by default), or with
         `tol` until the gap is below it, at most `max_iterations` (500).
-        `update` is "damped" or "anderson"; `start` a SteadyState or a
+        `update` is "damped" or "anderson"; `assets` "grid" (savings on
+        the asset grid) or "continuous" (`--assets`); `start` a SteadyState or a
         results document whose next guesses start the solve; `progress` a
         callable given an IterationStep after every iteration. Returns a
         SteadyState; with must_converge=True, raises NotConverged instead
@@ -111,7 +112,7 @@ class Economy:
         if update != "damped":
             args += ["--update", str(update)]
         if assets != "grid":
-            raise _olgui.InputError(f"assets={assets!r}: only \"grid\" is known")
+            args += ["--assets", str(assets)]
         if threads is not None:
             args += ["--threads", str(threads)]
         start_document = None
