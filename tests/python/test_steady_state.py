@@ -9,7 +9,7 @@ from conftest import body, results_only, run_cli, scenario
 # Python's keywords and the command line's options that ask for the same.
 CASES = [
     pytest.param({}, {}, [], id="default"),
-    pytest.param({"tol": 1e-9, "update": "anderson"}, {}, ["--tol", "1e-09", "--update", "anderson"],
+    pytest.param({"tol": 1e-8, "update": "anderson"}, {}, ["--tol", "1e-08", "--update", "anderson"],
                  id="tolerance-anderson"),
     pytest.param({"iterations": 3, "assets": "continuous"}, {},
                  ["--iterations", "3", "--assets", "continuous"], id="continuous-assets"),
