@@ -22,16 +22,16 @@ void bind_comparison(py::module_& m) {
         .def_readonly("reform", &Comparison::reform)
         .def_readonly("cev", &Comparison::cev)
         .def_readonly("warnings", &Comparison::warnings)
-        .def_property_readonly("rows",
-                               [](const Comparison& c) {
-                                   std::vector<std::tuple<std::string, std::string, double, double,
-                                                          double, double>>
-                                       rows;
-                                   for (const compare::Row& r : c.rows)
-                                       rows.emplace_back(r.key, r.label, r.base, r.reform,
-                                                         r.difference(), r.relative());
-                                   return rows;
-                               })
+        .def_property_readonly(
+            "rows",
+            [](const Comparison& c) {
+                std::vector<std::tuple<std::string, std::string, double, double, double, double>>
+                    rows;
+                for (const compare::Row& r : c.rows)
+                    rows.emplace_back(r.key, r.label, r.base, r.reform, r.difference(),
+                                      r.relative());
+                return rows;
+            })
         .def_property_readonly("differing",
                                [](const Comparison& c) {
                                    std::vector<std::tuple<std::string, double, double>> rows;

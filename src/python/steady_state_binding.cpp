@@ -29,24 +29,27 @@ namespace olgui::python {
 
 namespace py = pybind11;
 
-namespace {
-
-// What the progress callable is given after every iteration.
-struct IterationStep {
-    int32_t iteration = 0;
-    int32_t planned = 0; // the count, or with a tolerance the most allowed
-    double gap = 0;
-    double knew = 0;
-    double seconds = 0;
-};
-
-// The command line's message of a parse error, without the program's
-// name and the pointer to --help, which a Python caller has no use for.
 std::string parse_message(std::string error) {
     if (error.rfind("olgui: ", 0) == 0) error.erase(0, 7);
     if (const std::size_t see = error.rfind(" (see "); see != std::string::npos) error.erase(see);
+    if (!error.empty() && error.back() == '\n') error.pop_back();
     return error;
 }
+
+std::shared_ptr<SolvedSteadyState> finished(SteadyState&& s, const RunOutcome& outcome,
+                                            double seconds) {
+    auto solved = std::make_shared<SolvedSteadyState>();
+    solved->s = std::move(s);
+    solved->s.settings.stop = nullptr;
+    solved->outcome = outcome;
+    solved->seconds = seconds;
+    solved->report = report_text(solved->s.view(), MYDATE());
+    solved->verdict = verdict(solved->s, outcome);
+    solved->warning = grid_end_warning(solved->s);
+    return solved;
+}
+
+namespace {
 
 class SolveObserver final : public RunObserver {
   public:
@@ -66,8 +69,8 @@ class SolveObserver final : public RunObserver {
     void iteration_done(const RunView& r, bool /*last*/) override {
         // The best iteration's report again at the end is no step forward.
         if (r.it.q != r.record.iterations_run()) return;
-        const IterationStep step{r.it.q, r.record.planned, r.record.gaps.back().largest(),
-                                 r.it.agg.knew, seconds()};
+        const Step step{"iteration",   r.it.q,   r.record.planned, r.record.gaps.back().largest(),
+                        r.it.agg.knew, seconds()};
         link_.tell([&] { return py::cast(step); });
     }
 
@@ -80,7 +83,7 @@ class SolveObserver final : public RunObserver {
 // The steady state of `in` as `olgui ARGS --set ...` would solve it in the
 // economy's folder, `start` (a results document already read) giving its
 // first guesses when set. Called with the interpreter's lock held.
-std::unique_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<std::string> args,
+std::shared_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<std::string> args,
                                          const std::optional<std::string>& start_json,
                                          py::object progress, py::list warnings) {
     const auto start = std::chrono::steady_clock::now();
@@ -104,8 +107,8 @@ std::unique_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<st
         options.start = start_from_economy(
             compare::economy_of(nlohmann::json::parse(*start_json), "start="), in.par);
 
-    auto solved = std::make_unique<SolvedSteadyState>();
-    SteadyState& s = solved->s;
+    SteadyState s;
+    RunOutcome outcome;
     s.inputs.command_line = cl.args;
     InterpreterLink link(std::move(progress));
     options.settings.stop = &link;
@@ -116,7 +119,7 @@ std::unique_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<st
     {
         py::gil_scoped_release released;
         try {
-            solved->outcome = run(s, options, quiet, notices, &observer);
+            outcome = run(s, options, quiet, notices, &observer);
         } catch (const SolveInterrupted&) {
             interrupted = true;
         } catch (const std::bad_alloc&) {
@@ -132,12 +135,7 @@ std::unique_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<st
         PyErr_SetString(PyExc_MemoryError, memory_message(s).c_str());
         throw py::error_already_set();
     }
-    s.settings.stop = nullptr;
-    solved->seconds = observer.seconds();
-    solved->report = report_text(s.view(), MYDATE());
-    solved->verdict = verdict(s, solved->outcome);
-    solved->warning = grid_end_warning(s);
-    return solved;
+    return finished(std::move(s), outcome, observer.seconds());
 }
 
 std::string results_document(const SolvedSteadyState& r, const std::string& report_name) {
@@ -153,20 +151,22 @@ std::string results_document(const SolvedSteadyState& r, const std::string& repo
 } // namespace
 
 void bind_steady_state(py::module_& m) {
-    py::class_<IterationStep>(m, "IterationStep")
-        .def_readonly("iteration", &IterationStep::iteration)
-        .def_readonly("planned", &IterationStep::planned)
-        .def_readonly("gap", &IterationStep::gap)
-        .def_readonly("knew", &IterationStep::knew)
-        .def_readonly("seconds", &IterationStep::seconds)
-        .def("__repr__", [](const IterationStep& s) {
-            return "IterationStep(iteration=" + std::to_string(s.iteration) +
+    py::class_<Step>(m, "Step")
+        .def_readonly("what", &Step::what)
+        .def_readonly("iteration", &Step::iteration)
+        .def_readonly("planned", &Step::planned)
+        .def_readonly("gap", &Step::gap)
+        .def_readonly("knew", &Step::knew)
+        .def_readonly("seconds", &Step::seconds)
+        .def("__repr__", [](const Step& s) {
+            return "Step(what=" + py::repr(py::str(s.what)).cast<std::string>() +
+                   ", iteration=" + std::to_string(s.iteration) +
                    ", planned=" + std::to_string(s.planned) +
                    ", gap=" + py::repr(py::float_(s.gap)).cast<std::string>() + ")";
         });
 
     using S = SolvedSteadyState;
-    py::class_<S>(m, "SolvedSteadyState")
+    py::class_<S, std::shared_ptr<S>>(m, "SolvedSteadyState")
         .def("document", &results_document, py::arg("report_name") = "")
         .def_readonly("report", &S::report)
         .def_readonly("verdict", &S::verdict)

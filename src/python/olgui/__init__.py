@@ -21,10 +21,10 @@ from ._comparison import Comparison, compare  # noqa: E402
 
 InputError = _olgui.InputError
 RunStopped = _olgui.RunStopped
-IterationStep = _olgui.IterationStep
+Step = _olgui.Step
 
 __version__ = _olgui.version
 __revision__ = _olgui.revision
 
 __all__ = ["Economy", "SteadyState", "Comparison", "compare", "InputError", "InputWarning",
-           "NotConverged", "RunStopped", "IterationStep"]
+           "NotConverged", "RunStopped", "Step"]

@@ -99,7 +99,7 @@ class Economy:
         `update` is "damped" or "anderson"; `assets` "grid" (savings on
         the asset grid) or "continuous" (`--assets`); `start` a SteadyState or a
         results document whose next guesses start the solve; `progress` a
-        callable given an IterationStep after every iteration. Returns a
+        callable given an olgui.Step after every iteration. Returns a
         SteadyState; with must_converge=True, raises NotConverged instead
         when the solve did not converge."""
         args = []
