@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     RunOptions options;
-    options.settings.threads = std::atoi(argv[2]);
-    Settings& s = options.settings;
+    options.solve.settings.threads = std::atoi(argv[2]);
+    Settings& s = options.solve.settings;
     // Each switch turns one shortcut off; "literal" turns them all off.
     const std::pair<const char*, bool*> switches[] = {
         {"no-fast-counts", &s.fast_counts},     {"no-reuse", &s.fixpmn.reuse_value},

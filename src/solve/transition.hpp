@@ -17,13 +17,18 @@
 namespace olgui {
 
 struct TransitionOptions {
-    std::string base = ".", reform = "."; // the scenario folders
-    int32_t periods = 200;                // T
-    int32_t from = 1;                     // T0, the first period of the reform's policy
-    double tolerance = 1e-6;              // of the steady states and of the path
-    int32_t max_iterations = 500;         // of each steady state and of the path
-    Update update = Update::anderson;     // of the steady states and of the path
-    Settings settings;
+    int32_t periods = 200; // T
+    int32_t from = 1;      // T0, the first period of the reform's policy
+    // Of both steady states and of the path: the tolerance (which must be
+    // set), the most iterations of each, the update and the settings.
+    SolveOptions solve = anderson_options(1e-6);
+    // How the messages name the two economies.
+    std::string base_name = "base", reform_name = "reform";
+};
+
+// The scenario folders of a transition read from files.
+struct TransitionFolders {
+    std::string base = ".", reform = ".";
 };
 
 // Everything a transition holds: the two steady states, how their solves
@@ -37,6 +42,8 @@ struct TransitionRun {
 // What a transition tells its caller as it goes.
 class TransitionObserver {
   public:
+    // Before a steady state is solved (`which` is "base" or "reform").
+    virtual void steady_state_begins(const char* /*which*/) {}
     // Once a steady state is solved (`which` is "base" or "reform").
     virtual void steady_state_done(const char* /*which*/, const SteadyState&, const RunOutcome&) {}
     // After every path iteration, and once more when the path ends on an
@@ -55,9 +62,18 @@ constexpr int32_t path_stall_iterations = 15;
 // The keys in which the two folders of a transition may differ.
 bool is_policy_key(std::string_view key);
 
-// Throws InputError for folders that differ in anything but policy, or
-// options out of their range; std::bad_alloc when the path cannot fit.
-void run_transition(TransitionRun& run, const TransitionOptions& options, std::ostream& notices,
+// The transition from `base` to `reform`, which writes nothing. Throws
+// InputError for economies that differ in anything but policy, or options
+// out of their range; std::bad_alloc when the path cannot fit; RunStopped
+// when a steady state or the path becomes undefined.
+void solve_transition(TransitionRun& run, const EconomyInputs& base, const EconomyInputs& reform,
+                      const TransitionOptions& options, TransitionObserver* observer = nullptr);
+
+// The same with the two economies read from their folders, named as the
+// folders; the notices about the inputs of each go to `notices` before its
+// steady state is solved. `options`' names are not used.
+void run_transition(TransitionRun& run, const TransitionFolders& folders,
+                    const TransitionOptions& options, std::ostream& notices,
                     TransitionObserver* observer = nullptr);
 
 // The bytes the path of T periods needs besides the two steady states.
