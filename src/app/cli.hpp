@@ -33,6 +33,7 @@ struct TransitionCommandOptions {
     double tolerance = 1e-6;
     int32_t max_iterations = 500;
     std::string update = "anderson";
+    std::string base_start; // --base-start: BASE's first guesses from a results document
 };
 
 // olgui calibrate: the values of free keys at which targets are met.

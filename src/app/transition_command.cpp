@@ -124,11 +124,12 @@ class Outputs final : public TransitionObserver {
     }
 
     void write(const TransitionRun& run) const {
-        const TransitionView v{
-            {cl_.transition.base, run.base.par, run.base.result, run.base.record},
-            {cl_.transition.reform, run.reform.par, run.reform.result, run.reform.record},
-            run.result,
-            cl_.transition.update};
+        const TransitionView v{{cl_.transition.base, run.base.par, run.base.result, run.base.record,
+                                run.base.inputs.method.start_document},
+                               {cl_.transition.reform, run.reform.par, run.reform.result,
+                                run.reform.record, run.reform.inputs.method.start_document},
+                               run.result,
+                               cl_.transition.update};
         replace_file((fs::path(cl_.transition.out) / document_file).string(),
                      transition_text(v, seconds()));
         replace_file((fs::path(cl_.transition.out) / paths_file).string(), paths_csv(run.result));
@@ -168,8 +169,8 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     };
     try {
         prepare_out(cl.transition.out);
-        run_transition(run, {cl.transition.base, cl.transition.reform}, transition_options(cl), err,
-                       &outputs);
+        run_transition(run, {cl.transition.base, cl.transition.reform, cl.transition.base_start},
+                       transition_options(cl), err, &outputs);
     } catch (const InputError& e) {
         return fail(e.what(), exit_bad_input);
     } catch (const std::bad_alloc&) {

@@ -1,11 +1,12 @@
 #include "solve/transition.hpp"
 
-#include "inputs/parameter_keys.hpp"
+#include "inputs/one_economy.hpp"
 #include "model/memory.hpp"
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
 #include "solve/cohort_welfare.hpp"
 #include "solve/path_update.hpp"
+#include "solve/start_document.hpp"
 #include "solve/transition_path.hpp"
 #include "toolbox/input_error.hpp"
 
@@ -23,39 +24,25 @@ namespace olgui {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> policy_keys = {"theta", "varw", "varb", "vartr", "gexpui",
-                                                         "tr0",   "r0",   "w0",   "labor0"};
-
 std::string number_text(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.17g", v);
     return buf;
 }
 
-std::string policy_list() {
-    std::string list;
-    for (const std::string_view k : policy_keys)
-        list += (list.empty() ? "" : ", ") + std::string(k);
-    return list;
-}
-
 // The two economies are one: they may differ in policy alone.
 void check_one_economy(const EconomyInputs& base, const EconomyInputs& reform,
                        const TransitionOptions& o) {
-    for (const ParameterField& f : parameter_fields) {
-        if (is_policy_key(f.key)) continue;
-        const double a = f.of(base.par), b = f.of(reform.par);
-        if (std::bit_cast<uint64_t>(a) != std::bit_cast<uint64_t>(b))
-            throw InputError(o.base_name + " and " + o.reform_name + " differ in " +
-                             std::string(f.key) + " (" + number_text(a) + " and " + number_text(b) +
-                             "): the two economies of a transition may differ only in " +
-                             policy_list());
+    KeyValues values[2];
+    for (std::size_t k = 0; k < parameter_key_count; ++k) {
+        values[0][k] = parameter_fields[k].of(base.par);
+        values[1][k] = parameter_fields[k].of(reform.par);
     }
-    if (base.raw_profile != reform.raw_profile)
-        throw InputError(o.base_name + " and " + o.reform_name +
-                         " differ in germanprod.txt: the two economies of a transition may "
-                         "differ only in " +
-                         policy_list());
+    if (const std::string difference =
+            economy_difference(o.base_name, o.reform_name, values[0], values[1],
+                               base.raw_profile == reform.raw_profile);
+        !difference.empty())
+        throw InputError(difference);
 }
 
 void check_options(const TransitionOptions& o) {
@@ -72,13 +59,13 @@ void check_options(const TransitionOptions& o) {
 // iteration's report, but its arrays are of its last iteration: it is
 // solved again to that iteration, which gives that iteration's values and
 // distribution to the last bit.
-RunOutcome solve_end(SteadyState& s, const EconomyInputs& economy, const TransitionOptions& o) {
+RunOutcome solve_end(SteadyState& s, const EconomyInputs& economy, const SolveOptions& o) {
     Console quiet(nullptr);
-    const RunOutcome outcome = solve_steady_state(s, economy, o.solve, quiet);
+    const RunOutcome outcome = solve_steady_state(s, economy, o, quiet);
     if (outcome.end == RunEnd::converged || outcome.reported == s.record.iterations_run())
         return outcome;
     const ConvergenceRecord record = s.record;
-    SolveOptions to_best = o.solve;
+    SolveOptions to_best = o;
     to_best.tolerance.reset();
     to_best.iterations = outcome.reported;
     SteadyState best;
@@ -163,12 +150,6 @@ void require_usable(const std::vector<Guesses>& guesses, int32_t iteration) {
 
 } // namespace
 
-bool is_policy_key(std::string_view key) {
-    for (const std::string_view k : policy_keys)
-        if (k == key) return true;
-    return false;
-}
-
 double transition_bytes(int32_t nk, int32_t nl, int32_t periods) {
     const double k = nk > 0 ? nk : 0, l = nl > 0 ? nl : 0, t = periods > 0 ? periods : 0;
     const double cells = k * l * ne * nages;
@@ -197,6 +178,14 @@ void run_transition(TransitionRun& run, const TransitionFolders& folders,
     TransitionOptions named = options;
     named.base_name = folders.base;
     named.reform_name = folders.reform;
+    named.base_start.reset();
+    named.base_start_document.clear();
+    if (!folders.base_start.empty()) {
+        // Where the base's own solve would find a document that does not fit.
+        check_one_economy(economies[0], economies[1], named);
+        named.base_start = start_from_document(folders.base_start, economies[0].par);
+        named.base_start_document = folders.base_start;
+    }
     NoticesFirst told(notices, said[0].str(), said[1].str(), observer);
     solve_transition(run, economies[0], economies[1], named, &told);
 }
@@ -213,10 +202,15 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     check_memory(transition_bytes(p.nk, p.nl, options.periods) +
                  2 * steady_state_bytes(p.nk, p.nl, max_iterations, true));
     if (observer != nullptr) observer->steady_state_begins("base");
-    run.base_outcome = solve_end(run.base, base, options);
+    SolveOptions base_solve = options.solve;
+    if (options.base_start) {
+        base_solve.start = options.base_start;
+        base_solve.start_document = options.base_start_document;
+    }
+    run.base_outcome = solve_end(run.base, base, base_solve);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
     if (observer != nullptr) observer->steady_state_begins("reform");
-    run.reform_outcome = solve_end(run.reform, reform, options);
+    run.reform_outcome = solve_end(run.reform, reform, options.solve);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
     TransitionResult& result = run.result;

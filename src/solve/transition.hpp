@@ -22,6 +22,11 @@ struct TransitionOptions {
     // Of both steady states and of the path: the tolerance (which must be
     // set), the most iterations of each, the update and the settings.
     SolveOptions solve = anderson_options(1e-6);
+    // The first guesses of BASE's steady state (a finished run of BASE,
+    // shared by many transitions) and the document they came from; empty:
+    // the built-in start values.
+    std::optional<Guesses> base_start;
+    std::string base_start_document;
     // How the messages name the two economies.
     std::string base_name = "base", reform_name = "reform";
 };
@@ -29,6 +34,9 @@ struct TransitionOptions {
 // The scenario folders of a transition read from files.
 struct TransitionFolders {
     std::string base = ".", reform = ".";
+    // A results document of BASE whose next guesses its steady state
+    // starts from; empty: the built-in start values.
+    std::string base_start;
 };
 
 // Everything a transition holds: the two steady states, how their solves
@@ -59,9 +67,6 @@ class TransitionObserver {
 // choices of the grid leave, the gap only wanders.
 constexpr int32_t path_stall_iterations = 15;
 
-// The keys in which the two folders of a transition may differ.
-bool is_policy_key(std::string_view key);
-
 // The transition from `base` to `reform`, which writes nothing. Throws
 // InputError for economies that differ in anything but policy, or options
 // out of their range; std::bad_alloc when the path cannot fit; RunStopped
@@ -71,7 +76,7 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
 
 // The same with the two economies read from their folders, named as the
 // folders; the notices about the inputs of each go to `notices` before its
-// steady state is solved. `options`' names are not used.
+// steady state is solved. `options`' names and base start are not used.
 void run_transition(TransitionRun& run, const TransitionFolders& folders,
                     const TransitionOptions& options, std::ostream& notices,
                     TransitionObserver* observer = nullptr);

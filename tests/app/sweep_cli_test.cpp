@@ -116,6 +116,59 @@ TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
     }
 }
 
+// A sweep of transitions passes the transition's options on as they were
+// given, checked by the transition's own parser, and solves the base as
+// the transitions solve their ends: to their tolerance, Anderson's update
+// unless told otherwise.
+TEST(SweepCommandLine, ATransitionSweepPassesTheTransitionsOptionsOnAsGiven) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> words;
+        RunChoice base;
+    } cases[] = {
+        {{}, {}, {20, 1e-6, 500, "anderson"}},
+        {{"--periods", "80", "--tol", "1e-8", "--update", "damped", "--from", "5"},
+         {"--tol", "1e-8", "--update", "damped", "--periods", "80", "--from", "5"},
+         {20, 1e-8, 500, "damped"}},
+        {{"--max-iterations", "40"}, {"--max-iterations", "40"}, {20, 1e-6, 40, "anderson"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"sweep", "s.txt", "-o", "out", "--transition", "base"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ParsedCommandLine p = parse_command_line(args);
+        ASSERT_FALSE(p.exit_status) << p.error;
+        const sweep::SweepOptions& o = p.command_line.sweep;
+        EXPECT_EQ(o.transition, "base");
+        EXPECT_EQ(o.transition_words, c.words);
+        EXPECT_EQ(o.base_choice.tolerance, c.base.tolerance);
+        EXPECT_EQ(o.base_choice.max_iterations, c.base.max_iterations);
+        EXPECT_EQ(o.base_choice.update, c.base.update);
+    }
+    const struct {
+        std::vector<std::string> args;
+        std::string names;
+    } bad[] = {
+        {{"--periods", "40"}, "--transition"},
+        {{"--transition", "base", "--iterations", "3"}, "--iterations"},
+        {{"--transition", "base", "--tol", "1e-6", "--warm"}, "--warm"},
+        {{"--transition", "base", "--periods", "0"}, "--periods"},
+        {{"--transition", "base", "--from", "x"}, "--from"},
+        {{"--transition", ""}, "an empty path"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"sweep", "s.txt", "-o", "out"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testing::expect_usage_error(parse_command_line(args), c.names);
+    }
+    const ParsedCommandLine mpi = parse_mpi_sweep_command_line(
+        {"s.txt", "-o", "out", "--transition", "base", "--periods", "40"});
+    ASSERT_FALSE(mpi.exit_status) << mpi.error;
+    EXPECT_EQ(mpi.command_line.sweep.transition_words,
+              (std::vector<std::string>{"--periods", "40"}));
+}
+
 TEST(SweepCommandLine, HelpListsTheSweepOptions) {
     const ParsedCommandLine top = parse_command_line({"--help"});
     EXPECT_NE(top.output.find("sweep"), std::string::npos) << top.output;

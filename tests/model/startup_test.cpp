@@ -68,7 +68,9 @@ TEST(InputsInMemory, ChangesAreWhatTheSameSetOptionsGive) {
         std::vector<std::vector<std::string>> batches;
     } cases[] = {
         {"one value", "small", {{"theta=0.7"}}},
-        {"the last of a key counts, across batches", "small", {{"theta=0.7"}, {"b=0.95", "theta=0.5"}}},
+        {"the last of a key counts, across batches",
+         "small",
+         {{"theta=0.7"}, {"b=0.95", "theta=0.5"}}},
         {"a scenario that reads five keys more, which the file lacks", "small", {{"scen=3"}}},
         {"a scenario that reads five keys fewer", "scen3", {{"scen=1"}}},
         {"a key the scenario does not read", "small", {{"gexpui=0.1"}}},
@@ -142,9 +144,10 @@ TEST(InputsInMemory, TextsGiveWhatTheirFilesGive) {
         InputRequest request;
         request.parameter_file = (dir.path() / "Parameter.txt").string();
         request.profile_file = (dir.path() / "germanprod.txt").string();
-        expect_same(
-            reading([&](std::ostream& n) { return economy_from_texts(parameters, text, request, n); }),
-            reading([&](std::ostream& n) { return read_economy(request, n); }));
+        expect_same(reading([&](std::ostream& n) {
+                        return economy_from_texts(parameters, text, request, n);
+                    }),
+                    reading([&](std::ostream& n) { return read_economy(request, n); }));
     }
 }
 

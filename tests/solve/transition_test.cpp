@@ -156,6 +156,54 @@ TEST_F(Reform, TheLastCohortGainsWhatCompareSays) {
     EXPECT_NEAR(double(born[0]["cev"]), double(alive[0]["cev"]), 1e-12);
     EXPECT_LT(double(alive[49]["cev"]), -0.01);
     EXPECT_EQ(alive[49]["share_gaining"], 0.0);
+    // All the households alive: the ages' shares weighted by their masses,
+    // which differ from 1/60 by less than a percent.
+    double mean = 0;
+    for (const json& c : alive) mean += double(c["share_gaining"]) / 60;
+    const double all = d["cohorts"]["alive_share_gaining"];
+    EXPECT_GT(all, 0.05);
+    EXPECT_LT(all, 0.95);
+    EXPECT_NEAR(all, mean, 0.01 * mean);
+}
+
+// Many transitions from one base share its steady state: started from a
+// finished run of BASE, the base's steady state takes an iteration or two
+// in place of a dozen, and the path is the one from the start values to
+// the tolerance. A document of other grids is refused as --start refuses it.
+TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
+    ASSERT_EQ(run("cold").status, 0);
+    ASSERT_EQ(
+        run_olgui(dir.path() / "base",
+                  {"--quiet", "--tol", "1e-8", "--update", "anderson", "--json", "results.json"},
+                  testing::two_threads)
+            .status,
+        0);
+    const RunResult r = run("warm", {"--base-start", "base/results.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json cold = document(dir.path() / "cold"), warm = document(dir.path() / "warm");
+    EXPECT_EQ(warm["base"]["convergence"]["start_document"], "base/results.json");
+    EXPECT_TRUE(cold["base"]["convergence"]["start_document"].is_null());
+    EXPECT_LE(warm["base"]["convergence"]["iterations_run"].get<int>(), 2);
+    EXPECT_GT(cold["base"]["convergence"]["iterations_run"].get<int>(), 5);
+    for (std::size_t t = 0; t < 80; ++t) {
+        SCOPED_TRACE(t + 1);
+        for (const char* key : {"kbar", "r", "tau", "knew"})
+            EXPECT_LT(relative(warm["paths"][key][t], cold["paths"][key][t]), 1e-6) << key;
+    }
+    for (const char* group : {"alive", "born"})
+        for (std::size_t i = 0; i < cold["cohorts"][group].size(); ++i)
+            EXPECT_NEAR(double(warm["cohorts"][group][i]["cev"]),
+                        double(cold["cohorts"][group][i]["cev"]), 1e-7)
+                << group << " " << i;
+
+    folder(dir.path(), "finer", {{"theta", "0.5"}, {"nk", "31"}});
+    ASSERT_EQ(
+        run_olgui(dir.path() / "finer", {"--quiet", "--iterations", "1", "--json", "results.json"})
+            .status,
+        0);
+    const RunResult other = run("other", {"--base-start", "finer/results.json"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.err.find("nk = 31, this run has nk = 30"), std::string::npos) << other.err;
 }
 
 // Announced for period 10, the reform moves saving before it comes; from
