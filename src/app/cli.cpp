@@ -72,6 +72,15 @@ const CLI::Validator positive_number(
     },
     "");
 
+// The households' saving choice, for every command that solves the model.
+void add_assets_option(CLI::App& app, std::string& assets) {
+    app.add_option("--assets", assets,
+                   "The saving choice: grid (the points of the asset grid, the default) or "
+                   "continuous (any assets up to kmax, values and mass read between the points)")
+        ->type_name("MODEL")
+        ->check(CLI::IsMember({"grid", "continuous"}).description(""));
+}
+
 // Solving to a tolerance instead of an exact count of iterations.
 void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iterations) {
     CLI::Option* tol =
@@ -91,6 +100,7 @@ void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iteratio
                    "(Anderson acceleration)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    add_assets_option(app, cl.assets);
 }
 
 // The options of a model run, for every command that runs the model.
@@ -469,7 +479,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 
 sweep::SweepRequest sweep_request(const CommandLine& cl) {
     return {cl.sweep,          cl.dir,    cl.threads, cl.iterations, cl.tolerance,
-            cl.max_iterations, cl.update, cl.quiet};
+            cl.max_iterations, cl.update, cl.quiet,   cl.assets};
 }
 
 namespace {

@@ -56,6 +56,7 @@ struct CommandLine {
     std::optional<double> tolerance; // --tol: until the gap is below it
     int32_t max_iterations = 500;    // with --tol
     std::string update = "damped";   // or "anderson"
+    std::string assets = "grid";     // or "continuous": the households' saving choice
     bool check_unique = false;       // with --tol: solve again from other starts
     std::string json_file;           // empty: no results document
     std::string start_file;          // --start: the first guesses from a results document

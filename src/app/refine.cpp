@@ -83,6 +83,7 @@ RunOptions options_of(const Economy& e, const fs::path& dir, double tolerance, i
     o.inputs.profile_file = (dir / "germanprod.txt").string();
     o.solve.tolerance = tolerance;
     o.solve.settings.threads = threads;
+    o.solve.assets = parse_asset_choice(e.assets).value_or(AssetChoice::grid);
     if (e.method) {
         o.solve.update = e.method->update == "anderson" ? Update::anderson : Update::damped;
         const auto& s = e.method->start;

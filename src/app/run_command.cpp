@@ -117,7 +117,7 @@ void print_results(std::FILE* out, const RunView& r, double seconds, const RunRe
 std::string memory_message(const SteadyState& s) {
     char buf[320];
     const int32_t nk = s.par.nk, nl = s.par.nl, planned = s.record.planned;
-    const double need = steady_state_bytes(nk, nl, planned, s.keeps_best);
+    const double need = steady_state_bytes(nk, nl, planned, s.keeps_best, s.par.assets);
     const int n = std::snprintf(buf, sizeof buf,
                                 "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
                                 nk, nl, need / 1e9);
@@ -193,7 +193,8 @@ class RunOutputs final : public RunObserver, public StageWatcher {
 std::string run_fingerprint(const CommandLine& cl, std::string_view parameters,
                             std::string_view profile) {
     std::string options =
-        fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update});
+        fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update,
+                             parse_asset_choice(cl.assets).value_or(AssetChoice::grid)});
     for (const std::string& set : cl.set) options += " set " + set;
     return fingerprint(parameters, profile, cl.iterations, options);
 }
@@ -204,6 +205,7 @@ RunOptions run_options(const CommandLine& cl) {
     options.solve.tolerance = cl.tolerance;
     options.solve.max_iterations = cl.max_iterations;
     options.solve.update = cl.update == "anderson" ? Update::anderson : Update::damped;
+    options.solve.assets = parse_asset_choice(cl.assets).value_or(AssetChoice::grid);
     options.solve.settings.threads = cl.threads;
     options.inputs.strict = cl.strict;
     options.start_file = cl.start_file;

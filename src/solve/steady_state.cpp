@@ -16,7 +16,7 @@ namespace olgui {
 void start_steady_state(SteadyState& s, int32_t planned, double tolerance,
                         const std::optional<Guesses>& start) {
     const int32_t nk = s.par.nk, nl = s.par.nl;
-    s.households = HouseholdSolution(nk, nl);
+    s.households = HouseholdSolution(nk, nl, s.par.assets);
     s.dist = Distribution(nk, nl);
     s.result = IterationResult{};
     s.result.stats = Statistics(nk, nl);
@@ -99,6 +99,7 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
                               const SolveOptions& options, Console& console,
                               RunObserver* observer) {
     s.par = economy.par;
+    s.par.assets = options.assets;
     s.inputs.parameters_read = economy.parameters_read;
     s.inputs.raw_profile = economy.raw_profile;
     if (observer != nullptr)
@@ -107,7 +108,7 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
     s.settings = options.settings;
     s.keeps_best = options.tolerance.has_value();
     s.record.planned = planned;
-    check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best));
+    check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best, s.par.assets));
     s.grid = make_grids(s.par, s.inputs.raw_profile, economy.profile_file);
     start_steady_state(s, planned, options.tolerance.value_or(default_tolerance), options.start);
     s.inputs.method = {options.update, options.tolerance, planned, s.guesses,

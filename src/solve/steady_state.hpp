@@ -95,6 +95,7 @@ struct SolveOptions {
     std::optional<double> tolerance;
     int32_t max_iterations = 500;
     Update update = Update::damped;
+    AssetChoice assets = AssetChoice::grid; // the households' saving choice
     // The guesses of the first iteration instead of the built-in ones.
     std::optional<Guesses> start;
     // The results document `start` came from, for the results; empty: none.

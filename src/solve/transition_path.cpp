@@ -47,6 +47,7 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
         HouseholdSolution& s = sols_[std::size_t(t)];
         s.copt = reform_solution.copt;
         s.kopt = reform_solution.kopt;
+        s.kn = reform_solution.kn;
         s.lopt = reform_solution.lopt;
         s.search_cost = reform_solution.search_cost;
         s.solved = true;

@@ -49,10 +49,16 @@ template <class T, std::size_t R> double bytes_of(const Array<T, R>& a) {
 TEST(Memory, EachRecordsShareIsWhatItsArraysHold) {
     for (const auto& [nk, nl] : {std::pair{30, 4}, std::pair{7, 13}}) {
         SCOPED_TRACE(std::to_string(nk) + " x " + std::to_string(nl));
-        const HouseholdSolution s(nk, nl);
-        EXPECT_EQ(HouseholdSolution::bytes(nk, nl), bytes_of(s.v) + bytes_of(s.copt) +
-                                                        bytes_of(s.kopt) + bytes_of(s.lopt) +
-                                                        bytes_of(s.search_cost));
+        for (const AssetChoice assets : {AssetChoice::grid, AssetChoice::continuous}) {
+            const HouseholdSolution s(nk, nl, assets);
+            EXPECT_EQ(HouseholdSolution::bytes(nk, nl, assets),
+                      bytes_of(s.v) + bytes_of(s.copt) + bytes_of(s.kopt) + bytes_of(s.lopt) +
+                          bytes_of(s.search_cost) + bytes_of(s.kn))
+                << asset_choice_name(assets);
+            EXPECT_EQ(steady_state_bytes(nk, nl, 20, false, assets) -
+                          steady_state_bytes(nk, nl, 20),
+                      bytes_of(s.kn));
+        }
         EXPECT_EQ(Distribution::bytes(nk, nl), bytes_of(Distribution(nk, nl).mass));
         const Statistics st(nk, nl);
         EXPECT_EQ(Statistics::bytes(nk, nl),
