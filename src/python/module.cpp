@@ -5,6 +5,7 @@
 #include "python/comparison_binding.hpp"
 #include "python/economy_binding.hpp"
 #include "python/steady_state_binding.hpp"
+#include "python/transition_binding.hpp"
 
 #include "solve/steady_state.hpp"
 #include "toolbox/input_error.hpp"
@@ -25,4 +26,5 @@ PYBIND11_MODULE(_olgui, m) {
     python::bind_economy(m);
     python::bind_steady_state(m);
     python::bind_comparison(m);
+    python::bind_transition(m);
 }

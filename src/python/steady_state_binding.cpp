@@ -83,11 +83,13 @@ class SolveObserver final : public RunObserver {
 // The steady state of `in` as `olgui ARGS --set ...` would solve it in the
 // economy's folder, `start` (a results document already read) giving its
 // first guesses when set. Called with the interpreter's lock held.
-std::shared_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<std::string> args,
+std::shared_ptr<SolvedSteadyState> solve(const Economy& economy, std::vector<std::string> args,
                                          const std::optional<std::string>& start_json,
                                          py::object progress, py::list warnings) {
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& set : in.sets) {
+    // The changes made to the economy are --set options of the command
+    // line: its fingerprint and its recorded arguments name them.
+    for (const std::string& set : economy.sets) {
         args.push_back("--set");
         args.push_back(set);
     }
@@ -99,13 +101,15 @@ std::shared_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<st
     if (!threads.warning.empty()) warnings.append(parse_message(threads.warning));
     cl.threads = threads.threads;
 
-    RunOptions options = run_options(cl);
-    options.parameter_file = in.parameter_file;
-    options.profile_file = in.profile_file;
-    options.report_file.clear();
-    if (start_json)
+    SolveOptions options = run_options(cl).solve;
+    const Parameters& par = economy.inputs.par;
+    if (!cl.start_file.empty()) {
+        options.start = start_from_document(cl.start_file, par);
+        options.start_document = cl.start_file;
+    } else if (start_json) {
         options.start = start_from_economy(
-            compare::economy_of(nlohmann::json::parse(*start_json), "start="), in.par);
+            compare::economy_of(nlohmann::json::parse(*start_json), "start="), par);
+    }
 
     SteadyState s;
     RunOutcome outcome;
@@ -114,12 +118,11 @@ std::shared_ptr<SolvedSteadyState> solve(const EconomyInputs& in, std::vector<st
     options.settings.stop = &link;
     SolveObserver observer(cl, link, start);
     Console quiet(nullptr);
-    std::ostringstream notices; // said when the economy was read
     bool interrupted = false, out_of_memory = false;
     {
         py::gil_scoped_release released;
         try {
-            outcome = run(s, options, quiet, notices, &observer);
+            outcome = solve_steady_state(s, economy.inputs, options, quiet, &observer);
         } catch (const SolveInterrupted&) {
             interrupted = true;
         } catch (const std::bad_alloc&) {

@@ -18,6 +18,7 @@ if "OMP_WAIT_POLICY" not in os.environ and "GOMP_SPINCOUNT" not in os.environ:
 from . import _olgui  # noqa: E402
 from ._economy import Economy, InputWarning, NotConverged, SteadyState  # noqa: E402
 from ._comparison import Comparison, compare  # noqa: E402
+from ._transition import Transition, transition  # noqa: E402
 
 InputError = _olgui.InputError
 RunStopped = _olgui.RunStopped
@@ -26,5 +27,6 @@ Step = _olgui.Step
 __version__ = _olgui.version
 __revision__ = _olgui.revision
 
-__all__ = ["Economy", "SteadyState", "Comparison", "compare", "InputError", "InputWarning",
+__all__ = ["Economy", "SteadyState", "Comparison", "compare", "Transition", "transition",
+           "InputError", "InputWarning",
            "NotConverged", "RunStopped", "Step"]

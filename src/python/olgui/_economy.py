@@ -47,19 +47,32 @@ class Economy:
     productivity profile, as the command line reads them."""
 
     def __init__(self, parameters, profile):
-        raise NotImplementedError("Economy(parameters, profile): use Economy.from_folder")
+        """An economy from the keys of Parameter.txt (a dict, key to value)
+        and the 40 numbers of the productivity profile, read as the files
+        holding them would be read; messages name them "parameters" and
+        "profile"."""
+        keys = _olgui.parameter_keys()
+        for key in parameters:
+            if key not in keys:
+                near = _olgui.nearest_key(key)
+                raise _olgui.InputError(f'parameters: "{key}" is not a key of Parameter.txt'
+                                        + (f"; did you mean {near}?" if near else ""))
+        text = "".join(f"{key}={_value_text(key, parameters[key])}\n"
+                       for key in keys if key in parameters)
+        numbers = "\n".join(_value_text("profile", v) for v in profile) + "\n"
+        self._init(None, _olgui.economy_of_texts(text, numbers))
+
+    def _init(self, folder, core):
+        self._folder = folder
+        self._core = core
+        _warn(core.notices)
 
     @classmethod
     def from_folder(cls, path="."):
-        """The scenario of a folder holding Parameter.txt and germanprod.txt."""
-        return cls._read(os.fspath(path), [])
-
-    @classmethod
-    def _read(cls, folder, sets):
+        """The scenario of a folder holding Parameter.txt and germanprod.txt,
+        read as `olgui -C path` reads it."""
         self = cls.__new__(cls)
-        self._folder = folder
-        self._core = _olgui.read_inputs(folder, sets)
-        _warn(self._core.notices)
+        self._init(os.fspath(path), _olgui.economy_of_folder(os.fspath(path)))
         return self
 
     @property
@@ -75,21 +88,23 @@ class Economy:
     def with_changes(self, **keys):
         """The same economy with the keys given changed, each checked as
         `olgui --set KEY=VALUE` checks it (InputError with its message)."""
-        sets = list(self._core.sets)
-        sets += [f"{key}={_value_text(key, value)}" for key, value in keys.items()]
-        return Economy._read(self._folder, sets)
+        sets = [f"{key}={_value_text(key, value)}" for key, value in keys.items()]
+        other = Economy.__new__(Economy)
+        other._init(self._folder, _olgui.economy_with(self._core, sets))
+        return other
 
     @property
     def name(self):
-        """The folder, with the keys changed: how messages and comparisons
-        name the economy."""
+        """The folder (or "parameters" for an economy made from values),
+        with the keys changed: how comparisons and transitions name it."""
         sets = self._core.sets
-        return self._folder + (" with " + ", ".join(sets) if sets else "")
+        return (self._folder or "parameters") + (" with " + ", ".join(sets) if sets else "")
 
     def __repr__(self):
+        where = (f"Economy.from_folder({self._folder!r})" if self._folder is not None
+                 else "Economy(parameters, profile)")
         changed = ", ".join(self._core.sets)
-        return f"Economy.from_folder({self._folder!r})" + (
-            f".with_changes({changed})" if changed else "")
+        return where + (f".with_changes({changed})" if changed else "")
 
     def solve(self, tol=None, iterations=None, update="damped", assets="grid", threads=None,
               start=None, progress=None, max_iterations=None, must_converge=False):

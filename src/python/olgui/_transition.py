@@ -100,13 +100,14 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
     for role, e in (("base", base), ("reform", reform)):
         if not isinstance(e, Economy):
             raise TypeError(f"transition: the {role} is an Economy, not {type(e).__name__}")
-    args = ["transition", base.name, reform.name, "--periods", str(periods),
+    args = ["--periods", str(periods),
             "--from", str(start_period), "--tol", _value_text("tol", tol),
             "--max-iterations", str(max_iterations), "--update", str(update)]
     if threads is not None:
         args += ["--threads", str(threads)]
     said = []
-    core = _olgui.solve_transition(base._core, reform._core, args, progress, said)
+    core = _olgui.solve_transition(base._core, reform._core, (base.name, reform.name), args,
+                                   progress, said)
     _warn("\n".join(said))
     result = Transition(core, base, reform)
     if must_converge and not result.converged:
