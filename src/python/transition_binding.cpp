@@ -42,9 +42,12 @@ class PathObserver final : public TransitionObserver {
 
     void steady_state_done(const char* which, const SteadyState& s,
                            const RunOutcome& outcome) override {
-        const Step step{which, s.record.iterations_run(), s.record.planned,
+        const Step step{which,
+                        s.record.iterations_run(),
+                        s.record.planned,
                         s.record.gaps[std::size_t(outcome.reported - 1)].largest(),
-                        s.result.agg.knew, seconds()};
+                        s.result.agg.knew,
+                        seconds()};
         link_.tell([&] { return py::cast(step); });
     }
 
@@ -52,8 +55,8 @@ class PathObserver final : public TransitionObserver {
         const TransitionRecord& r = run.result.record;
         // The best path iteration again at the end is no step forward.
         if (r.reported != r.iterations_run()) return;
-        const Step step{"path", r.iterations_run(), max_iterations_, r.gaps.back(),
-                        run.result.knew_after, seconds()};
+        const Step step{"path",        r.iterations_run(),    max_iterations_,
+                        r.gaps.back(), run.result.knew_after, seconds()};
         link_.tell([&] { return py::cast(step); });
     }
 

@@ -1,10 +1,12 @@
 """A steady state solved from Python is the command line's run, bit for
 bit: every number of the results document, the fingerprint, the report."""
 
+import json
+
 import pytest
 
 import olgui
-from conftest import body, results_only, run_cli, scenario
+from conftest import EXAMPLE, body, results_only, run_cli, scenario
 
 # Python's keywords and the command line's options that ask for the same.
 CASES = [
@@ -54,3 +56,20 @@ def test_a_start_from_a_steady_state_is_the_start_from_its_document(tmp_path):
     expected = results_only((folder / "results.json").read_text()).replace(
         '"start_document": "first.json"', '"start_document": null')
     assert results_only(again.to_json()) == expected
+
+
+def test_an_economy_of_values_is_the_economy_of_its_folder(tmp_path):
+    folder = olgui.Economy.from_folder(scenario(tmp_path))
+    values = olgui.Economy(folder.parameters, folder.profile)
+    assert values.parameters == folder.parameters
+    a, b = (json.loads(e.solve(iterations=2, threads=2).to_json()) for e in (folder, values))
+    for part in ("results", "profiles", "distributions", "convergence"):
+        assert a[part] == b[part], part
+
+
+def test_an_economy_of_values_is_checked_as_its_file_would_be():
+    folder = olgui.Economy.from_folder(EXAMPLE)
+    with pytest.raises(olgui.InputError, match='"thet" is not a key of Parameter.txt; did you mean theta'):
+        olgui.Economy(dict(folder.parameters, thet=0.5), folder.profile)
+    with pytest.raises(olgui.InputError, match="^profile: value 3 is -1: the efficiency"):
+        olgui.Economy(folder.parameters, [1.0, 1.0, -1.0] + [1.0] * 37)
