@@ -201,15 +201,15 @@ std::string run_fingerprint(const CommandLine& cl, std::string_view parameters,
 
 RunOptions run_options(const CommandLine& cl) {
     RunOptions options;
-    options.iterations = cl.iterations;
-    options.tolerance = cl.tolerance;
-    options.max_iterations = cl.max_iterations;
-    options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
-    options.assets = parse_asset_choice(cl.assets).value_or(AssetChoice::grid);
-    options.settings.threads = cl.threads;
-    options.strict = cl.strict;
+    options.solve.iterations = cl.iterations;
+    options.solve.tolerance = cl.tolerance;
+    options.solve.max_iterations = cl.max_iterations;
+    options.solve.update = cl.update == "anderson" ? Update::anderson : Update::damped;
+    options.solve.assets = parse_asset_choice(cl.assets).value_or(AssetChoice::grid);
+    options.solve.settings.threads = cl.threads;
+    options.inputs.strict = cl.strict;
     options.start_file = cl.start_file;
-    for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+    for (const std::string& set : cl.set) options.inputs.overrides.push_back(parse_override(set));
     return options;
 }
 

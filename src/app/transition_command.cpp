@@ -147,15 +147,12 @@ class Outputs final : public TransitionObserver {
 TransitionOptions transition_options(const CommandLine& cl) {
     const TransitionCommandOptions& c = cl.transition;
     TransitionOptions o;
-    o.base = c.base;
-    o.reform = c.reform;
-    o.base_start = c.base_start;
     o.periods = c.periods;
     o.from = c.from;
-    o.tolerance = c.tolerance;
-    o.max_iterations = c.max_iterations;
-    o.update = c.update == "damped" ? Update::damped : Update::anderson;
-    o.settings.threads = cl.threads;
+    o.solve.tolerance = c.tolerance;
+    o.solve.max_iterations = c.max_iterations;
+    o.solve.update = c.update == "damped" ? Update::damped : Update::anderson;
+    o.solve.settings.threads = cl.threads;
     return o;
 }
 
@@ -172,7 +169,8 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     };
     try {
         prepare_out(cl.transition.out);
-        run_transition(run, transition_options(cl), err, &outputs);
+        run_transition(run, {cl.transition.base, cl.transition.reform, cl.transition.base_start},
+                       transition_options(cl), err, &outputs);
     } catch (const InputError& e) {
         return fail(e.what(), exit_bad_input);
     } catch (const std::bad_alloc&) {

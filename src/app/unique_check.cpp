@@ -91,9 +91,9 @@ bool check_unique(const CommandLine& cl, const SteadyState& done, const RunOutco
         for (const double scale : scales) {
             if (update == done.inputs.method.update && scale == 1) continue;
             RunOptions options = run_options(cl);
-            options.update = update;
-            options.start = start;
-            options.start->kbar = scale * start.kbar;
+            options.solve.update = update;
+            options.solve.start = start;
+            options.solve.start->kbar = scale * start.kbar;
             SteadyState s;
             s.inputs.command_line = cl.args;
             std::ostringstream notices; // the run itself has said them
