@@ -58,10 +58,12 @@ transition: build
 	$(BUILD)/olgui-plot --transition run/transition/transition.json
 	cp run/transition/figures/transition.png docs/images/transition-varb03.png
 
-# The table of docs/model.md: the example and its theta reform solved to a
-# tolerance on finer and finer asset grids (scripts/grid-table --help).
+# The tables of docs/model.md: the example and its theta reform solved to a
+# tolerance on finer and finer asset grids, and on grids refined in both
+# assets and the benefit base with either saving choice (scripts/grid-table --help).
 grid-table: build
 	scripts/grid-table --build $(BUILD)
+	scripts/grid-table --build $(BUILD) --grids 50x5,100x10,200x20,400x40 --assets grid,continuous
 
 # The 3 x 2 sweep of the README, on the cores of this machine.
 sweep: build

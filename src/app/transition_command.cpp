@@ -149,6 +149,7 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.solve.tolerance = c.tolerance;
     o.solve.max_iterations = c.max_iterations;
     o.solve.update = c.update == "damped" ? Update::damped : Update::anderson;
+    o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
     o.solve.settings.threads = cl.threads;
     return o;
 }

@@ -4,6 +4,7 @@
 #include "model/grids.hpp"
 #include "model/household_solution.hpp"
 #include "model/statistics.hpp"
+#include "solve/transition.hpp"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,18 @@ template <class T, std::size_t R> double bytes_of(const Array<T, R>& a) {
 // The figure is of the records a run makes: each record's share is what
 // its arrays hold at those grid sizes, so an array added to a record and
 // not to its figure shows here.
+// A path keeps every period's choices: with the continuous choice, the
+// assets kept of every cell of every period besides.
+TEST(Memory, APathOfTheContinuousChoiceHoldsItsAssetsOfEveryPeriod) {
+    for (const int32_t periods : {1, 200}) {
+        const HouseholdSolution s(30, 4, AssetChoice::continuous);
+        EXPECT_EQ(transition_bytes(30, 4, periods, AssetChoice::continuous) -
+                      transition_bytes(30, 4, periods),
+                  periods * bytes_of(s.kn))
+            << periods;
+    }
+}
+
 TEST(Memory, EachRecordsShareIsWhatItsArraysHold) {
     for (const auto& [nk, nl] : {std::pair{30, 4}, std::pair{7, 13}}) {
         SCOPED_TRACE(std::to_string(nk) + " x " + std::to_string(nl));
