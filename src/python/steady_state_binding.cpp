@@ -118,26 +118,9 @@ std::shared_ptr<SolvedSteadyState> solve(const Economy& economy, std::vector<std
     options.settings.stop = &link;
     SolveObserver observer(cl, link, start);
     Console quiet(nullptr);
-    bool interrupted = false, out_of_memory = false;
-    {
-        py::gil_scoped_release released;
-        try {
-            outcome = solve_steady_state(s, economy.inputs, options, quiet, &observer);
-        } catch (const SolveInterrupted&) {
-            interrupted = true;
-        } catch (const std::bad_alloc&) {
-            out_of_memory = true;
-        }
-    }
-    link.raise_kept();
-    if (interrupted) {
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
-        throw py::error_already_set();
-    }
-    if (out_of_memory) {
-        PyErr_SetString(PyExc_MemoryError, memory_message(s).c_str());
-        throw py::error_already_set();
-    }
+    link.run_released(
+        [&] { outcome = solve_steady_state(s, economy.inputs, options, quiet, &observer); },
+        [&] { return memory_message(s); });
     return finished(std::move(s), outcome, observer.seconds());
 }
 
