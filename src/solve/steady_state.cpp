@@ -10,6 +10,7 @@
 #include "toolbox/input_error.hpp"
 
 #include <optional>
+#include <stdexcept>
 
 namespace olgui {
 
@@ -75,6 +76,10 @@ RunOutcome run_to_tolerance(SteadyState& s, const RunOptions& options, Console& 
 
 RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
                RunObserver* observer) {
+    // One source of the first guesses: a document read later would
+    // silently replace the guesses given.
+    if (options.start && !options.start_file.empty())
+        throw std::invalid_argument("run: both start guesses and a start document given");
     const ParameterRequest request{options.parameter_file, options.overrides, options.strict,
                                    options.after_key};
     std::string parameter_bytes, profile_bytes;

@@ -97,7 +97,8 @@ struct RunOptions {
     std::optional<double> tolerance;
     int32_t max_iterations = 500;
     Update update = Update::damped;
-    // The guesses of the first iteration instead of the built-in ones.
+    // The guesses of the first iteration instead of the built-in ones; not
+    // together with start_file.
     std::optional<Guesses> start;
     // A results document whose next guesses are those of the first
     // iteration (--start); read and checked against the grids once the
@@ -112,7 +113,8 @@ struct RunOutcome {
 };
 
 // Reads the inputs of the working directory and runs the outer iterations,
-// writing the report after each. Throws InputError on bad input,
+// writing the report after each. Throws std::invalid_argument when both
+// options.start and options.start_file are given, InputError on bad input,
 // std::bad_alloc when the grids cannot fit, RunStopped, or FileWriteError
 // when the run cannot go on.
 RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
