@@ -10,11 +10,11 @@
 
 namespace olgui {
 
-namespace {
-
 void warn(std::ostream& out, bool strict, const std::string& message) {
     out << (strict ? "olgui: " : "olgui: warning: ") << message << '\n';
 }
+
+namespace {
 
 [[noreturn]] void no_parameter_file(const std::string& file) {
     namespace fs = std::filesystem;

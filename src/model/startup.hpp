@@ -33,6 +33,10 @@ struct ParameterRequest {
 int read_parameters(Parameters& p, ParameterSet& read, const ParameterRequest& request,
                     std::ostream& notices, std::string* bytes = nullptr);
 
+// A warning about the inputs on `out`, one line; under --strict (`strict`)
+// it is written as the error it then is.
+void warn(std::ostream& out, bool strict, const std::string& message);
+
 // The raw profile into `raw`, with a warning on `notices` when its numbers
 // look written with decimal commas; returns the number of warnings (0 or
 // 1). `bytes`, when given, receives the file's contents as read.

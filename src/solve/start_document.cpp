@@ -27,7 +27,7 @@ double field_value(const Parameters& p, std::string_view key) {
 
 } // namespace
 
-Guesses start_from_document(const std::string& path, const Parameters& run) {
+StartDocument start_from_document(const std::string& path, const Parameters& run) {
     const compare::Economy e = compare::read_economy(path);
     const std::string prefix = "--start " + e.source + ": ";
     for (const std::string_view key : same_keys) {
@@ -52,7 +52,12 @@ Guesses start_from_document(const std::string& path, const Parameters& run) {
     }
     if (!(g[0] > 0) || !(g[1] > 0))
         throw InputError(prefix + "holds a capital or labour guess that is not positive");
-    return {g[0], g[1], g[2], g[3], g[4]};
+    StartDocument d{{g[0], g[1], g[2], g[3], g[4]}, {}};
+    if (e.complete == false)
+        d.warning = prefix + "its run had not ended when it was written (complete: false; " +
+                    "killed, or still running), so the start is the guesses after its " +
+                    "iteration " + std::to_string(e.iteration) + ", not those of a finished run";
+    return d;
 }
 
 } // namespace olgui

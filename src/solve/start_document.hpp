@@ -10,11 +10,19 @@
 
 namespace olgui {
 
+struct StartDocument {
+    Guesses guesses;
+    // Empty, or what the user should know of where the guesses come from:
+    // a document written while its run went on (killed, or still running)
+    // holds the guesses of that iteration, not those of a run that ended.
+    std::string warning;
+};
+
 // The document's next guesses (results.kbar, nbar, lbar, tau, wmin), once
 // the run's own parameters are known. Throws InputError naming the file
 // and the reason when it cannot be read, is no results document, lacks a
 // guess, or was solved on other grids (nk, kmax, nl, lmax) or in another
 // scenario than `run`.
-Guesses start_from_document(const std::string& path, const Parameters& run);
+StartDocument start_from_document(const std::string& path, const Parameters& run);
 
 } // namespace olgui

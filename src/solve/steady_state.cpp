@@ -87,10 +87,17 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
         read_parameters(s.par, s.inputs.parameters_read, request, notices, &parameter_bytes);
     problems += read_profile_file(s.inputs.raw_profile, options.profile_file, options.strict,
                                   notices, &profile_bytes);
+    std::optional<Guesses> start = options.start;
+    if (!options.start_file.empty()) {
+        const StartDocument d = start_from_document(options.start_file, s.par);
+        start = d.guesses;
+        if (!d.warning.empty()) {
+            warn(notices, options.strict, d.warning);
+            ++problems;
+        }
+    }
     if (options.strict && problems > 0)
         throw InputError("--strict: the inputs have the faults above; nothing was computed");
-    std::optional<Guesses> start = options.start;
-    if (!options.start_file.empty()) start = start_from_document(options.start_file, s.par);
     if (observer != nullptr) observer->inputs_read(s.inputs, parameter_bytes, profile_bytes);
     const int32_t planned = options.tolerance ? options.max_iterations : options.iterations;
     s.settings = options.settings;
