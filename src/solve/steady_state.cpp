@@ -54,9 +54,22 @@ RunOutcome run_to_tolerance(SteadyState& s, const RunOptions& options, Console& 
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
         const int32_t q = s.result.q;
-        const std::optional<RunEnd> end =
-            stop.after(q, s.record.gaps.back().largest(), s.record.kq);
+        std::optional<RunEnd> end = stop.after(q, s.record.gaps.back().largest(), s.record.kq);
         if (stop.best() == q && end != RunEnd::converged) best = s.result;
+        // Anderson's steps trapped in a cycle, or stalled: damped steps from
+        // the best iteration may still get there (a warm start can land
+        // where the secants mislead and the halving does not).
+        const bool falls_back = (end == RunEnd::cycling || end == RunEnd::stalled) &&
+                                options.update == Update::anderson && s.record.damped_after == 0 &&
+                                best.has_value();
+        if (falls_back) {
+            end.reset();
+            update.fall_back();
+            stop.go_on_after(q);
+            s.record.damped_after = q;
+            s.result.next = damped_guesses(best->used, best->agg);
+            s.guesses = s.result.next;
+        }
         // A run that ends here ends on this report, unless an earlier
         // iteration's is better (a converged one is the best).
         const bool earlier = end && best && stop.best() != q;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +139,41 @@ TEST(Start, FromADocumentOfARunThatHadNotEndedSaysSo) {
         EXPECT_EQ(r.err.substr(0, said.size()), said);
         EXPECT_EQ(r.err.find("--start") != std::string::npos, !said.empty()) << r.err;
         EXPECT_EQ(fs::exists(dir.path() / "fa1a.txt"), c.status == 0);
+    }
+}
+
+// Started near a fixed point, Anderson's secants can be trapped in a cycle
+// that the halving steps do not know: here the start from the first
+// document into a higher benefit cycles at a gap of about 1e-5 after 35
+// iterations, where the built-in start converges. The run then goes on
+// with damped steps from its best iteration, and converges too.
+TEST(Start, AWarmStartWithAndersonConvergesWhereTheColdOneDoes) {
+    ScratchDir done;
+    solved("scen3", done.path(), {"--tol", "1e-9"});
+    const std::string doc = (done.path() / "r.json").string();
+    const std::vector<std::string> reform = {"--set", "varb=0.44", "--tol",
+                                             "1e-9",  "--update",  "anderson"};
+    for (const bool warm : {false, true}) {
+        SCOPED_TRACE(warm ? "warm" : "cold");
+        ScratchDir dir;
+        std::vector<std::string> args = reform;
+        if (warm) args.insert(args.end(), {"--start", doc});
+        const json r = solved("scen3", dir.path(), args);
+        const json& c = r["convergence"];
+        EXPECT_TRUE(c["converged"].get<bool>());
+        EXPECT_EQ(r["iteration"], c["iterations_run"]);
+        if (!warm) {
+            EXPECT_TRUE(c["damped_after"].is_null());
+            continue;
+        }
+        // The Anderson steps ended as a cycle does; the damped ones went on
+        // from the smallest gap before it.
+        const int after = c["damped_after"];
+        const std::vector<double> gaps = c["gap"];
+        ASSERT_LT(after, int(gaps.size()));
+        const double best = *std::min_element(gaps.begin(), gaps.begin() + after);
+        EXPECT_GT(best, 1e-9);
+        EXPECT_LT(gaps[std::size_t(after)], best);
     }
 }
 
