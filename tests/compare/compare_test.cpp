@@ -349,6 +349,14 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
     ASSERT_TRUE(got["cev"].is_number()) << refined.out;
     EXPECT_EQ(got["cev"].get<double>(), d["cev"].get<double>());
     EXPECT_NE(r["cev"], got["cev"]); // the grid moves this gain
+    // The gap each refined solve ended at is that of the same run made by hand.
+    for (const char* which : {"base", "reform"}) {
+        const nlohmann::json run =
+            nlohmann::json::parse(read_file(dir.path() / (std::string(which) + "60.json")));
+        const int q = run["iteration"];
+        EXPECT_EQ(got["gap"][which], run["convergence"]["gap"][q - 1]) << which;
+        EXPECT_EQ(got["converged"][which], run["convergence"]["converged"]) << which;
+    }
     EXPECT_NE(refined.err.find("olgui: --refine: solving base.json again at nk = 60, nl = 8 to "
                                "1e-12\n"),
               std::string::npos)
@@ -358,10 +366,18 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
         run_olgui(dir.path(), {"compare", "base.json", "reform.json", "--refine"});
     EXPECT_NE(text.out.find("  twice as fine            60      8  "), std::string::npos)
         << text.out;
+    EXPECT_NE(text.out.find("  (both solved again to a tolerance of 1e-12, gaps " +
+                            shown(got["gap"]["base"].get<double>(), "%.1e") + " and " +
+                            shown(got["gap"]["reform"].get<double>(), "%.1e")),
+              std::string::npos)
+        << text.out;
     const RunResult csv =
         run_olgui(dir.path(), {"compare", "base.json", "reform.json", "--refine", "--csv"});
-    EXPECT_EQ(split_lines(csv.out).back(),
-              "cev_refined,,," + exact(got["cev"].get<double>()) + ",");
+    const std::vector<std::string> rows = split_lines(csv.out);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.back(), "cev_refined,,," + exact(got["cev"].get<double>()) + ",");
+    EXPECT_EQ(rows[rows.size() - 2], "gap_refined," + exact(got["gap"]["base"].get<double>()) +
+                                         "," + exact(got["gap"]["reform"].get<double>()) + ",,");
 
     // A document without its inputs cannot be solved again.
     nlohmann::json bare = nlohmann::json::parse(read_file(dir.path() / "reform.json"));
