@@ -56,8 +56,10 @@ TEST(ScratchFolder, LeavesNothingWhenItGoesOrASignalEndsTheProgram) {
     {
         ScratchFolder dir("check");
         EXPECT_EQ(fs::path(dir.path()).parent_path(), tmp.path());
-        EXPECT_EQ(fs::path(dir.path()).filename().string().rfind(
-                      "check-" + std::to_string(getpid()) + "-", 0),
+        EXPECT_EQ(fs::path(dir.path())
+                      .filename()
+                      .string()
+                      .rfind("check-" + std::to_string(getpid()) + "-", 0),
                   0u);
         dir.write("a.txt", "one\n");
         std::ifstream in(dir.path() + "/a.txt");
