@@ -5,6 +5,7 @@
 #include "inputs/fingerprint.hpp"
 #include "inputs/run_choice.hpp"
 #include "model/convergence.hpp"
+#include "model/startup.hpp"
 #include "report/json_results.hpp"
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
@@ -143,18 +144,20 @@ class SearchProgress final : public CalibrationObserver {
 // --update anderson` in OUT.
 class FinalInputs final : public RunObserver {
   public:
-    explicit FinalInputs(double tolerance) : tolerance_(tolerance) {}
+    FinalInputs(double tolerance, AssetChoice assets) : tolerance_(tolerance), assets_(assets) {}
     void inputs_read(RunInputs& inputs, std::string_view parameters,
                      std::string_view profile) override {
         RunChoice choice; // the command's defaults otherwise
         choice.tolerance = tolerance_;
         choice.update = "anderson";
+        choice.assets = assets_;
         inputs.fingerprint =
             fingerprint(parameters, profile, choice.iterations, fingerprint_options(choice));
     }
 
   private:
     double tolerance_;
+    AssetChoice assets_;
 };
 
 // The calibrated inputs in OUT and the steady state there from the
@@ -176,15 +179,13 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     replace_file((out / profile_file).string(), profile.text);
 
     RunOptions r;
-    r.parameter_file = (out / parameter_file).string();
-    r.profile_file = (out / profile_file).string();
+    r.inputs.parameter_file = (out / parameter_file).string();
+    r.inputs.profile_file = (out / profile_file).string();
     r.report_file = (out / report_file).string();
-    r.tolerance = steady_tolerance(o);
-    r.update = Update::anderson;
-    r.settings = o.settings;
+    r.solve = steady_options(o);
     SteadyState s;
     s.inputs.command_line = cl.args;
-    FinalInputs fingerprint(*r.tolerance);
+    FinalInputs fingerprint(*r.solve.tolerance, r.solve.assets);
     Console quiet(nullptr);
     std::ostringstream notices; // the search has said them
     const RunOutcome outcome = run(s, r, quiet, notices, &fingerprint);
@@ -235,7 +236,8 @@ CalibrationOptions calibration_options(const CommandLine& cl) {
     o.target_tolerance = cl.calibrate.target_tolerance;
     o.max_evaluations = cl.calibrate.max_evaluations;
     o.warm = !cl.calibrate.cold;
-    o.settings.threads = cl.threads;
+    o.steady.settings.threads = cl.threads;
+    o.steady.assets = parse_asset_choice(cl.calibrate.assets).value_or(AssetChoice::grid);
     return o;
 }
 
@@ -265,7 +267,11 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         const CalibrationOptions o = calibration_options(cl);
         check_out(out_dir);
         SearchProgress progress(o, err, cl.quiet);
-        CalibrationSummary summary = calibrate(o, err, &progress);
+        InputRequest request;
+        request.parameter_file = parameter_file;
+        request.profile_file = profile_file;
+        const EconomyInputs economy = read_economy(request, err);
+        CalibrationSummary summary = calibrate(economy, o, &progress);
         make_out(out_dir);
         const Evaluation& best = summary.closest();
         const FinalRun f = final_run(cl, o, best, out_dir, seconds());

@@ -72,6 +72,15 @@ const CLI::Validator positive_number(
     },
     "");
 
+// The households' saving choice, for every command that solves the model.
+void add_assets_option(CLI::App& app, std::string& assets) {
+    app.add_option("--assets", assets,
+                   "The saving choice: grid (the points of the asset grid, the default) or "
+                   "continuous (any assets up to kmax, values and mass read between the points)")
+        ->type_name("MODEL")
+        ->check(CLI::IsMember({"grid", "continuous"}).description(""));
+}
+
 // Solving to a tolerance instead of an exact count of iterations.
 void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iterations) {
     CLI::Option* tol =
@@ -91,6 +100,7 @@ void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iteratio
                    "(Anderson acceleration)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    add_assets_option(app, cl.assets);
 }
 
 // The options of a model run, for every command that runs the model.
@@ -143,6 +153,71 @@ constexpr const char* sweep_footer =
     "Exit status: 0 every scenario finished, 1 a scenario failed or has no results, "
     "2 bad sweep file or usage, 3 all finished but a --tol run did not meet its tolerance.";
 
+// The options of olgui transition that a sweep of transitions passes on to
+// every transition as they were given, and the transition's own parser
+// checks: those the sweep has of its own (--tol, --max-iterations,
+// --update, --assets), then these. A new option of the transition takes a line here.
+struct PassedOption {
+    const char* name;
+    const char* type;
+    const char* help;
+};
+constexpr const char* shared_with_transitions[] = {"--tol", "--max-iterations", "--update",
+                                                   "--assets"};
+constexpr PassedOption passed_to_transitions[] = {
+    {"--periods", "T", "With --transition: periods of every path (200 by default)"},
+    {"--from", "T0", "With --transition: the first period of the reforms' policy (1: at once)"},
+};
+
+void add_transition_sweep_options(CLI::App& app, CommandLine& cl) {
+    CLI::Option* transition =
+        app.add_option("--transition", cl.sweep.transition,
+                       "Run a transition from the scenario folder BASE to every scenario, each "
+                       "from BASE's steady state, solved once in OUT/base; --tol, "
+                       "--max-iterations, --update and --assets are then the transitions'")
+            ->type_name("BASE")
+            ->check(names_a_path);
+    for (const PassedOption& o : passed_to_transitions)
+        app.add_option(o.name, o.help)->type_name(o.type)->needs(transition);
+    if (CLI::Option* iterations = app.get_option_no_throw("--iterations"))
+        transition->excludes(iterations);
+    // A transition has a tolerance of its own: its limit needs none given.
+    CLI::Option* tol = app.get_option_no_throw("--tol");
+    CLI::Option* max_iterations = app.get_option_no_throw("--max-iterations");
+    max_iterations->remove_needs(tol);
+    app.parse_complete_callback([tol, max_iterations, transition] {
+        if (max_iterations->count() > 0 && tol->count() == 0 && transition->count() == 0)
+            throw CLI::RequiresError(max_iterations->get_name(), tol->get_name());
+    });
+}
+
+// The words a sweep of transitions passes on, checked by the transition's
+// parser; the base's steady state is solved as the transitions solve it.
+void finish_transition_sweep(const CLI::App& app, ParsedCommandLine& parsed) {
+    CommandLine& cl = parsed.command_line;
+    if (cl.sweep.transition.empty()) return;
+    std::vector<std::string> words;
+    auto pass = [&](const char* name) {
+        const CLI::Option* o = app.get_option_no_throw(name);
+        if (o == nullptr) return;
+        for (const std::string& value : o->results()) words.insert(words.end(), {name, value});
+    };
+    for (const char* name : shared_with_transitions) pass(name);
+    for (const PassedOption& o : passed_to_transitions) pass(o.name);
+    std::vector<std::string> check = {"transition", ".", "."};
+    check.insert(check.end(), words.begin(), words.end());
+    const ParsedCommandLine as_transition = parse_command_line(check);
+    if (as_transition.exit_status) {
+        parsed.exit_status = 2;
+        parsed.error = as_transition.error;
+        return;
+    }
+    const TransitionCommandOptions& t = as_transition.command_line.transition;
+    cl.sweep.transition_words = std::move(words);
+    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations, t.update,
+                            parse_asset_choice(t.assets).value_or(AssetChoice::grid)};
+}
+
 // The options of every form of a sweep; `local` adds those of the local
 // pool, Slurm and single tasks.
 void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
@@ -162,6 +237,7 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     app.add_flag("--force", sw.force, "Run finished scenarios again");
     app.add_flag("--strict", sw.strict,
                  "Check every scenario's inputs first; any notice or warning stops the sweep");
+    add_transition_sweep_options(app, cl);
     if (!local) return;
     CLI::Option* jobs =
         app.add_option("-j,--jobs", sw.jobs, "Scenarios run at once (default: as fit the cores)")
@@ -188,6 +264,7 @@ void add_sweep_options(CLI::App& app, CommandLine& cl, bool local) {
     collect->excludes(jobs)->excludes(slurm);
     task->excludes(jobs)->excludes(slurm)->excludes(collect);
     warm->excludes(slurm)->excludes(collect)->excludes(task);
+    warm->excludes(app.get_option("--transition"));
 }
 
 // "olgui 0.1.0 (revision 1a2b3c4)": the revision tells builds of one version apart.
@@ -263,6 +340,13 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "How the guesses move: anderson (the default) or damped (halfway)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    add_assets_option(app, o.assets);
+    app.add_option("--base-start", o.base_start,
+                   "Start BASE's steady state from the next guesses of the results document "
+                   "FILE (a finished run of BASE, on the same grids and scenario) instead of the "
+                   "built-in start values")
+        ->type_name("FILE")
+        ->check(names_a_path);
     add_threads_option(app, cl);
     CLI::Option* quiet = app.add_flag("--quiet", cl.quiet, "Print no progress lines");
     app.add_flag("--progress", cl.progress,
@@ -313,6 +397,7 @@ void add_calibrate_options(CLI::App& app, CommandLine& cl) {
     app.add_flag("--cold", o.cold,
                  "Solve every steady state from the built-in start values, not from the "
                  "nearest one solved before");
+    add_assets_option(app, o.assets);
     add_threads_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "No progress lines on standard error");
 }
@@ -387,7 +472,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
                            {{"olgui-plot", "the figures of a results document or a sweep"},
                             {"olgui-sweep-mpi", "a sweep under MPI"}}});
     }
-    if (!parsed.exit_status && sweep->parsed()) cl.command = Command::sweep;
+    if (!parsed.exit_status && sweep->parsed()) {
+        cl.command = Command::sweep;
+        finish_transition_sweep(*sweep, parsed);
+    }
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     if (!parsed.exit_status && transition->parsed()) cl.command = Command::transition;
     if (!parsed.exit_status && calibrate->parsed()) cl.command = Command::calibrate;
@@ -396,7 +484,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 
 sweep::SweepRequest sweep_request(const CommandLine& cl) {
     return {cl.sweep,          cl.dir,    cl.threads, cl.iterations, cl.tolerance,
-            cl.max_iterations, cl.update, cl.quiet};
+            cl.max_iterations, cl.update, cl.quiet,   cl.assets};
 }
 
 namespace {
@@ -419,6 +507,7 @@ ParsedCommandLine parse_mpi_sweep_command_line(const std::vector<std::string>& a
     describe_mpi_sweep(app, parsed.command_line);
     parsed.command_line.command = Command::sweep;
     parse_with(app, parsed, args, [] { return std::string("olgui-sweep-mpi"); });
+    if (!parsed.exit_status) finish_transition_sweep(app, parsed);
     return parsed;
 }
 

@@ -8,6 +8,7 @@
 #include "sweep/runner.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "sweep/sweep_command.hpp"
+#include "sweep/transition_sweep.hpp"
 
 #include <mpi.h>
 #include <nlohmann/json.hpp>
@@ -131,11 +132,10 @@ int hand_out(const Plan& plan, const std::vector<const Scenario*>& todo, int ran
         }
         if (next < todo.size()) {
             const Scenario& s = *todo[next++];
-            const json job = {{"index", s.index},
-                              {"name", s.name},
-                              {"dir", s.dir.string()},
-                              {"fingerprint", s.fingerprint},
-                              {"options", s.options}};
+            const json job = {
+                {"index", s.index},      {"name", s.name},
+                {"dir", s.dir.string()}, {"fingerprint", s.fingerprint},
+                {"options", s.options},  {"transition_base", s.transition_base.string()}};
             send(job.dump(), probed.MPI_SOURCE, work);
             progress.started();
         } else {
@@ -178,16 +178,32 @@ int lead(const sweep::SweepRequest& cl, const std::string& olgui, int ranks) {
         std::cerr, isatty(STDERR_FILENO) == 1, cl.quiet, plan.scenarios.size(), [start] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
-    progress.finished_before(plan.scenarios.size() - todo.size());
+    progress.finished_before(plan.scenarios.size() - todo.size() - refused_count(plan));
     try {
         if (!cl.quiet)
             progress.note("olgui-sweep-mpi: " + to_run_text(todo.size(), plan.scenarios.size()) +
                           (todo.empty() ? ""
                            : ranks == 1 ? " on rank 0 alone"
                                         : " on " + std::to_string(ranks - 1) + " worker ranks"));
+        // The workers wait, with little use of their cores, while rank 0
+        // solves the base's steady state on its node's.
+        if (plan.base) {
+            note_refusals(plan, progress);
+            if (const int stop = solve_base_before(cl, plan, olgui, progress, std::cerr,
+                                                   isatty(STDERR_FILENO) == 1, todo.empty());
+                stop != 0) {
+                if (stop > 0) {
+                    write_summary(plan, progress, std::cerr, true, false);
+                    end_by_signal(stop);
+                }
+                todo.clear(); // the workers are told to stop, and the summary says why
+            }
+        }
         if (ranks == 1) {
             const PoolSize size = plan_pool(available_cores(), todo.size(), 1, cl.threads);
-            const int stop = run_pool(todo, {olgui, size.threads, cl.run_choice()}, 1, progress);
+            const int stop =
+                run_pool(todo, {olgui, size.threads, cl.run_choice(), cl.sweep.transition_words}, 1,
+                         progress);
             const int summary_status = write_summary(plan, progress, std::cerr, cl.quiet);
             if (stop != 0) end_by_signal(stop);
             return summary_status;
@@ -217,12 +233,19 @@ int serve(const sweep::SweepRequest& cl, const std::string& olgui, int threads) 
     int status = 0;
     MPI_Bcast(&status, 1, MPI_INT, 0, MPI_COMM_WORLD);
     if (status != 0) return status;
-    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : threads, cl.run_choice()};
+    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : threads, cl.run_choice(),
+                         cl.sweep.transition_words};
     std::string outcome;
     for (;;) {
         send(outcome, 0, ask);
+        // A blocking probe would keep a core busy polling while rank 0
+        // solves the base of a sweep of transitions, or the others run.
         MPI_Status probed;
-        MPI_Probe(0, MPI_ANY_TAG, MPI_COMM_WORLD, &probed);
+        for (int waiting = 0;;) {
+            check(MPI_Iprobe(0, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &probed));
+            if (waiting) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         const std::string message = receive(probed);
         if (probed.MPI_TAG == stop) return 0;
         const json job = json::parse(message);
@@ -232,6 +255,7 @@ int serve(const sweep::SweepRequest& cl, const std::string& olgui, int threads) 
         s.dir = job["dir"].get<std::string>();
         s.fingerprint = job["fingerprint"];
         s.options = job["options"];
+        s.transition_base = job.value("transition_base", std::string());
         Status result;
         try {
             result = run_one(s, setup);

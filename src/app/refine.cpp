@@ -55,16 +55,18 @@ std::string profile_text(const Economy& e) {
 
 RunOptions options_of(const Economy& e, const fs::path& dir, double tolerance, int32_t threads) {
     RunOptions o;
-    o.parameter_file = (dir / "Parameter.txt").string();
-    o.profile_file = (dir / "germanprod.txt").string();
-    o.tolerance = tolerance;
-    o.settings.threads = threads;
+    o.inputs.parameter_file = (dir / "Parameter.txt").string();
+    o.inputs.profile_file = (dir / "germanprod.txt").string();
+    o.solve.tolerance = tolerance;
+    o.solve.settings.threads = threads;
+    o.solve.assets = parse_asset_choice(e.assets).value_or(AssetChoice::grid);
     if (e.method) {
-        o.update = e.method->update == "anderson" ? Update::anderson : Update::damped;
+        o.solve.update = e.method->update == "anderson" ? Update::anderson : Update::damped;
         const auto& s = e.method->start;
         if (s.count("kbar") && s.count("nbar") && s.count("lbar") && s.count("tau") &&
             s.count("wmin"))
-            o.start = Guesses{s.at("kbar"), s.at("nbar"), s.at("lbar"), s.at("tau"), s.at("wmin")};
+            o.solve.start =
+                Guesses{s.at("kbar"), s.at("nbar"), s.at("lbar"), s.at("tau"), s.at("wmin")};
     }
     return o;
 }

@@ -91,9 +91,9 @@ bool check_unique(const CommandLine& cl, const SteadyState& done, const RunOutco
         for (const double scale : scales) {
             if (update == done.inputs.method.update && scale == 1) continue;
             RunOptions options = run_options(cl);
-            options.update = update;
-            options.start = start;
-            options.start->kbar = scale * start.kbar;
+            options.solve.update = update;
+            options.solve.start = start;
+            options.solve.start->kbar = scale * start.kbar;
             // The document of --start gave `start`; read again, its guesses
             // would replace the scaled ones.
             options.start_file.clear();

@@ -139,10 +139,10 @@ double record_bytes(int32_t nq) {
     return double(nq > 0 ? nq : 0) * (2 * sizeof(double) + gaps + report_line + document);
 }
 
-double steady_state_bytes(int32_t nk, int32_t nl, int32_t nq, bool keeps_best) {
+double steady_state_bytes(int32_t nk, int32_t nl, int32_t nq, bool keeps_best, AssetChoice assets) {
     const double one_result = Statistics::bytes(nk, nl) + sizeof(IterationResult);
-    return HouseholdSolution::bytes(nk, nl) + Distribution::bytes(nk, nl) + grid_bytes(nk, nl) +
-           one_result + record_bytes(nq) + (keeps_best ? one_result : 0);
+    return HouseholdSolution::bytes(nk, nl, assets) + Distribution::bytes(nk, nl) +
+           grid_bytes(nk, nl) + one_result + record_bytes(nq) + (keeps_best ? one_result : 0);
 }
 
 void check_memory(double bytes) {

@@ -3,6 +3,8 @@
 // run killed, before the last allocation failed.
 #pragma once
 
+#include "inputs/asset_choice.hpp"
+
 #include <cstdint>
 
 namespace olgui {
@@ -17,9 +19,11 @@ double record_bytes(int32_t nq);
 
 // Bytes a steady-state run with these grids and at most nq iterations
 // needs: one households' solution, one distribution with its sums, the
-// grids and the record; with `keeps_best`, one iteration's results more.
+// grids and the record; with `keeps_best`, one iteration's results more;
+// with a continuous saving choice, the assets kept in every cell besides.
 // A double, so that no size can overflow the figure.
-double steady_state_bytes(int32_t nk, int32_t nl, int32_t nq, bool keeps_best = false);
+double steady_state_bytes(int32_t nk, int32_t nl, int32_t nq, bool keeps_best = false,
+                          AssetChoice assets = AssetChoice::grid);
 
 // Bytes this process can still get: the least of what the system has
 // available (MemAvailable and the free swap), what the memory limit of

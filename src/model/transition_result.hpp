@@ -48,12 +48,13 @@ struct TransitionRecord {
 };
 
 struct TransitionResult {
-    int32_t periods = 0;           // T
-    int32_t from = 1;              // T0: the first period under the reform's policy
-    std::vector<PathPeriod> path;  // period t at t - 1
-    double knew_after = 0;         // the capital of period T + 1
-    std::vector<CohortGain> alive; // by age at the reform, 1 .. 60
-    std::vector<CohortGain> born;  // by period of birth, 1 .. T
+    int32_t periods = 0;            // T
+    int32_t from = 1;               // T0: the first period under the reform's policy
+    std::vector<PathPeriod> path;   // period t at t - 1
+    double knew_after = 0;          // the capital of period T + 1
+    std::vector<CohortGain> alive;  // by age at the reform, 1 .. 60
+    double alive_share_gaining = 0; // of all the households alive at the reform
+    std::vector<CohortGain> born;   // by period of birth, 1 .. T
     TransitionRecord record;
 };
 

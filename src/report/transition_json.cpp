@@ -41,7 +41,8 @@ json end(const PathEnd& e) {
           {"gap", gap},
           {"tolerance", c.tolerance},
           {"iterations_run", run},
-          {"reported", it.q}}},
+          {"reported", it.q},
+          {"start_document", e.start_document.empty() ? json(nullptr) : json(e.start_document)}}},
     };
 }
 
@@ -89,7 +90,9 @@ json cohorts(const TransitionResult& r) {
     for (const CohortGain& c : r.alive)
         alive.push_back({{"age", c.when}, {"cev", c.cev}, {"share_gaining", c.share_gaining}});
     for (const CohortGain& c : r.born) born.push_back({{"period", c.when}, {"cev", c.cev}});
-    return {{"alive", std::move(alive)}, {"born", std::move(born)}};
+    return {{"alive", std::move(alive)},
+            {"born", std::move(born)},
+            {"alive_share_gaining", r.alive_share_gaining}};
 }
 
 json convergence(const TransitionRecord& c) {
@@ -127,6 +130,7 @@ json transition_json(const TransitionView& v, double seconds) {
         {"periods", v.result.periods},
         {"from", v.result.from},
         {"update", v.update},
+        {"assets", asset_choice_name(v.base.par.assets)},
         {"paths", paths(v.result)},
         {"cohorts", cohorts(v.result)},
         {"convergence", convergence(v.result.record)},

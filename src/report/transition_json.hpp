@@ -17,8 +17,9 @@ namespace olgui {
 struct PathEnd {
     const std::string& folder;
     const Parameters& par;
-    const IterationResult& it;       // the iteration the path starts or ends at
-    const ConvergenceRecord& record; // of its solve
+    const IterationResult& it;         // the iteration the path starts or ends at
+    const ConvergenceRecord& record;   // of its solve
+    const std::string& start_document; // its first guesses came from; empty: none
 };
 
 struct TransitionView {

@@ -54,6 +54,7 @@ void cohort_gains(const BaselineCohorts& baseline, const SteadyState& base,
     const Array<double, 4>& consumption = path.first_period_consumption();
     const HouseholdSolution& before = base.households;
     out.alive.assign(std::size_t(nages), {});
+    double all_mass = 0, all_gaining = 0;
     for (int32_t it = 1; it <= nages; ++it) {
         compare::Welfare w;
         w.total = over_age(base.dist, it,
@@ -70,7 +71,10 @@ void cohort_gains(const BaselineCohorts& baseline, const SteadyState& base,
         g.when = it;
         g.cev = compare::consumption_equivalent(s, baseline.alive[std::size_t(it)], w);
         g.share_gaining = gaining / mass;
+        all_mass = all_mass + mass;
+        all_gaining = all_gaining + gaining;
     }
+    out.alive_share_gaining = all_gaining / all_mass;
     const int32_t periods = static_cast<int32_t>(out.path.size());
     out.born.assign(std::size_t(periods), {});
     for (int32_t t = 1; t <= periods; ++t) {

@@ -27,4 +27,20 @@ std::optional<RunEnd> ToleranceStop::after(int32_t q, double gap,
     return std::nullopt;
 }
 
+const char* end_name(RunEnd end) {
+    switch (end) {
+    case RunEnd::count_done:
+        return "count_done";
+    case RunEnd::converged:
+        return "converged";
+    case RunEnd::limit:
+        return "limit";
+    case RunEnd::cycling:
+        return "cycling";
+    case RunEnd::stalled:
+        return "stalled";
+    }
+    return "unknown";
+}
+
 } // namespace olgui

@@ -28,6 +28,9 @@ enum class RunEnd {
     stalled,    // the gap has not fallen for stall_iterations
 };
 
+// How the ending is named outside the program: "count_done", "converged", ...
+const char* end_name(RunEnd end);
+
 class ToleranceStop {
   public:
     ToleranceStop(double tolerance, int32_t max_iterations)

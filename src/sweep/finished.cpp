@@ -3,6 +3,8 @@
 #include "compare/economy.hpp"
 #include "inputs/exit_status.hpp"
 #include "inputs/run_choice.hpp"
+#include "toolbox/digest.hpp"
+#include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
 
@@ -48,6 +50,33 @@ std::string iteration_text(const json& doc) {
            doc.value("iterations", json()).dump() + ": the run ended before its last";
 }
 
+// The rest of the check of a transition whose status says that it ended
+// with exit status 0 or 3 for these inputs.
+Completion check_transition(const Scenario& s, const Status& status) {
+    const std::string code = std::to_string(status.exit_status);
+    const std::string path = (s.dir / files::transition / files::transition_document).string();
+    const FileText text = read_text_file(path);
+    if (text.status != FileStatus::ok)
+        return with(Outcome::failed, code,
+                    std::string(files::transition) + "/" + files::transition_document +
+                        " is missing or unreadable");
+    if (digest_of(text.text) != status.document)
+        return with(Outcome::failed, "mismatched",
+                    std::string(files::transition) + "/" + files::transition_document +
+                        " is not the document its run left");
+    Completion c = with(Outcome::finished, code, status.message);
+    try {
+        c.transition = compare::transition_outcome(json::parse(text.text, nullptr, false), path);
+    } catch (const InputError& e) {
+        return with(Outcome::failed, code, e.what());
+    }
+    if (!c.transition.ended())
+        return with(Outcome::failed, "incomplete",
+                    std::string(files::transition_document) +
+                        " holds a path iteration before the last");
+    return c;
+}
+
 } // namespace
 
 Completion check_scenario(const Scenario& s) {
@@ -58,13 +87,17 @@ Completion check_scenario(const Scenario& s) {
             return with(Outcome::not_run, "", "not run");
         return with(Outcome::failed, "refused", s.name + " " + problem);
     }
+    if (!s.refused.empty()) return with(Outcome::failed, "refused", s.refused);
     Status status;
     if (!read_status(s.dir, status)) return with(Outcome::not_run, "", "not run");
     if (status.fingerprint != s.fingerprint)
         return with(Outcome::not_run, "", "not run with these inputs");
     const std::string results_path = (s.dir / files::results).string();
+    const std::filesystem::path documents = s.dir / files::transition;
     if ((status.exit_status < 0 && alive(status.pid)) || has_live_temporaries(results_path) ||
-        has_live_temporaries((s.dir / files::report).string()))
+        has_live_temporaries((s.dir / files::report).string()) ||
+        has_live_temporaries((documents / files::transition_document).string()) ||
+        has_live_temporaries((documents / files::paths).string()))
         return with(Outcome::running, "running",
                     "a run is still writing here" +
                         (alive(status.pid) ? " (process " + std::to_string(status.pid) + ")"
@@ -74,6 +107,7 @@ Completion check_scenario(const Scenario& s) {
     const bool missed = status.exit_status == exit_tolerance_missed;
     if (status.exit_status != 0 && !missed)
         return with(Outcome::failed, std::to_string(status.exit_status), status.message);
+    if (!s.transition_base.empty()) return check_transition(s, status);
 
     const FileText text = read_text_file(results_path);
     json doc = json::parse(text.text, nullptr, false);

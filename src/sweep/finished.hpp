@@ -2,6 +2,7 @@
 // one check that both the choice of what to run and the summary use.
 #pragma once
 
+#include "compare/transition_document.hpp"
 #include "sweep/scenario_dir.hpp"
 
 #include <nlohmann/json.hpp>
@@ -24,7 +25,8 @@ struct Completion {
     // there is none ("running", "incomplete", "refused", ...).
     std::string status;
     std::string message;
-    nlohmann::json results; // the results document, when finished
+    nlohmann::json results;                // the results document, when finished
+    compare::TransitionOutcome transition; // of a finished transition
 };
 
 // Finished means: the folder is one the sweep made; its status says the run
@@ -33,6 +35,10 @@ struct Completion {
 // running it again gives the same); its results.json is that of the end
 // of the run and records these inputs (the fingerprint the run computed
 // from the files it read); and no process writes there any more.
+// A transition is finished when its status says so for these inputs, no
+// process writes there, and its document is the one its run left at its
+// end (the digest the status records) and says the path iterations ended.
+// A scenario whose transition is refused is `failed`, status "refused".
 Completion check_scenario(const Scenario& s);
 
 inline bool is_finished(const Scenario& s) {

@@ -29,12 +29,16 @@ long holder_of(int fd) {
 // exclusive holder writes its process id into the file; `busy` makes the
 // message of a refusal from the holder's description.
 int take_lock(const std::filesystem::path& dir, const char* name, bool exclusive,
-              const std::function<std::string(const std::string& who)>& busy) {
+              const std::function<std::string(const std::string& who)>& busy, bool wait = false) {
     const std::string path = (dir / name).string();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0666);
     if (fd < 0)
         throw InputError("cannot lock " + dir.string() + ": " + path + ": " + std::strerror(errno));
-    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    int taken;
+    while ((taken = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB))) != 0 &&
+           errno == EINTR) {
+    }
+    if (taken != 0) {
         const int err = errno;
         const long pid = holder_of(fd);
         ::close(fd);
@@ -69,11 +73,14 @@ OutputLock::~OutputLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-ScenarioLock::ScenarioLock(const std::filesystem::path& dir)
-    : fd_(take_lock(dir, scenario_lock_name, true, [&](const std::string& who) {
-          return dir.string() + " is in use by another task of the same scenario" + who +
-                 "; this one runs nothing (was the job submitted twice?)";
-      })) {}
+ScenarioLock::ScenarioLock(const std::filesystem::path& dir, bool wait)
+    : fd_(take_lock(
+          dir, scenario_lock_name, true,
+          [&](const std::string& who) {
+              return dir.string() + " is in use by another task of the same scenario" + who +
+                     "; this one runs nothing (was the job submitted twice?)";
+          },
+          wait)) {}
 
 ScenarioLock::~ScenarioLock() {
     if (fd_ >= 0) ::close(fd_);

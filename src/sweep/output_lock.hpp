@@ -23,10 +23,12 @@ class OutputLock {
 
 // One scenario's folder belongs to one task at a time: two Slurm tasks of
 // the same scenario (a job submitted twice) would run in it at once. Held
-// for the task's life, and by its run; refusal throws InputError.
+// for the task's life, and by its run; refusal throws InputError. With
+// `wait`, it waits for the holder instead: for the base of a sweep of
+// transitions, which the first task solves and the others then find solved.
 class ScenarioLock {
   public:
-    explicit ScenarioLock(const std::filesystem::path& dir);
+    explicit ScenarioLock(const std::filesystem::path& dir, bool wait = false);
     ~ScenarioLock();
     ScenarioLock(const ScenarioLock&) = delete;
     ScenarioLock& operator=(const ScenarioLock&) = delete;

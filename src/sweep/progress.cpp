@@ -52,6 +52,11 @@ void Progress::ended(const std::string& name, int status, const std::string& mes
     }
 }
 
+void Progress::refused(const std::string& name, const std::string& message) {
+    ++counts_.failed;
+    note("scenario " + name + " refused: " + message);
+}
+
 void Progress::tick() {
     if (terminal_ && !quiet_) draw();
 }

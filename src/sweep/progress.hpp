@@ -31,6 +31,8 @@ class Progress {
     void finished_before(std::size_t count);
     void started();
     void ended(const std::string& name, int status, const std::string& message);
+    // A scenario that is not run, with why: counted as failed, on a line of its own.
+    void refused(const std::string& name, const std::string& message);
     // Lets the clock on a terminal move while nothing ends.
     void tick();
     // Ends a line left open on the terminal.

@@ -1,5 +1,7 @@
 #include "sweep/runner.hpp"
 
+#include "inputs/exit_status.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/text_file.hpp"
 
 #include <algorithm>
@@ -99,6 +101,8 @@ void remove_outputs(const fs::path& dir) {
     std::error_code ec;
     for (const char* name : {files::status, files::results, files::report, files::errors})
         fs::remove(dir / name, ec);
+    for (const char* name : {files::transition_document, files::paths})
+        fs::remove(dir / files::transition / name, ec);
 }
 
 } // namespace
@@ -119,18 +123,37 @@ std::string failure_message(std::string_view errors) {
     return std::string(own.empty() ? last : own);
 }
 
+std::vector<std::string> run_words(const Scenario& s, const RunSetup& setup,
+                                   const std::string& start) {
+    const std::string threads = std::to_string(setup.threads);
+    if (!s.transition_base.empty()) {
+        std::vector<std::string> words = {"transition",
+                                          s.transition_base.string(),
+                                          s.dir.string(),
+                                          "-o",
+                                          (s.dir / files::transition).string(),
+                                          "--quiet",
+                                          "--threads",
+                                          threads,
+                                          "--base-start",
+                                          (s.transition_base / files::results).string()};
+        words.insert(words.end(), setup.transition_words.begin(), setup.transition_words.end());
+        return words;
+    }
+    std::vector<std::string> words = {"-C", s.dir.string(), "--quiet", "--threads", threads};
+    for (const std::string& word : run_arguments(setup.choice)) words.push_back(word);
+    words.insert(words.end(), {"--json", files::results});
+    if (!start.empty()) words.insert(words.end(), {"--start", start});
+    return words;
+}
+
 pid_t start_run(const Scenario& s, const RunSetup& setup, std::string& problem,
                 const std::string& start) {
     remove_outputs(s.dir);
-    const std::string dir = s.dir.string();
-    const std::string threads = std::to_string(setup.threads);
     const std::string errors = (s.dir / files::errors).string();
-    const std::vector<std::string> choice = run_arguments(setup.choice);
-    std::vector<const char*> argv = {setup.olgui.c_str(), "-C",        dir.c_str(),
-                                     "--quiet",           "--threads", threads.c_str()};
-    for (const std::string& word : choice) argv.push_back(word.c_str());
-    for (const char* word : {"--json", files::results}) argv.push_back(word);
-    if (!start.empty()) argv.insert(argv.end(), {"--start", start.c_str()});
+    const std::vector<std::string> words = run_words(s, setup, start);
+    std::vector<const char*> argv = {setup.olgui.c_str()};
+    for (const std::string& word : words) argv.push_back(word.c_str());
     argv.push_back(nullptr);
     const std::string cannot_start = "olgui: cannot start " + setup.olgui + "\n";
 
@@ -182,6 +205,14 @@ Status record_run(const Scenario& s, int wait_status) {
         const int sig = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
         status.exit_status = 128 + sig;
         status.message = "killed by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")";
+    }
+    // The document of a transition holds no fingerprint: its digest, taken
+    // once the run has ended, tells it from one another run left later.
+    if (!s.transition_base.empty() &&
+        (status.exit_status == exit_done || status.exit_status == exit_tolerance_missed)) {
+        const FileText doc =
+            read_text_file((s.dir / files::transition / files::transition_document).string());
+        if (doc.status == FileStatus::ok) status.document = digest_of(doc.text);
     }
     write_status(s.dir, status);
     return status;
@@ -254,7 +285,8 @@ int run_pool(const std::vector<const Scenario*>& todo, const RunSetup& setup, in
     int stop = 0;
     const Runs::Record record = [&](const Scenario& s, int wait_status) {
         const Status status = record_run(s, wait_status);
-        if (warm != nullptr && (status.exit_status == 0 || status.exit_status == 3))
+        if (warm != nullptr &&
+            (status.exit_status == exit_done || status.exit_status == exit_tolerance_missed))
             warm->finished(s);
         progress.ended(s.name, status.exit_status, status.message);
     };

@@ -20,7 +20,17 @@ struct RunSetup {
     std::string olgui; // the program binary
     int32_t threads = 1;
     RunChoice choice;
+    // The words every transition is given, for a scenario with a transition base.
+    std::vector<std::string> transition_words = {};
 };
+
+// The arguments after the program of a scenario's run: `olgui -C FOLDER
+// --quiet --threads T` with its choice and the results document, or for a
+// transition `olgui transition BASE FOLDER -o FOLDER/transition --quiet
+// --threads T --base-start BASE/results.json` and its words; `start`, when
+// given, is a steady state's --start.
+std::vector<std::string> run_words(const Scenario& s, const RunSetup& setup,
+                                   const std::string& start = {});
 
 // The message of a failed run, from its standard error: the last line of
 // the program's own ("olgui: ..."), without the prefix, or else the last line.

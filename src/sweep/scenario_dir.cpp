@@ -156,11 +156,12 @@ void write_inputs(const Scenario& s, const std::string& profile) {
 }
 
 void write_status(const fs::path& dir, const Status& status) {
-    const nlohmann::ordered_json j = {{"fingerprint", status.fingerprint},
-                                      {"exit_status", status.exit_status},
-                                      {"message", status.message},
-                                      {"pid", status.pid},
-                                      {"options", status.options}};
+    nlohmann::ordered_json j = {{"fingerprint", status.fingerprint},
+                                {"exit_status", status.exit_status},
+                                {"message", status.message},
+                                {"pid", status.pid},
+                                {"options", status.options}};
+    if (!status.document.empty()) j["document"] = status.document;
     replace_file((dir / files::status).string(), j.dump(2) + "\n");
 }
 
@@ -176,6 +177,7 @@ bool read_status(const fs::path& dir, Status& status) {
     status.message = j.value("message", "");
     status.pid = j.value("pid", 0L);
     status.options = j.value("options", "");
+    status.document = j.value("document", "");
     return true;
 }
 

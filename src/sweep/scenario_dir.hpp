@@ -27,6 +27,12 @@ struct Scenario {
     std::string parameters; // the text of its Parameter.txt
     std::string fingerprint;
     std::string options; // the run's options that the fingerprint holds, as run_arguments_text
+    // In a sweep of transitions, the folder of the base's steady state that
+    // the transition of this folder starts from; empty: a steady state.
+    std::filesystem::path transition_base = {};
+    // Why the transition of this folder is refused before it runs (its
+    // economy is not the base's); empty when it may run.
+    std::string refused = {};
 };
 
 // The files a scenario's run reads and leaves in its folder.
@@ -37,6 +43,12 @@ constexpr const char* results = "results.json";
 constexpr const char* report = "fa1a.txt";
 constexpr const char* errors = "stderr.txt";
 constexpr const char* status = "status.json";
+// In a sweep of transitions: the transition's folder in a scenario's, its
+// documents, and the base's folder in the output folder.
+constexpr const char* transition = "transition";
+constexpr const char* transition_document = "transition.json";
+constexpr const char* paths = "paths.csv";
+constexpr const char* base = "base";
 // Marks a folder the sweep made: the output folder, and each scenario's.
 constexpr const char* sweep_marker = ".olgui-sweep";
 constexpr const char* scenario_marker = ".olgui-scenario";
@@ -67,6 +79,9 @@ struct Status {
     std::string message;
     long pid = 0;
     std::string options = {};
+    // Of a transition that ended: the digest of the document it left, which
+    // names no fingerprint of its own; empty otherwise.
+    std::string document = {};
 };
 
 void write_status(const std::filesystem::path& dir, const Status& status);

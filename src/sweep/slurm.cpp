@@ -23,7 +23,13 @@ std::string shell_quote(std::string_view text) {
 std::string slurm_script(const SlurmJob& job) {
     const std::string threads = std::to_string(job.threads);
     // Words of digits, letters, dots and dashes only: no quoting needed.
-    const std::string choice = run_arguments_text(job.choice);
+    std::string choice = run_arguments_text(job.choice);
+    // A sweep of transitions: BASE and the words as the sweep was given them,
+    // each quoted, since they are the user's text.
+    if (!job.transition_base.empty()) {
+        choice = "--transition " + shell_quote(job.transition_base.string());
+        for (const std::string& word : job.transition_words) choice += " " + shell_quote(word);
+    }
     std::string array = "1-" + std::to_string(job.tasks);
     if (job.limit > 0) array += "%" + std::to_string(job.limit);
     // The paths appear only quoted in the command: in a comment, a line end

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace olgui::sweep {
 
@@ -23,6 +24,9 @@ struct SlurmJob {
     int32_t threads = 1;
     RunChoice choice; // passed on to every task's run
     bool force = false;
+    // A sweep of transitions: BASE (absolute) and the words passed on.
+    std::filesystem::path transition_base = {};
+    std::vector<std::string> transition_words = {};
 };
 
 constexpr const char* slurm_script_name = "sweep.sbatch";

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -91,6 +92,75 @@ Row read_row(const Scenario& s) {
     return row;
 }
 
+// The ages at the reform whose gains a summary of transitions shows.
+constexpr std::array<int32_t, 4> summary_ages = {1, 20, 40, 60};
+
+// A summary of transitions: after the status, how the path ended and who
+// gains, then the message.
+std::vector<std::string> transition_columns() {
+    std::vector<std::string> columns = {"verdict", "gap", "path_iterations", "seconds",
+                                        "cev_born_last"};
+    for (const int32_t age : summary_ages) columns.push_back("cev_age_" + std::to_string(age));
+    columns.push_back("alive_share_gaining");
+    return columns;
+}
+
+std::vector<std::string> transition_cells(const compare::TransitionOutcome& o) {
+    std::vector<std::string> cells = {o.end, number_text(o.gap), std::to_string(o.iterations_run),
+                                      number_text(o.seconds),
+                                      o.born.empty() ? "" : number_text(o.born.back())};
+    for (const int32_t age : summary_ages) cells.push_back(number_text(o.alive_gain(age)));
+    cells.push_back(number_text(o.alive_share_gaining));
+    return cells;
+}
+
+// The first columns of every summary: the index, the swept keys and the status.
+std::string header_start(const std::vector<std::string>& keys) {
+    std::string out = "index";
+    for (const auto& key : keys) out += "," + csv_field(key);
+    return out + ",status";
+}
+
+void count(SummaryCounts& counts, Outcome outcome, const std::string& status) {
+    if (outcome == Outcome::finished) {
+        ++counts.finished;
+        counts.short_of_tolerance += status == std::to_string(exit_tolerance_missed);
+    } else if (outcome == Outcome::failed) {
+        ++counts.failed;
+    } else {
+        ++counts.missing;
+    }
+}
+
+Summary transition_summary(const std::vector<std::string>& keys,
+                           const std::vector<std::vector<std::string>>& values,
+                           const std::vector<Scenario>& scenarios,
+                           const std::vector<bool>& pending) {
+    Summary summary;
+    std::string& out = summary.text;
+    out = header_start(keys);
+    const std::vector<std::string> columns = transition_columns();
+    for (const auto& column : columns) out += "," + column;
+    out += ",message\n";
+    for (std::size_t i = 0; i < scenarios.size(); ++i) {
+        Completion c;
+        if (i < pending.size() && pending[i])
+            c.message = pending_message;
+        else
+            c = check_scenario(scenarios[i]);
+        count(summary.counts, c.outcome, c.status);
+        std::vector<std::string> cells = c.outcome == Outcome::finished
+                                             ? transition_cells(c.transition)
+                                             : std::vector<std::string>(columns.size());
+        out += std::to_string(scenarios[i].index);
+        for (const auto& v : values[i]) out += "," + csv_field(v);
+        out += "," + c.status;
+        for (const auto& cell : cells) out += "," + csv_field(cell);
+        out += "," + csv_field(c.message) + "\n";
+    }
+    return summary;
+}
+
 } // namespace
 
 int32_t recorded_iterations(const std::filesystem::path& dir) {
@@ -128,11 +198,11 @@ std::string number_text(double value) {
 Summary build_summary(const std::vector<std::string>& keys,
                       const std::vector<std::vector<std::string>>& values,
                       const std::vector<Scenario>& scenarios, const std::vector<bool>& pending) {
+    if (!scenarios.empty() && !scenarios.front().transition_base.empty())
+        return transition_summary(keys, values, scenarios, pending);
     Summary summary;
     std::string& out = summary.text;
-    out = "index";
-    for (const auto& key : keys) out += "," + csv_field(key);
-    out += ",status";
+    out = header_start(keys);
     for (const auto& key : summary_results()) out += "," + key;
     out += ",kq_change,converged,gap";
     for (const auto& key : later_results()) out += "," + key;
@@ -147,14 +217,7 @@ Summary build_summary(const std::vector<std::string>& keys,
         else
             row = read_row(scenarios[i]);
         if (i == 0) first = row.economy;
-        if (row.outcome == Outcome::finished) {
-            ++summary.counts.finished;
-            summary.counts.short_of_tolerance +=
-                row.status == std::to_string(exit_tolerance_missed);
-        } else if (row.outcome == Outcome::failed)
-            ++summary.counts.failed;
-        else
-            ++summary.counts.missing;
+        count(summary.counts, row.outcome, row.status);
         row.results.resize(width);
         out += std::to_string(scenarios[i].index);
         for (const auto& v : values[i]) out += "," + csv_field(v);

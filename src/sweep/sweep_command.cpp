@@ -8,6 +8,7 @@
 #include "sweep/runner.hpp"
 #include "sweep/slurm.hpp"
 #include "sweep/summary.hpp"
+#include "sweep/transition_sweep.hpp"
 #include "toolbox/param_reader.hpp"
 #include "toolbox/replace_file.hpp"
 #include "toolbox/text_file.hpp"
@@ -52,6 +53,10 @@ int write_slurm(const SweepRequest& cl, const Plan& plan, const std::string& olg
     job.threads = cl.threads > 0 ? cl.threads : 1;
     job.choice = cl.run_choice();
     job.force = cl.sweep.force;
+    if (plan.base) {
+        job.transition_base = fs::absolute(cl.sweep.transition);
+        job.transition_words = cl.sweep.transition_words;
+    }
     const fs::path script = plan.out / slurm_script_name;
     replace_file(script.string(), slurm_script(job));
     if (!cl.sweep.submit) {
@@ -80,9 +85,20 @@ int run_task(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
     const OutputLock lock(plan.out, false);
     const Scenario& s = plan.scenarios[task - 1];
     write_inputs(s, plan.profile);
+    if (plan.base) write_inputs(*plan.base, plan.base_profile);
     const ScenarioLock scenario_lock(s.dir);
+    if (!s.refused.empty()) return fail(err, "scenario " + s.name + " refused: " + s.refused, 1);
     if (!cl.sweep.force && is_finished(s)) return 0;
-    const RunSetup setup{olgui, cl.threads > 0 ? cl.threads : available_cores(), cl.run_choice()};
+    const int threads = cl.threads > 0 ? cl.threads : available_cores();
+    if (plan.base) {
+        std::string problem;
+        if (const int stop =
+                solve_base(plan, {olgui, threads, cl.sweep.base_choice}, err, false, problem);
+            stop != 0)
+            end_by_signal(stop);
+        if (!problem.empty()) return fail(err, problem, 1);
+    }
+    const RunSetup setup{olgui, threads, cl.run_choice(), cl.sweep.transition_words};
     const Status status = run_one(s, setup);
     if (status.exit_status == 0) return 0;
     if (status.exit_status == exit_tolerance_missed)
@@ -123,9 +139,9 @@ void warn_of_old_folders(const Plan& plan, std::ostream& err) {
 // or --tol, say), every row would say "not run with these inputs" over a
 // good summary. The status of an older sweep does not name the options;
 // its runs all had an exact count, which their results record.
-void require_same_options(const Plan& plan, const RunChoice& choice) {
-    const std::string options = run_arguments_text(choice);
+void require_same_options(const Plan& plan) {
     for (const Scenario& s : plan.scenarios) {
+        const std::string& options = s.options;
         Status status;
         std::string ran;
         if (read_status(s.dir, status)) ran = status.options;
@@ -173,6 +189,29 @@ std::vector<std::string> input_faults(const Scenario& s, const std::string& prof
 
 } // namespace
 
+std::size_t refused_count(const Plan& plan) {
+    std::size_t count = 0;
+    for (const Scenario& s : plan.scenarios) count += !s.refused.empty();
+    return count;
+}
+
+int solve_base_before(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
+                      Progress& progress, std::ostream& err, bool err_is_terminal,
+                      bool nothing_to_run) {
+    if (nothing_to_run) return 0;
+    const int threads = cl.threads > 0 ? cl.threads : available_cores();
+    if (!cl.quiet && !is_finished(*plan.base))
+        progress.note("olgui sweep: the steady state of the base first, in " +
+                      plan.base->dir.string() + ", on " + std::to_string(threads) + " threads");
+    std::string problem;
+    const int stop =
+        solve_base(plan, {olgui, threads, cl.sweep.base_choice}, err, err_is_terminal, problem);
+    if (stop != 0) return stop;
+    if (problem.empty()) return 0;
+    progress.note("olgui: " + problem);
+    return -1;
+}
+
 Plan make_plan(const SweepRequest& cl) {
     if (!cl.dir.empty()) {
         std::error_code ec;
@@ -200,19 +239,25 @@ Plan make_plan(const SweepRequest& cl) {
         s.fingerprint = fingerprint(s.parameters, plan.profile, cl.iterations, choice_options);
         plan.scenarios.push_back(std::move(s));
     }
+    if (!cl.sweep.transition.empty()) plan_transitions(plan, cl.sweep);
     return plan;
 }
 
 void check_all_inputs(const Plan& plan, std::ostream& err) {
     std::size_t faulty = 0;
+    if (plan.base)
+        for (const std::string& f : input_faults(*plan.base, plan.base_profile, {}))
+            err << "olgui: the base: " << f << '\n';
     for (const Scenario& s : plan.scenarios) {
-        const std::vector<std::string> faults = input_faults(s, plan.profile, plan.sweep.keys);
+        std::vector<std::string> faults = input_faults(s, plan.profile, plan.sweep.keys);
+        if (!s.refused.empty()) faults.push_back("refused: " + s.refused);
         if (faults.empty()) continue;
         // A sweep of many scenarios with one fault in its base says it a few times only.
         if (++faulty <= 10)
             for (const std::string& f : faults)
                 err << "olgui: scenario " << s.name << ": " << f << '\n';
     }
+    if (plan.base && !input_faults(*plan.base, plan.base_profile, {}).empty()) ++faulty;
     if (faulty > 0)
         throw InputError("--strict: " + std::to_string(faulty) + " of " +
                          std::to_string(plan.scenarios.size()) +
@@ -225,13 +270,14 @@ void write_all_inputs(const Plan& plan, std::ostream& err, bool quiet) {
         err << "olgui sweep: laying out " << plan.scenarios.size() << " scenario folders\n"
             << std::flush;
     for (const Scenario& s : plan.scenarios) write_inputs(s, plan.profile);
+    if (plan.base) write_inputs(*plan.base, plan.base_profile);
     warn_of_old_folders(plan, err);
 }
 
 std::vector<const Scenario*> unfinished(const Plan& plan, bool force) {
     std::vector<const Scenario*> todo;
     for (const Scenario& s : plan.scenarios)
-        if (force || !is_finished(s)) todo.push_back(&s);
+        if (s.refused.empty() && (force || !is_finished(s))) todo.push_back(&s);
     return todo;
 }
 
@@ -279,7 +325,7 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
         // that lays out and runs has it to itself.
         std::optional<OutputLock> lock;
         if (cl.sweep.collect) {
-            require_same_options(plan, cl.run_choice());
+            require_same_options(plan);
             if (fs::is_directory(plan.out)) lock.emplace(plan.out, false);
             Progress quiet(err, false, true, plan.scenarios.size(), stopwatch());
             return write_summary(plan, quiet, err, cl.quiet);
@@ -289,26 +335,39 @@ int run_sweep(const SweepRequest& cl, const std::string& olgui, std::ostream& er
         if (cl.sweep.task > 0) return run_task(cl, plan, olgui, err);
         lock.emplace(plan.out, true);
         write_all_inputs(plan, err, cl.quiet);
-        const std::vector<const Scenario*> todo = unfinished(plan, cl.sweep.force);
+        std::vector<const Scenario*> todo = unfinished(plan, cl.sweep.force);
         write_start_summary(plan, todo);
         if (cl.sweep.slurm) return write_slurm(cl, plan, olgui, err);
 
         const PoolSize size = plan_pool(available_cores(), todo.size(), cl.sweep.jobs, cl.threads);
         Progress progress(err, err_is_terminal, cl.quiet, plan.scenarios.size(), stopwatch());
-        progress.finished_before(plan.scenarios.size() - todo.size());
+        const std::size_t refused = refused_count(plan);
+        progress.finished_before(plan.scenarios.size() - todo.size() - refused);
         if (!cl.quiet)
             progress.note("olgui sweep: " + to_run_text(todo.size(), plan.scenarios.size()) +
                           (todo.empty() ? ""
                                         : ", " + std::to_string(size.jobs) + " at once with " +
                                               std::to_string(size.threads) + " threads each"));
+        if (plan.base) {
+            note_refusals(plan, progress);
+            if (const int stop = solve_base_before(cl, plan, olgui, progress, err, err_is_terminal,
+                                                   todo.empty());
+                stop > 0) {
+                write_summary(plan, progress, err, true);
+                end_by_signal(stop);
+            } else if (stop < 0) {
+                todo.clear(); // the summary says they have not run
+            }
+        }
         std::optional<WarmStarts> warm;
         if (cl.sweep.warm) {
             warm.emplace(plan.sweep, plan.scenarios);
             for (const Scenario& s : plan.scenarios)
                 if (std::find(todo.begin(), todo.end(), &s) == todo.end()) warm->finished(s);
         }
-        const int stop = run_pool(todo, {olgui, size.threads, cl.run_choice()}, size.jobs, progress,
-                                  warm ? &*warm : nullptr);
+        const int stop =
+            run_pool(todo, {olgui, size.threads, cl.run_choice(), cl.sweep.transition_words},
+                     size.jobs, progress, warm ? &*warm : nullptr);
         const int status = write_summary(plan, progress, err, cl.quiet);
         if (stop != 0) end_by_signal(stop);
         return status;

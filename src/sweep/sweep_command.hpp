@@ -9,6 +9,7 @@
 #include "sweep/sweep_options.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct Plan {
     std::filesystem::path out;        // absolute
     std::string profile;              // the text of germanprod.txt
     std::vector<Scenario> scenarios;
+    // A sweep of transitions: BASE's steady state, in OUT/base, and its profile.
+    std::optional<Scenario> base;
+    std::string base_profile;
 };
 
 // Changes to -C, reads the sweep file and the base inputs and lays out the
@@ -44,6 +48,17 @@ std::vector<const Scenario*> unfinished(const Plan& plan, bool force);
 // and the scenarios in `todo` as pending, so that a sweep killed outright
 // leaves no summary of other values or of runs it was about to redo.
 void write_start_summary(const Plan& plan, const std::vector<const Scenario*>& todo);
+
+// The scenarios whose transitions are refused.
+std::size_t refused_count(const Plan& plan);
+
+// A sweep of transitions: the base's steady state, solved before any
+// transition runs (unless nothing is to run) on all the sweep's cores, or
+// its --threads. Returns 0 when it has finished, the signal that stopped
+// it, or -1 when it failed, which has been said on `progress`.
+int solve_base_before(const SweepRequest& cl, const Plan& plan, const std::string& olgui,
+                      Progress& progress, std::ostream& err, bool err_is_terminal,
+                      bool nothing_to_run);
 
 // "2 of 6 scenarios to run", or that all finished before.
 std::string to_run_text(std::size_t todo, std::size_t count);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace olgui::sweep {
 
@@ -22,6 +23,15 @@ struct SweepOptions {
     bool collect = false;
     int32_t task = 0;  // run only this scenario, as a Slurm task does; 0: all
     bool warm = false; // each run from the nearest finished scenario's results
+    // --transition BASE: every scenario is the reform of a transition from
+    // the scenario folder BASE; empty: every scenario is a steady state.
+    std::string transition;
+    // The options of olgui transition given to the sweep, passed on as
+    // given to every transition ("--periods", "80", "--tol", "1e-8").
+    std::vector<std::string> transition_words;
+    // BASE's steady state, solved once for all the transitions: to the
+    // tolerance, with the update and the limit that they solve their ends with.
+    RunChoice base_choice;
 };
 
 // A sweep with the options it shares with a single run: where it works,
@@ -35,8 +45,12 @@ struct SweepRequest {
     int32_t max_iterations = 500;
     std::string update = "damped";
     bool quiet = false;
+    std::string assets = "grid"; // --assets, passed on to every run
 
-    RunChoice run_choice() const { return {iterations, tolerance, max_iterations, update}; }
+    RunChoice run_choice() const {
+        return {iterations, tolerance, max_iterations, update,
+                parse_asset_choice(assets).value_or(AssetChoice::grid)};
+    }
 };
 
 } // namespace olgui::sweep

@@ -46,7 +46,8 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
 
 // What a converged calibration must hold, whatever the search did.
 void expect_calibrated(const fs::path& input, const fs::path& out, const json& free_values,
-                       const std::vector<std::pair<std::string, double>>& targets) {
+                       const std::vector<std::pair<std::string, double>>& targets,
+                       const std::string& assets = "grid") {
     const json doc = json::parse(read_file(out / "calibration.json"));
     EXPECT_TRUE(doc["converged"].get<bool>());
     EXPECT_EQ(doc["end"], "met");
@@ -75,9 +76,11 @@ void expect_calibrated(const fs::path& input, const fs::path& out, const json& f
     EXPECT_EQ(left["report"]["file"], "fa1a.txt");
     EXPECT_EQ(left["report"]["digest"], digest_of(read_file(out / "fa1a.txt")));
     const double tol = doc["steady_state_tolerance"].get<double>();
-    const RunResult r = run_olgui(
-        out, {"--quiet", "--tol", json(tol).dump(), "--update", "anderson", "--json", "again.json"},
-        two_threads);
+    EXPECT_EQ(doc["assets"], assets);
+    const RunResult r = run_olgui(out,
+                                  {"--quiet", "--tol", json(tol).dump(), "--update", "anderson",
+                                   "--json", "again.json", "--assets", assets},
+                                  two_threads);
     ASSERT_EQ(r.status, 0) << r.err;
     const json again = json::parse(read_file(out / "again.json"));
     EXPECT_EQ(again["results"], left["results"]);
@@ -111,6 +114,22 @@ TEST(Calibrate, OneKeyMeetsItsTargetAndTheFolderReproducesIt) {
         EXPECT_GE(e["free"][0].get<double>(), 0.97);
         EXPECT_LE(e["free"][0].get<double>(), 0.995);
     }
+}
+
+// With the continuous saving choice k/y moves smoothly with b, and a
+// tolerance far below the grid's noise floor is met in a few solves.
+TEST(Calibrate, TheContinuousChoiceMeetsATightTargetInFewSolves) {
+    ScratchDir dir;
+    copy_case("small", dir.path());
+    const RunResult r =
+        run_olgui(dir.path(), {"calibrate", "--free", "b=0.97:0.995", "--target", "ky=4.3",
+                               "--target-tol", "1e-8", "--assets", "continuous", "--threads", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path out = dir.path() / "calibrated";
+    const json doc = json::parse(read_file(out / "calibration.json"));
+    EXPECT_LE(doc["evaluations_run"].get<int>() + 1, 10); // the final run counted
+    expect_calibrated(dir.path(), out, {{"b", doc["free"][0]["value"]}}, {{"ky", 4.3}},
+                      "continuous");
 }
 
 TEST(Calibrate, TwoKeysMeetTwoTargets) {

@@ -12,7 +12,7 @@ namespace {
 auto fields(const CommandLine& c) {
     const sweep::SweepOptions& s = c.sweep;
     return std::tie(c.command, c.dir, c.threads, c.quiet, c.iterations, c.tolerance,
-                    c.max_iterations, c.update, s.file, s.out, s.jobs, s.force, s.slurm,
+                    c.max_iterations, c.update, c.assets, s.file, s.out, s.jobs, s.force, s.slurm,
                     s.array_limit, s.submit, s.collect, s.task, s.warm);
 }
 
@@ -53,6 +53,7 @@ TEST(SweepCommandLine, EachOptionSetsItsOwnField) {
              c.max_iterations = 50;
              c.update = "anderson";
          })},
+        {{"--assets", "continuous"}, sweep_of([](CommandLine& c) { c.assets = "continuous"; })},
         {{"--collect"}, sweep_of([](CommandLine& c) { c.sweep.collect = true; })},
         {{"--tol", "1e-8", "--warm"}, sweep_of([](CommandLine& c) {
              c.tolerance = 1e-8;
@@ -97,6 +98,7 @@ TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
         {{"sweep", "s.txt", "-o", "out", "--max-iterations", "9"}, "--tol"},
         {{"sweep", "s.txt", "-o", "out", "--tol", "0"}, "--tol"},
         {{"sweep", "s.txt", "-o", "out", "--update", "newton"}, "--update"},
+        {{"sweep", "s.txt", "-o", "out", "--assets", "spline"}, "--assets"},
         {{"sweep", "s.txt", "-o", "out", "--array-limit", "4"}, "--slurm"},
         {{"sweep", "s.txt", "-o", "out", "--slurm", "--collect"}, "--collect"},
         {{"sweep", "s.txt", "-o", "out", "--slurm", "-j", "2"}, "--slurm"},
@@ -114,6 +116,59 @@ TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
         testing::expect_usage_error(p, c.names);
         EXPECT_NE(p.error.find("(see olgui sweep --help)"), std::string::npos) << p.error;
     }
+}
+
+// A sweep of transitions passes the transition's options on as they were
+// given, checked by the transition's own parser, and solves the base as
+// the transitions solve their ends: to their tolerance, Anderson's update
+// unless told otherwise.
+TEST(SweepCommandLine, ATransitionSweepPassesTheTransitionsOptionsOnAsGiven) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> words;
+        RunChoice base;
+    } cases[] = {
+        {{}, {}, {20, 1e-6, 500, "anderson"}},
+        {{"--periods", "80", "--tol", "1e-8", "--update", "damped", "--from", "5"},
+         {"--tol", "1e-8", "--update", "damped", "--periods", "80", "--from", "5"},
+         {20, 1e-8, 500, "damped"}},
+        {{"--max-iterations", "40"}, {"--max-iterations", "40"}, {20, 1e-6, 40, "anderson"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"sweep", "s.txt", "-o", "out", "--transition", "base"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ParsedCommandLine p = parse_command_line(args);
+        ASSERT_FALSE(p.exit_status) << p.error;
+        const sweep::SweepOptions& o = p.command_line.sweep;
+        EXPECT_EQ(o.transition, "base");
+        EXPECT_EQ(o.transition_words, c.words);
+        EXPECT_EQ(o.base_choice.tolerance, c.base.tolerance);
+        EXPECT_EQ(o.base_choice.max_iterations, c.base.max_iterations);
+        EXPECT_EQ(o.base_choice.update, c.base.update);
+    }
+    const struct {
+        std::vector<std::string> args;
+        std::string names;
+    } bad[] = {
+        {{"--periods", "40"}, "--transition"},
+        {{"--transition", "base", "--iterations", "3"}, "--iterations"},
+        {{"--transition", "base", "--tol", "1e-6", "--warm"}, "--warm"},
+        {{"--transition", "base", "--periods", "0"}, "--periods"},
+        {{"--transition", "base", "--from", "x"}, "--from"},
+        {{"--transition", ""}, "an empty path"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = {"sweep", "s.txt", "-o", "out"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testing::expect_usage_error(parse_command_line(args), c.names);
+    }
+    const ParsedCommandLine mpi = parse_mpi_sweep_command_line(
+        {"s.txt", "-o", "out", "--transition", "base", "--periods", "40"});
+    ASSERT_FALSE(mpi.exit_status) << mpi.error;
+    EXPECT_EQ(mpi.command_line.sweep.transition_words,
+              (std::vector<std::string>{"--periods", "40"}));
 }
 
 TEST(SweepCommandLine, HelpListsTheSweepOptions) {

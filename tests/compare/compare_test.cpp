@@ -103,6 +103,10 @@ TEST(Comparison, RefusesEconomiesThatAreNotComparable) {
         {"lmax", [](Economy& e) { e.parameters["lmax"] = 0.8; }, "lmax is 0.7 in a.json and 0.8"},
         {"profile", [](Economy& e) { e.profile[1] = 0.8; },
          "the efficiency profiles differ: at age 2 it is 0.75 in a.json and 0.8 in b.json"},
+        {"assets", [](Economy& e) { e.assets = "continuous"; },
+         "the saving choices differ, so their welfare levels cannot be compared: a value "
+         "depends on the model it is computed in (solve both with the same --assets): assets is "
+         "grid in a.json and continuous in b.json"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,6 +4,7 @@
 #include "model/grids.hpp"
 #include "model/household_solution.hpp"
 #include "model/statistics.hpp"
+#include "solve/transition.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +51,31 @@ template <class T, std::size_t R> double bytes_of(const Array<T, R>& a) {
 // The figure is of the records a run makes: each record's share is what
 // its arrays hold at those grid sizes, so an array added to a record and
 // not to its figure shows here.
+// A path keeps every period's choices: with the continuous choice, the
+// assets kept of every cell of every period besides.
+TEST(Memory, APathOfTheContinuousChoiceHoldsItsAssetsOfEveryPeriod) {
+    for (const int32_t periods : {1, 200}) {
+        const HouseholdSolution s(30, 4, AssetChoice::continuous);
+        EXPECT_EQ(transition_bytes(30, 4, periods, AssetChoice::continuous) -
+                      transition_bytes(30, 4, periods),
+                  periods * bytes_of(s.kn))
+            << periods;
+    }
+}
+
 TEST(Memory, EachRecordsShareIsWhatItsArraysHold) {
     for (const auto& [nk, nl] : {std::pair{30, 4}, std::pair{7, 13}}) {
         SCOPED_TRACE(std::to_string(nk) + " x " + std::to_string(nl));
-        const HouseholdSolution s(nk, nl);
-        EXPECT_EQ(HouseholdSolution::bytes(nk, nl), bytes_of(s.v) + bytes_of(s.copt) +
-                                                        bytes_of(s.kopt) + bytes_of(s.lopt) +
-                                                        bytes_of(s.search_cost));
+        for (const AssetChoice assets : {AssetChoice::grid, AssetChoice::continuous}) {
+            const HouseholdSolution s(nk, nl, assets);
+            EXPECT_EQ(HouseholdSolution::bytes(nk, nl, assets),
+                      bytes_of(s.v) + bytes_of(s.copt) + bytes_of(s.kopt) + bytes_of(s.lopt) +
+                          bytes_of(s.search_cost) + bytes_of(s.kn))
+                << asset_choice_name(assets);
+            EXPECT_EQ(steady_state_bytes(nk, nl, 20, false, assets) -
+                          steady_state_bytes(nk, nl, 20),
+                      bytes_of(s.kn));
+        }
         EXPECT_EQ(Distribution::bytes(nk, nl), bytes_of(Distribution(nk, nl).mass));
         const Statistics st(nk, nl);
         EXPECT_EQ(Statistics::bytes(nk, nl),

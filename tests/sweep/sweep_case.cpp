@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace olgui::testing {
 
@@ -47,6 +48,15 @@ json stable_results(const fs::path& file) {
     doc.erase("report");
     if (doc.contains("inputs")) doc["inputs"].erase("command_line");
     return doc;
+}
+
+bool wait_for(const std::function<bool()>& condition, std::chrono::milliseconds step) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
 }
 
 void SweepCase::SetUp() {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ const std::string& cell(const std::vector<std::vector<std::string>>& rows, std::
 
 // The results document without what differs from run to run.
 nlohmann::json stable_results(const std::filesystem::path& file);
+
+// Waits until `condition` holds, looking every `step`; false after five
+// minutes, which only keeps a broken sweep from hanging the suite: under
+// the sanitizers, beside the other tests, a scenario can take over a minute.
+bool wait_for(const std::function<bool()>& condition,
+              std::chrono::milliseconds step = std::chrono::milliseconds(20));
 
 // The folder of the inputs, with a name a shell would take for commands.
 constexpr const char* base_name = "base; touch pwned $(touch pwned2)";

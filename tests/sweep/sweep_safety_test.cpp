@@ -38,17 +38,6 @@ std::vector<pid_t> processes_naming(const fs::path& out) {
     return found;
 }
 
-// The limit only keeps a broken sweep from hanging the suite: under the
-// sanitizers, beside the other tests, a scenario can take over a minute.
-bool wait_for(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 class SweepSafety : public SweepCase {
   protected:
     // Long enough runs to be caught while they go on.

@@ -1,0 +1,63 @@
+#include "compare/transition_document.hpp"
+
+#include "toolbox/input_error.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+namespace olgui::compare {
+
+namespace {
+
+using nlohmann::json;
+
+double number_at(const json& object, const char* key) {
+    if (!object.is_object()) return std::nan("");
+    const auto it = object.find(key);
+    return it != object.end() && it->is_number() ? it->get<double>() : std::nan("");
+}
+
+// The gains of a list of cohorts, in its order.
+std::vector<double> gains(const json& cohorts, const char* group) {
+    std::vector<double> out;
+    if (!cohorts.is_object()) return out;
+    const auto list = cohorts.find(group);
+    if (list == cohorts.end() || !list->is_array()) return out;
+    for (const json& c : *list) out.push_back(number_at(c, "cev"));
+    return out;
+}
+
+} // namespace
+
+double TransitionOutcome::alive_gain(int32_t age) const {
+    return age >= 1 && std::size_t(age) <= alive.size() ? alive[std::size_t(age - 1)]
+                                                        : std::nan("");
+}
+
+TransitionOutcome transition_outcome(const json& doc, const std::string& source) {
+    if (!doc.is_object() || doc.value("format", json()) != "olgui-transition" ||
+        !doc.contains("convergence") || !doc["convergence"].is_object())
+        throw InputError(source + " is not the document of a transition");
+    const json& c = doc["convergence"];
+    TransitionOutcome o;
+    try {
+        o.end = c.value("end", "running");
+        o.iterations_run = c.value("iterations_run", 0);
+    } catch (const json::exception&) {
+        throw InputError(source + " is not the document of a transition");
+    }
+    o.gap = number_at(c, "gap");
+    o.seconds = number_at(doc, "elapsed_seconds");
+    const auto cohorts = doc.find("cohorts");
+    if (cohorts != doc.end()) {
+        o.alive = gains(*cohorts, "alive");
+        o.born = gains(*cohorts, "born");
+        o.alive_share_gaining = number_at(*cohorts, "alive_share_gaining");
+    } else {
+        o.alive_share_gaining = std::nan("");
+    }
+    return o;
+}
+
+} // namespace olgui::compare
