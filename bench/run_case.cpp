@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     RunOptions options;
-    options.settings.threads = std::atoi(argv[2]);
-    Settings& s = options.settings;
+    options.solve.settings.threads = std::atoi(argv[2]);
+    Settings& s = options.solve.settings;
     // Each switch turns one shortcut off; "literal" turns them all off.
     const std::pair<const char*, bool*> switches[] = {
         {"no-fast-counts", &s.fast_counts},     {"no-reuse", &s.fixpmn.reuse_value},
@@ -39,11 +39,11 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "continuous") {
-            options.assets = AssetChoice::continuous;
+            options.solve.assets = AssetChoice::continuous;
             continue;
         }
         if (a.rfind("iterations=", 0) == 0) {
-            options.iterations = std::atoi(a.c_str() + 11);
+            options.solve.iterations = std::atoi(a.c_str() + 11);
             continue;
         }
         bool known = false;
