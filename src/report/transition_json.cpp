@@ -99,7 +99,7 @@ json convergence(const TransitionRecord& c) {
     const int32_t run = c.iterations_run();
     return {
         {"converged", c.converged()},
-        {"end", c.end},
+        {"end", c.end ? end_name(*c.end) : "running"},
         {"gap",
          c.reported >= 1 && c.reported <= run ? c.gaps[std::size_t(c.reported - 1)] : std::nan("")},
         {"tolerance", c.tolerance},

@@ -46,24 +46,24 @@ void report(const SteadyState& s, RunObserver* observer, bool last) {
 // there ends on the report of its best iteration, the one of smallest gap.
 RunOutcome run_to_tolerance(SteadyState& s, const SolveOptions& options, Console& console,
                             GuessUpdate& update, RunObserver* observer) {
-    ToleranceStop stop(s.record.tolerance, options.max_iterations);
+    ToleranceStop stop(s.record.tolerance, options.max_iterations, stall_iterations);
     // Only what the report and the results document read of it.
-    std::optional<IterationResult> best;
+    BestResults<IterationResult> best;
     while (true) {
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
         const int32_t q = s.result.q;
         const std::optional<RunEnd> end =
             stop.after(q, s.record.gaps.back().largest(), s.record.kq);
-        if (stop.best() == q && end != RunEnd::converged) best = s.result;
+        best.after(stop, q, end, s.result);
         // A run that ends here ends on this report, unless an earlier
         // iteration's is better (a converged one is the best).
-        const bool earlier = end && best && stop.best() != q;
+        const bool earlier = end && best.earlier(stop, q);
         report(s, observer, end && !earlier);
         if (!end) continue;
         if (earlier) {
             // The best iteration's results, with the whole record of the run.
-            s.result = std::move(*best);
+            s.result = best.take();
             s.guesses = s.result.next;
             report(s, observer, true);
         }

@@ -35,7 +35,7 @@ struct Stopped {
 // The results document names the best iteration from the record alone; it
 // must be the one the stop keeps, after every iteration.
 Stopped run_script(const Script& script, double tolerance, int32_t max_iterations) {
-    ToleranceStop stop(tolerance, max_iterations);
+    ToleranceStop stop(tolerance, max_iterations, stall_iterations);
     std::vector<double> capital;
     ConvergenceRecord record;
     for (int32_t q = 1;; ++q) {
