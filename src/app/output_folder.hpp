@@ -11,8 +11,8 @@ namespace olgui {
 
 struct OutputFolder {
     std::string path;
-    std::string command;            // "transition", "calibration": as the messages name it
-    std::vector<std::string> files; // what the command writes there
+    std::string command;                   // "transition", "calibration": as the messages name it
+    std::vector<std::string> files;        // what the command writes there
     std::vector<std::string> folders = {}; // folders of its own there ("figures")
     // The folder the command reads its inputs from, which it never writes;
     // empty: none to refuse.

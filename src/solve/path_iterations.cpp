@@ -1,6 +1,5 @@
 #include "solve/path_iterations.hpp"
 
-#include "solve/steady_state.hpp"
 #include "solve/tolerance_stop.hpp"
 #include "toolbox/number_text.hpp"
 
@@ -39,10 +38,10 @@ double path_gap(const TransitionResult& result, std::string& decided_by) {
 }
 
 void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses,
-                  const PathLimits& limits, TransitionResult& result,
-                  const std::function<void()>& told) {
+                  const SolveOptions& options, std::chrono::steady_clock::time_point start,
+                  TransitionResult& result, const std::function<void()>& told) {
     TransitionRecord& record = result.record;
-    ToleranceStop stop(limits.tolerance, limits.max_iterations, path_stall_iterations);
+    ToleranceStop stop(*options.tolerance, options.max_iterations, path_stall_iterations);
     BestResults<TransitionResult> best;
     for (int32_t p = 1;; ++p) {
         require_usable(guesses, p - 1);
@@ -56,8 +55,7 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
         record.gaps.push_back(gap);
         record.decided_by.push_back(decided_by);
         record.seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - limits.start)
-                .count());
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         record.reported = p;
         // The gaps of the path iterations show a cycle of the path.
         record.end = stop.after(p, gap, record.gaps);

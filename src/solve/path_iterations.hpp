@@ -8,6 +8,7 @@
 #include "model/prices.hpp"
 #include "model/transition_result.hpp"
 #include "solve/path_update.hpp"
+#include "solve/steady_state.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -36,20 +37,16 @@ class PathMap {
     ~PathMap() = default;
 };
 
-struct PathLimits {
-    double tolerance = 1e-6;
-    int32_t max_iterations = 500;
-    std::chrono::steady_clock::time_point start; // the record's seconds count from here
-};
-
 // Path iterations from `guesses` until the path's gap is below the
-// tolerance or the stop rule ends them, each followed by `told`, and once
-// more when the path ends on an earlier, better iteration: `result` then
-// holds that iteration's path and cohorts with the record of all. Throws
-// RunStopped when the guesses or the gap become undefined.
+// options' tolerance (which must be set), at most their max_iterations, or
+// until the stop rule ends them, each followed by `told`, and once more
+// when the path ends on an earlier, better iteration: `result` then holds
+// that iteration's path and cohorts with the record of all. The record's
+// seconds count from `start`. Throws RunStopped when the guesses or the
+// gap become undefined.
 void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses,
-                  const PathLimits& limits, TransitionResult& result,
-                  const std::function<void()>& told);
+                  const SolveOptions& options, std::chrono::steady_clock::time_point start,
+                  TransitionResult& result, const std::function<void()>& told);
 
 // The largest gap of the periods of `result.path`, NaN when one is
 // undefined, with the part and the period that decide it.

@@ -10,8 +10,7 @@ void PathUnknowns::hold_given(std::vector<Guesses>& guesses) const {
     if (!guesses.empty()) guesses.front().kbar = first_capital_;
 }
 
-std::vector<Unknown> PathUnknowns::of(std::vector<Guesses>& next,
-                                      const std::vector<Guesses>& used,
+std::vector<Unknown> PathUnknowns::of(std::vector<Guesses>& next, const std::vector<Guesses>& used,
                                       const std::vector<Aggregates>& implied) const {
     std::vector<Unknown> u;
     for (std::size_t t = 0; t < used.size(); ++t)
@@ -22,14 +21,16 @@ std::vector<Unknown> PathUnknowns::of(std::vector<Guesses>& next,
 std::vector<double> PathUnknowns::stack(const std::vector<Guesses>& guesses) const {
     std::vector<double> x;
     for (std::size_t t = 0; t < guesses.size(); ++t)
-        for (const FeedBack& f : of_period(t)) x.push_back(guesses[t].*f.guess / unknown_scale(f, scale_));
+        for (const FeedBack& f : of_period(t))
+            x.push_back(guesses[t].*f.guess / unknown_scale(f, scale_));
     return x;
 }
 
 void PathUnknowns::unstack(const std::vector<double>& x, std::vector<Guesses>& guesses) const {
     std::size_t i = 0;
     for (std::size_t t = 0; t < guesses.size(); ++t)
-        for (const FeedBack& f : of_period(t)) guesses[t].*f.guess = x.at(i++) * unknown_scale(f, scale_);
+        for (const FeedBack& f : of_period(t))
+            guesses[t].*f.guess = x.at(i++) * unknown_scale(f, scale_);
 }
 
 std::size_t PathUnknowns::count(std::size_t periods) const {

@@ -39,9 +39,7 @@ class PathUnknowns {
     std::size_t count(std::size_t periods) const;
 
   private:
-    const std::vector<FeedBack>& of_period(std::size_t t) const {
-        return t == 0 ? first_ : later_;
-    }
+    const std::vector<FeedBack>& of_period(std::size_t t) const { return t == 0 ? first_ : later_; }
 
     Guesses scale_;
     double first_capital_;

@@ -213,10 +213,9 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     unknowns.hold_given(guesses);
     const std::unique_ptr<PathUpdate> update =
         make_path_update(options.solve.update, run.base.par, unknowns);
-    iterate_path(model, *update, std::move(guesses), {tolerance, max_iterations, start}, result,
-                 [&] {
-                     if (observer != nullptr) observer->path_iteration_done(run);
-                 });
+    iterate_path(model, *update, std::move(guesses), options.solve, start, result, [&] {
+        if (observer != nullptr) observer->path_iteration_done(run);
+    });
 }
 
 } // namespace olgui

@@ -154,6 +154,21 @@ TEST_F(Reform, TheLastCohortGainsWhatCompareSays) {
     EXPECT_NEAR(double(born[79]["cev"]), steady, 1e-8);
     EXPECT_GT(steady, 0.001);
     EXPECT_NEAR(double(born[0]["cev"]), double(alive[0]["cev"]), 1e-12);
+    // The same cells with the same masses: the newborns of period 1 are
+    // better off exactly where the age-1 cohort is.
+    EXPECT_EQ(born[0]["share_gaining"], alive[0]["share_gaining"]);
+    // A cohort that gains on the whole has some of its newborns better off,
+    // and one that loses some worse off.
+    for (const json& c : born) {
+        const double share = c["share_gaining"], cev = c["cev"];
+        EXPECT_GE(share, 0.0);
+        EXPECT_LE(share, 1.0);
+        if (cev > 0) {
+            EXPECT_GT(share, 0.0) << c;
+        } else if (cev < 0) {
+            EXPECT_LT(share, 1.0) << c;
+        }
+    }
     EXPECT_LT(double(alive[49]["cev"]), -0.01);
     EXPECT_EQ(alive[49]["share_gaining"], 0.0);
     // All the households alive: the ages' shares weighted by their masses,
