@@ -184,7 +184,7 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     const double tolerance = *options.solve.tolerance;
     // Before anything is solved: the path, and the two steady states.
     check_memory(transition_bytes(p.nk, p.nl, options.periods) +
-                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true));
+                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, options.solve.assets));
     if (observer != nullptr) observer->steady_state_begins("base");
     SolveOptions base_solve = options.solve;
     if (options.base_start) {
