@@ -84,18 +84,20 @@ class SearchProgress final : public CalibrationObserver {
 // --update anderson` in OUT.
 class FinalInputs final : public RunObserver {
   public:
-    explicit FinalInputs(double tolerance) : tolerance_(tolerance) {}
+    FinalInputs(double tolerance, AssetChoice assets) : tolerance_(tolerance), assets_(assets) {}
     void inputs_read(RunInputs& inputs, std::string_view parameters,
                      std::string_view profile) override {
         RunChoice choice; // the command's defaults otherwise
         choice.tolerance = tolerance_;
         choice.update = "anderson";
+        choice.assets = assets_;
         inputs.fingerprint =
             fingerprint(parameters, profile, choice.iterations, fingerprint_options(choice));
     }
 
   private:
     double tolerance_;
+    AssetChoice assets_;
 };
 
 // The calibrated inputs in OUT and the steady state there from the
@@ -123,7 +125,7 @@ Evaluation final_run(const CommandLine& cl, const CalibrationOptions& o, const E
     r.solve = steady_options(o);
     SteadyState s;
     s.inputs.command_line = cl.args;
-    FinalInputs fingerprint(*r.solve.tolerance);
+    FinalInputs fingerprint(*r.solve.tolerance, r.solve.assets);
     Console quiet(nullptr);
     std::ostringstream notices; // the search has said them
     const RunOutcome outcome = run(s, r, quiet, notices, &fingerprint);
@@ -152,6 +154,8 @@ void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& be
     std::fflush(out);
 }
 
+} // namespace
+
 CalibrationOptions calibration_options(const CommandLine& cl) {
     CalibrationOptions o;
     o.free = cl.calibrate.free;
@@ -160,10 +164,9 @@ CalibrationOptions calibration_options(const CommandLine& cl) {
     o.max_evaluations = cl.calibrate.max_evaluations;
     o.warm = !cl.calibrate.cold;
     o.steady.settings.threads = cl.threads;
+    o.steady.assets = parse_asset_choice(cl.calibrate.assets).value_or(AssetChoice::grid);
     return o;
 }
-
-} // namespace
 
 int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& err) {
     const auto start = std::chrono::steady_clock::now();

@@ -123,9 +123,10 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
         ->excludes(quiet);
     add_tolerance_options(app, cl, add_iterations_option(app, cl));
     app.add_flag("--check-unique", cl.check_unique,
-                 "With --tol: solve again from the start capital scaled by 0.5 and 2 with both "
-                 "updates, report every distinct fixed point on standard error; exit status 3 "
-                 "when there is more than one")
+                 "With --tol: solve again with either update from the start guesses with only "
+                 "their capital scaled by 0.5, 1 and 2 (five more solves), and report on standard "
+                 "error every distinct fixed point and how many solves met the tolerance; exit "
+                 "status 3 when there is more than one")
         ->needs("--tol");
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration; - writes them to "
@@ -157,13 +158,14 @@ constexpr const char* sweep_footer =
 // The options of olgui transition that a sweep of transitions passes on to
 // every transition as they were given, and the transition's own parser
 // checks: those the sweep has of its own (--tol, --max-iterations,
-// --update), then these. A new option of the transition takes a line here.
+// --update, --assets), then these. A new option of the transition takes a line here.
 struct PassedOption {
     const char* name;
     const char* type;
     const char* help;
 };
-constexpr const char* shared_with_transitions[] = {"--tol", "--max-iterations", "--update"};
+constexpr const char* shared_with_transitions[] = {"--tol", "--max-iterations", "--update",
+                                                   "--assets"};
 constexpr PassedOption passed_to_transitions[] = {
     {"--periods", "T", "With --transition: periods of every path (200 by default)"},
     {"--from", "T0", "With --transition: the first period of the reforms' policy (1: at once)"},
@@ -174,7 +176,7 @@ void add_transition_sweep_options(CLI::App& app, CommandLine& cl) {
         app.add_option("--transition", cl.sweep.transition,
                        "Run a transition from the scenario folder BASE to every scenario, each "
                        "from BASE's steady state, solved once in OUT/base; --tol, "
-                       "--max-iterations and --update are then the transitions'")
+                       "--max-iterations, --update and --assets are then the transitions'")
             ->type_name("BASE")
             ->check(names_a_path);
     for (const PassedOption& o : passed_to_transitions)
@@ -214,7 +216,8 @@ void finish_transition_sweep(const CLI::App& app, ParsedCommandLine& parsed) {
     }
     const TransitionCommandOptions& t = as_transition.command_line.transition;
     cl.sweep.transition_words = std::move(words);
-    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations, t.update};
+    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations, t.update,
+                            parse_asset_choice(t.assets).value_or(AssetChoice::grid)};
 }
 
 // The options of every form of a sweep; `local` adds those of the local
@@ -339,6 +342,7 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "How the guesses move: anderson (the default) or damped (halfway)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    add_assets_option(app, o.assets);
     app.add_option("--base-start", o.base_start,
                    "Start BASE's steady state from the next guesses of the results document "
                    "FILE (a finished run of BASE, on the same grids and scenario) instead of the "
@@ -400,6 +404,7 @@ void add_calibrate_options(CLI::App& app, CommandLine& cl, CalibrateTexts& texts
     app.add_flag("--cold", o.cold,
                  "Solve every steady state from the built-in start values, not from the "
                  "nearest one solved before");
+    add_assets_option(app, o.assets);
     add_threads_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "No progress lines on standard error");
 }

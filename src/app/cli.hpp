@@ -34,7 +34,8 @@ struct TransitionCommandOptions {
     double tolerance = 1e-6;
     int32_t max_iterations = 500;
     std::string update = "anderson";
-    std::string base_start; // --base-start: BASE's first guesses from a results document
+    std::string assets = "grid"; // the saving choice of both steady states and the path
+    std::string base_start;      // --base-start: BASE's first guesses from a results document
 };
 
 // olgui calibrate: the values of free keys at which targets are met.
@@ -44,7 +45,8 @@ struct CalibrateOptions {
     std::string out;             // empty: DIR/calibrated
     double target_tolerance = 1e-5;
     int32_t max_evaluations = 40;
-    bool cold = false; // every evaluation from the built-in start values
+    bool cold = false;           // every evaluation from the built-in start values
+    std::string assets = "grid"; // the saving choice of every steady state
 };
 
 struct CommandLine {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <sstream>
 
 namespace olgui {
 
@@ -104,14 +105,8 @@ class Outputs final : public TransitionObserver {
     }
 
     void write(const TransitionRun& run) const {
-        const TransitionView v{{cl_.transition.base, run.base.par, run.base.result, run.base.record,
-                                run.base.inputs.method.start_document},
-                               {cl_.transition.reform, run.reform.par, run.reform.result,
-                                run.reform.record, run.reform.inputs.method.start_document},
-                               run.result,
-                               cl_.transition.update};
         replace_file((fs::path(cl_.transition.out) / document_file).string(),
-                     transition_text(v, seconds()));
+                     transition_document(run, cl_, seconds()));
         replace_file((fs::path(cl_.transition.out) / paths_file).string(), paths_csv(run.result));
     }
 
@@ -124,6 +119,8 @@ class Outputs final : public TransitionObserver {
     double first_gap_ = 0;
 };
 
+} // namespace
+
 TransitionOptions transition_options(const CommandLine& cl) {
     const TransitionCommandOptions& c = cl.transition;
     TransitionOptions o;
@@ -132,11 +129,20 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.solve.tolerance = c.tolerance;
     o.solve.max_iterations = c.max_iterations;
     o.solve.update = c.update == "damped" ? Update::damped : Update::anderson;
+    o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
     o.solve.settings.threads = cl.threads;
     return o;
 }
 
-} // namespace
+std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds) {
+    const TransitionView v{{cl.transition.base, run.base.par, run.base.result, run.base.record,
+                            run.base.inputs.method.start_document},
+                           {cl.transition.reform, run.reform.par, run.reform.result,
+                            run.reform.record, run.reform.inputs.method.start_document},
+                           run.result,
+                           cl.transition.update};
+    return transition_text(v, seconds);
+}
 
 int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& err,
                            bool err_is_terminal) {
@@ -167,9 +173,7 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     outputs.finish_status();
     const TransitionRecord& r = run.result.record;
     if (r.converged()) return exit_done;
-    err << "olgui: " << path_verdict(r) << "; the files hold path iteration " << r.reported
-        << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
-        << r.decided_by[std::size_t(r.reported - 1)] << '\n';
+    err << "olgui: " << path_verdict(r, "the files") << '\n';
     return exit_tolerance_missed;
 }
 

@@ -36,62 +36,16 @@ double search_hours(const PeriodProblem& m, Task& task, const FocAgeTerms& terms
     return l;
 }
 
-namespace {
-
 // The condition rises with the hours (leisure grows dearer, consumption
-// cheaper), so the bracket is sought in the direction of its sign, by
-// steps that double from first_step; at lneed, where consumption is 0, it
-// is minus infinity and is not evaluated. Then Brent's method.
-template <class F>
-double bracketed_hours(F& value, double g, double fg, double lneed, double lmax,
-                       bool zero_consumption) {
-    constexpr double first_step = 1e-3;
-    double lo, hi, flo, fhi;
-    if (fg == 0) return g;
-    if (fg < 0) { // the root lies above
-        double step = first_step;
-        while (true) {
-            const double x = std::min(g + step, lmax);
-            const double fx = value(x);
-            if (!(fx < 0)) {
-                lo = g, flo = fg, hi = x, fhi = fx;
-                break;
-            }
-            if (x == lmax) return lmax; // the condition asks for more than lmax
-            g = x, fg = fx, step *= 2;
-        }
-    } else { // the root lies below
-        double step = first_step;
-        while (true) {
-            const double x = std::max(g - step, lneed);
-            if (x == lneed && zero_consumption) {
-                // Minus infinity at lneed: the bracket's end, not evaluated.
-                // A huge finite value in its place makes the first steps
-                // bisections.
-                lo = lneed, flo = -1e300, hi = g, fhi = fg;
-                break;
-            }
-            const double fx = value(x);
-            if (!(fx > 0)) {
-                lo = x, flo = fx, hi = g, fhi = fg;
-                break;
-            }
-            if (x == lneed) return lneed; // hours of lmin are already too many
-            g = x, fg = fx, step *= 2;
-        }
-    }
-    if (flo == 0) return lo;
-    if (fhi == 0) return hi;
-    auto root = [&](double x) { return RootValue{value(x), true}; };
-    return brent_root(root, lo, {flo, true}, hi, {fhi, true}, {0, hours_tolerance, 200}).x;
-}
-
-} // namespace
-
-// From a start close to the root, as the points of one cell's search
-// mostly are, secant steps get there in a few evaluations; a step that
-// leaves the bounds, or does not settle within a few, hands over to the
-// bracket.
+// cheaper), so every point evaluated narrows the bracket of its root: the
+// points below it have negative values, those above positive ones. From a
+// start close to the root, as the points of one cell's search mostly are,
+// secant steps get there in a few evaluations. A step that leaves the
+// bounds, or a few that do not settle, hand over to Brent's method in the
+// bracket the points evaluated leave, closed by a bound where they leave
+// it open: at lmax, or at lneed, where consumption is 0 and the condition
+// minus infinity (not evaluated); a bound whose value has the root's sign
+// beyond it is the hours.
 double tight_hours(const PeriodProblem& m, Task& task, const FocAgeTerms& terms, double lstart,
                    double lneed) {
     constexpr double secant_step = 1e-6;
@@ -99,39 +53,50 @@ double tight_hours(const PeriodProblem& m, Task& task, const FocAgeTerms& terms,
     const double lmax = m.par.lmax;
     const HoursCondition f(m, terms, task.cell, m.settings.fast_counts);
     int32_t evaluations = 0;
+    // The bracket so far: f(lo) < 0 < f(hi) where known.
+    double lo = lneed, hi = lmax, flo = std::nan(""), fhi = std::nan("");
     auto value = [&](double l) {
         ++evaluations;
-        return f.continuous(l);
+        const double v = f.continuous(l);
+        if (v < 0 && l >= lo) lo = l, flo = v;
+        if (v > 0 && l <= hi) hi = l, fhi = v;
+        return v;
+    };
+    auto done = [&](double l) {
+        ++task.counters.root_searches;
+        task.counters.foc_evaluations += evaluations;
+        return l;
     };
     const bool zero_consumption = lneed > m.grid.lmin; // at lneed
-    double g = std::clamp(lstart, lneed, lmax);
-    if (g == lneed && zero_consumption) g = lneed + (lmax - lneed) / 2;
-    const double fg = value(g);
-    double l = g;
-    bool settled = fg == 0;
-    if (!settled && std::isfinite(fg)) {
-        double x0 = g, f0 = fg;
-        double x1 = fg < 0 ? std::min(g + secant_step, lmax) : std::max(g - secant_step, lneed);
-        if (x1 != g && !(x1 == lneed && zero_consumption)) {
-            double f1 = value(x1);
-            for (int32_t i = 0; i < most_secant_steps && std::isfinite(f1) && f1 != f0; ++i) {
-                const double x2 = x1 - f1 * (x1 - x0) / (f1 - f0);
-                if (!(x2 > lneed && x2 <= lmax)) break;
-                // A step this short leaves an error far shorter still.
-                if (std::abs(x2 - x1) <= hours_tolerance) {
-                    l = x2;
-                    settled = true;
-                    break;
-                }
-                const double f2 = value(x2);
-                x0 = x1, f0 = f1, x1 = x2, f1 = f2;
-            }
+    double x0 = std::clamp(lstart, lneed, lmax);
+    if (x0 == lneed && zero_consumption) x0 = lneed + (lmax - lneed) / 2;
+    double f0 = value(x0);
+    if (f0 == 0) return done(x0);
+    double x1 = f0 < 0 ? std::min(x0 + secant_step, lmax) : std::max(x0 - secant_step, lneed);
+    if (x1 != x0 && !(x1 == lneed && zero_consumption)) {
+        double f1 = value(x1);
+        for (int32_t i = 0; i < most_secant_steps && std::isfinite(f1) && f1 != f0; ++i) {
+            if (f1 == 0) return done(x1);
+            const double x2 = x1 - f1 * (x1 - x0) / (f1 - f0);
+            if (!(x2 > lneed && x2 < lmax)) break;
+            // A step this short leaves an error far shorter still.
+            if (std::abs(x2 - x1) <= hours_tolerance) return done(x2);
+            x0 = x1, f0 = f1, x1 = x2, f1 = value(x2);
         }
     }
-    if (!settled) l = bracketed_hours(value, g, fg, lneed, lmax, zero_consumption);
-    ++task.counters.root_searches;
-    task.counters.foc_evaluations += evaluations;
-    return l;
+    if (std::isnan(fhi)) {
+        if (!(value(lmax) > 0)) return done(lmax); // the condition asks for more than lmax
+    }
+    if (std::isnan(flo)) {
+        if (zero_consumption) {
+            flo = -1e300; // minus infinity: a huge finite value makes the first steps bisections
+        } else if (!(value(lneed) < 0)) {
+            return done(lneed); // hours of lmin are already too many
+        }
+    }
+    auto root = [&](double x) { return RootValue{value(x), true}; };
+    const double a = lo, b = hi, fa = flo, fb = fhi;
+    return done(brent_root(root, a, {fa, true}, b, {fb, true}, {0, hours_tolerance, 200}).x);
 }
 
 } // namespace olgui

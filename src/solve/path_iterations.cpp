@@ -41,7 +41,8 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
                   const SolveOptions& options, std::chrono::steady_clock::time_point start,
                   TransitionResult& result, const std::function<void()>& told) {
     TransitionRecord& record = result.record;
-    ToleranceStop stop(*options.tolerance, options.max_iterations, path_stall_iterations);
+    // Any new low of the path's gap counts as progress.
+    ToleranceStop stop(*options.tolerance, options.max_iterations, path_stall_iterations, 0);
     BestResults<TransitionResult> best;
     for (int32_t p = 1;; ++p) {
         require_usable(guesses, p - 1);

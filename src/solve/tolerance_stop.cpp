@@ -2,6 +2,9 @@
 
 #include "model/convergence.hpp"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace olgui {
 
 std::optional<RunEnd> ToleranceStop::after(int32_t q, double gap,
@@ -10,11 +13,17 @@ std::optional<RunEnd> ToleranceStop::after(int32_t q, double gap,
         best_gap_ = gap;
         best_q_ = q;
     }
+    if (gap < (1 - progress_) * progress_gap_) {
+        progress_gap_ = gap;
+        progress_q_ = q;
+    }
     if (gap < tolerance_) return RunEnd::converged;
-    const int32_t period = cycle_period(record);
+    const auto from = record.begin() + std::min<std::ptrdiff_t>(fresh_from_, record.size());
+    const int32_t period = cycle_period(std::vector<double>(from, record.end()));
     if (q >= max_iterations_) return RunEnd::limit;
-    if (period > 0 && q - best_q_ >= 2 * period) return RunEnd::cycling;
-    if (q - best_q_ >= stall_) return RunEnd::stalled;
+    const int32_t since = q - std::max(progress_q_, fresh_from_);
+    if (period > 0 && since >= 2 * period) return RunEnd::cycling;
+    if (since >= stall_) return RunEnd::stalled;
     return std::nullopt;
 }
 

@@ -134,14 +134,16 @@ class ModelPath final : public PathMap {
 
 } // namespace
 
-double transition_bytes(int32_t nk, int32_t nl, int32_t periods) {
+double transition_bytes(int32_t nk, int32_t nl, int32_t periods, AssetChoice assets) {
     const double k = nk > 0 ? nk : 0, l = nl > 0 ? nl : 0, t = periods > 0 ? periods : 0;
     const double cells = k * l * ne * nages;
-    // Of every period: the choices and the search costs; the values of
-    // two periods, three arrays of consumption parts, two distributions,
-    // and the baseline's parts of every cell.
-    const double per_period = cells * (sizeof(float) + sizeof(int32_t) + sizeof(double)) +
-                              k * ne * nw * sizeof(int32_t) + sizeof(PathPeriod) +
+    // Of every period: the choices (with the continuous choice, the assets
+    // kept too) and the search costs; the values of two periods, three
+    // arrays of consumption parts, two distributions, and the baseline's
+    // parts of every cell.
+    const double choices = sizeof(float) + sizeof(int32_t) + sizeof(double) +
+                           (assets == AssetChoice::continuous ? sizeof(double) : 0);
+    const double per_period = cells * choices + k * ne * nw * sizeof(int32_t) + sizeof(PathPeriod) +
                               2 * (ne + 1) * sizeof(double) + 2 * sizeof(CohortGain);
     return t * per_period + 7 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2;
 }
@@ -183,8 +185,9 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     const int32_t max_iterations = options.solve.max_iterations;
     const double tolerance = *options.solve.tolerance;
     // Before anything is solved: the path, and the two steady states.
-    check_memory(transition_bytes(p.nk, p.nl, options.periods) +
-                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, options.solve.assets));
+    const AssetChoice assets = options.solve.assets;
+    check_memory(transition_bytes(p.nk, p.nl, options.periods, assets) +
+                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, assets));
     if (observer != nullptr) observer->steady_state_begins("base");
     SolveOptions base_solve = options.solve;
     if (options.base_start) {

@@ -76,7 +76,10 @@ void run_transition(TransitionRun& run, const TransitionFolders& folders,
                     const TransitionOptions& options, std::ostream& notices,
                     TransitionObserver* observer = nullptr);
 
-// The bytes the path of T periods needs besides the two steady states.
-double transition_bytes(int32_t nk, int32_t nl, int32_t periods);
+// The bytes the path of T periods needs besides the two steady states;
+// with a continuous saving choice, the assets kept in every cell of every
+// period besides.
+double transition_bytes(int32_t nk, int32_t nl, int32_t periods,
+                        AssetChoice assets = AssetChoice::grid);
 
 } // namespace olgui

@@ -71,6 +71,7 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
         if (t <= periods_ && sols_[at(t)].v.size() > 0) spare_.push_back(std::move(sols_[at(t)].v));
     consumption_next_ = consumption_after_;
     for (int32_t t = periods_; t >= 1; --t) {
+        check_stop(settings_);
         HouseholdSolution& s = sols_[at(t)];
         if (t + 2 <= periods_) {
             s.v = std::move(sols_[at(t + 2)].v);

@@ -50,7 +50,7 @@ std::string verdict(const SteadyState& s, const RunOutcome& outcome) {
            std::to_string(outcome.reported) + ", the smallest gap: " + largest;
 }
 
-std::string path_verdict(const TransitionRecord& r) {
+std::string path_verdict(const TransitionRecord& r, const std::string& holder) {
     if (!r.end || r.converged()) return "";
     const std::string run_text = std::to_string(r.iterations_run()) + " path iterations";
     std::string why;
@@ -69,9 +69,12 @@ std::string path_verdict(const TransitionRecord& r) {
               ": the floor the grid's discrete choices leave (a finer grid lowers it)";
         break;
     }
-    std::ostringstream tolerance;
-    tolerance << r.tolerance;
-    return "tolerance " + tolerance.str() + " not met by the path: " + why;
+    std::ostringstream line;
+    line << "tolerance " << r.tolerance << " not met by the path: " << why << "; " << holder
+         << " hold path iteration " << r.reported
+         << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
+         << r.decided_by[std::size_t(r.reported - 1)];
+    return line.str();
 }
 
 } // namespace olgui

@@ -13,9 +13,9 @@ namespace olgui {
 // about a run to a tolerance that did not meet it; empty otherwise.
 std::string verdict(const SteadyState& s, const RunOutcome& outcome);
 
-// Why the path iterations of a transition did not meet their tolerance
-// ("tolerance 1e-06 not met by the path: ..."); empty when they did, or
-// go on.
-std::string path_verdict(const TransitionRecord& r);
+// The line about path iterations that did not meet their tolerance
+// ("tolerance 1e-06 not met by the path: ..."), saying that `holder`
+// ("the files") hold its best iteration; empty when they met it, or go on.
+std::string path_verdict(const TransitionRecord& r, const std::string& holder);
 
 } // namespace olgui

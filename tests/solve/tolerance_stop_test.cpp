@@ -35,7 +35,7 @@ struct Stopped {
 // The results document names the best iteration from the record alone; it
 // must be the one the stop keeps, after every iteration.
 Stopped run_script(const Script& script, double tolerance, int32_t max_iterations) {
-    ToleranceStop stop(tolerance, max_iterations, stall_iterations);
+    ToleranceStop stop(tolerance, max_iterations, stall_iterations, least_progress);
     std::vector<double> capital;
     ConvergenceRecord record;
     for (int32_t q = 1;; ++q) {
@@ -85,6 +85,44 @@ TEST(ToleranceStop, EndsOnTheFirstOfItsSmallestGaps) {
         EXPECT_EQ(s.end, c.expected.end);
         EXPECT_EQ(s.best, c.expected.best);
         EXPECT_EQ(s.iterations, c.expected.iterations);
+    }
+}
+
+// A cycle whose smallest gap creeps down by rounding at every repeat is
+// still a cycle: it ends two periods after its first low, not at the limit,
+// while the best iteration is the smallest gap, the last repeat. A run told
+// to go on after it looks for the cycle afresh from there.
+TEST(ToleranceStop, ACyclingRecordEndsWhateverItsGapsCreepAndGoesOnWhenTold) {
+    const std::vector<double> capital = {1.0, 1.1, 1.2, 1.3}, gaps = {4e-3, 3e-3, 2e-3, 1e-3};
+    const struct {
+        const char* what;
+        int32_t go_on_after; // 0: not told
+        RunEnd end;
+        int32_t iterations;
+    } cases[] = {
+        {"ended by the cycle", 0, RunEnd::cycling, 4 + 2 * 4},
+        {"told to go on after it", 12, RunEnd::cycling, 12 + 2 * 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToleranceStop stop(1e-9, 200, stall_iterations, least_progress);
+        std::vector<double> record;
+        double creep = 1;
+        for (int32_t q = 1; q <= 200; ++q) {
+            const std::size_t i = std::size_t(q - 1) % 4;
+            record.push_back(capital[i]);
+            if (i == 3) creep *= 1 - 1e-6;
+            const std::optional<RunEnd> end = stop.after(q, gaps[i] * creep, record);
+            if (end && q == c.go_on_after) {
+                stop.go_on_after(q);
+                continue;
+            }
+            if (!end) continue;
+            EXPECT_EQ(*end, c.end);
+            EXPECT_EQ(q, c.iterations);
+            EXPECT_EQ(stop.best(), q - q % 4); // the last repeat of the low
+            break;
+        }
     }
 }
 
