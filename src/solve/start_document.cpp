@@ -27,9 +27,10 @@ double field_value(const Parameters& p, std::string_view key) {
 
 } // namespace
 
-Guesses start_from_document(const std::string& path, const Parameters& run) {
+Guesses start_from_document(const std::string& path, const Parameters& run,
+                            const std::string& option) {
     const compare::Economy e = compare::read_economy(path);
-    const std::string prefix = "--start " + e.source + ": ";
+    const std::string prefix = option + " " + e.source + ": ";
     for (const std::string_view key : same_keys) {
         const auto it = e.parameters.find(std::string(key));
         if (it == e.parameters.end())

@@ -14,7 +14,8 @@ namespace olgui {
 // the run's own parameters are known. Throws InputError naming the file
 // and the reason when it cannot be read, is no results document, lacks a
 // guess, or was solved on other grids (nk, kmax, nl, lmax) or in another
-// scenario than `run`.
-Guesses start_from_document(const std::string& path, const Parameters& run);
+// scenario than `run`. `option` names where the file was given.
+Guesses start_from_document(const std::string& path, const Parameters& run,
+                            const std::string& option = "--start");
 
 } // namespace olgui

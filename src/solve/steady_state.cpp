@@ -85,7 +85,8 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
     if (options.strict && problems > 0)
         throw InputError("--strict: the inputs have the faults above; nothing was computed");
     std::optional<Guesses> start = options.start;
-    if (!options.start_file.empty()) start = start_from_document(options.start_file, s.par);
+    if (!options.start_file.empty())
+        start = start_from_document(options.start_file, s.par, options.start_option);
     if (observer != nullptr) observer->inputs_read(s.inputs, parameter_bytes, profile_bytes);
     const int32_t planned = options.tolerance ? options.max_iterations : options.iterations;
     s.settings = options.settings;

@@ -103,6 +103,7 @@ struct RunOptions {
     // iteration (--start); read and checked against the grids once the
     // parameters are read. Empty: `start`, or the built-in guesses.
     std::string start_file;
+    std::string start_option = "--start"; // names start_file in messages
     Settings settings;
 };
 

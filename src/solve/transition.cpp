@@ -75,6 +75,7 @@ RunOutcome solve_end(SteadyState& s, const std::string& folder, const std::strin
     r.profile_file = folder + "/germanprod.txt";
     r.report_file.clear();
     r.start_file = start;
+    r.start_option = "--base-start";
     r.tolerance = o.tolerance;
     r.max_iterations = o.max_iterations;
     r.update = o.update;
