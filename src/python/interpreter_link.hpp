@@ -7,7 +7,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include <new>
 #include <optional>
+#include <string>
 
 namespace olgui::python {
 
@@ -38,6 +40,33 @@ class InterpreterLink final : public StopRequest {
             }
         }
         if (failed) throw SolveInterrupted();
+    }
+
+    // With the lock held: runs `solve` with it released, then raises in
+    // Python what ended the solve early: what a handler or the callable
+    // raised, or MemoryError with the text `memory()` gives when the
+    // arrays did not fit. Other exceptions of the solve pass through.
+    template <class Solve, class Memory> void run_released(Solve solve, Memory memory) {
+        bool interrupted = false, out_of_memory = false;
+        {
+            py::gil_scoped_release released;
+            try {
+                solve();
+            } catch (const SolveInterrupted&) {
+                interrupted = true;
+            } catch (const std::bad_alloc&) {
+                out_of_memory = true;
+            }
+        }
+        raise_kept();
+        if (interrupted) {
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+            throw py::error_already_set();
+        }
+        if (out_of_memory) {
+            PyErr_SetString(PyExc_MemoryError, std::string(memory()).c_str());
+            throw py::error_already_set();
+        }
     }
 
     // With the lock held, after the solve: raises what a handler or the

@@ -2,6 +2,7 @@
 // line's solvers over inputs read once, the results as the command line
 // writes them, and the arrays as NumPy views. The package's Python files
 // turn them into the interface of docs/python.md.
+#include "python/calibration_binding.hpp"
 #include "python/comparison_binding.hpp"
 #include "python/economy_binding.hpp"
 #include "python/steady_state_binding.hpp"
@@ -27,4 +28,5 @@ PYBIND11_MODULE(_olgui, m) {
     python::bind_steady_state(m);
     python::bind_comparison(m);
     python::bind_transition(m);
+    python::bind_calibration(m);
 }

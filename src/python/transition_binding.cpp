@@ -91,28 +91,12 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
     options.solve.settings.stop = &link;
     PathObserver observer(link, options.solve.max_iterations, start);
     auto run = std::make_unique<TransitionRun>();
-    bool interrupted = false, out_of_memory = false;
-    {
-        py::gil_scoped_release released;
-        try {
-            solve_transition(*run, base.inputs, reform.inputs, options, &observer);
-        } catch (const SolveInterrupted&) {
-            interrupted = true;
-        } catch (const std::bad_alloc&) {
-            out_of_memory = true;
-        }
-    }
-    link.raise_kept();
-    if (interrupted) {
-        PyErr_SetNone(PyExc_KeyboardInterrupt);
-        throw py::error_already_set();
-    }
-    if (out_of_memory) {
-        const std::string message = "not enough memory for a path of " +
-                                    std::to_string(options.periods) + " periods on these grids";
-        PyErr_SetString(PyExc_MemoryError, message.c_str());
-        throw py::error_already_set();
-    }
+    link.run_released(
+        [&] { solve_transition(*run, base.inputs, reform.inputs, options, &observer); },
+        [&] {
+            return "not enough memory for a path of " + std::to_string(options.periods) +
+                   " periods on these grids";
+        });
 
     auto out = std::make_unique<SolvedTransition>();
     const double seconds = observer.seconds();

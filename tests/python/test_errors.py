@@ -73,3 +73,23 @@ def test_not_converged_is_raised_only_when_asked_for(tmp_path):
         economy.solve(tol=1e-15, max_iterations=2, threads=2, must_converge=True)
     assert str(raised.value) == missed.verdict
     assert raised.value.result.to_json() is not None
+
+
+def test_a_value_out_of_its_usual_range_warns_as_the_command_line_does(tmp_path):
+    folder = scenario(tmp_path)
+    done = run_cli(["--quiet", "--iterations", "1", "--set", "theta=-1"], cwd=folder,
+                   expect=(0, 1, 3))
+    said = [l[len("olgui: warning: "):] for l in done.stderr.splitlines()
+            if "usual range" in l]
+    with pytest.warns(olgui.InputWarning) as caught:
+        olgui.Economy.from_folder(folder).with_changes(theta=-1)
+    assert [str(w.message) for w in caught if "usual range" in str(w.message)] == said
+
+
+def test_a_start_from_other_grids_is_refused_as_the_command_line_refuses_it(tmp_path):
+    economy = olgui.Economy.from_folder(scenario(tmp_path))
+    coarse = economy.with_changes(nk=50).solve(iterations=1, threads=2)
+    with pytest.raises(olgui.InputError,
+                       match=r"^--start \(a SteadyState\): was solved with nk = 50, this run has "
+                             r"nk = 100; a start must come from the same grids and scenario$"):
+        economy.solve(start=coarse)

@@ -17,6 +17,7 @@ if "OMP_WAIT_POLICY" not in os.environ and "GOMP_SPINCOUNT" not in os.environ:
 
 from . import _olgui  # noqa: E402
 from ._economy import Economy, InputWarning, NotConverged, SteadyState  # noqa: E402
+from ._calibration import Calibration, calibrate  # noqa: E402
 from ._comparison import Comparison, compare  # noqa: E402
 from ._transition import Transition, transition  # noqa: E402
 
@@ -28,5 +29,6 @@ __version__ = _olgui.version
 __revision__ = _olgui.revision
 
 __all__ = ["Economy", "SteadyState", "Comparison", "compare", "Transition", "transition",
+           "Calibration", "calibrate",
            "InputError", "InputWarning",
            "NotConverged", "RunStopped", "Step"]

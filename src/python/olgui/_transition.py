@@ -90,7 +90,8 @@ class Transition:
 
 
 def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iterations=500,
-               update="anderson", threads=None, progress=None, must_converge=False):
+               update="anderson", assets="grid", threads=None, progress=None,
+               must_converge=False):
     """`olgui transition` from the economy `base` to `reform` (two Economy
     objects that differ only in policy): both steady states, then the path
     of `periods` periods, the reform's policy holding from `start_period`.
@@ -103,6 +104,8 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
     args = ["--periods", str(periods),
             "--from", str(start_period), "--tol", _value_text("tol", tol),
             "--max-iterations", str(max_iterations), "--update", str(update)]
+    if assets != "grid":
+        args += ["--assets", str(assets)]
     if threads is not None:
         args += ["--threads", str(threads)]
     said = []
