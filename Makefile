@@ -2,7 +2,8 @@
 # `make sweep`, `make test`, `make asan`, `make tsan` and `make fuzz`.
 BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
-# Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON
+# Further options of the build, e.g. CMAKE_OPTIONS=-DOLGUI_WERROR=ON, or
+# -DPython_EXECUTABLE=... for a Python other than /usr/bin/python3
 CMAKE_OPTIONS ?=
 ASAN_BUILD   ?= build-asan
 TSAN_BUILD   ?= build-tsan
@@ -30,7 +31,7 @@ run: build
 	@rm -rf run/baseline && mkdir -p run/baseline
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/baseline/
 	$(BUILD)/olgui -C run/baseline --progress --json results.json
-	tools/olgui-plot run/baseline/results.json
+	$(BUILD)/olgui-plot run/baseline/results.json
 	@echo "Report in run/baseline/fa1a.txt, results in run/baseline/results.json,"
 	@echo "figures in run/baseline/figures/ (all panels in sheet.png and sheet.pdf)"
 
@@ -41,7 +42,7 @@ images: run
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/theta07/
 	@sed -i 's/^theta=.*/theta=0.7/' run/theta07/Parameter.txt
 	$(BUILD)/olgui -C run/theta07 --quiet --json results.json
-	tools/olgui-plot --compare run/baseline/results.json run/theta07/results.json -o run/compare
+	$(BUILD)/olgui-plot --compare run/baseline/results.json run/theta07/results.json -o run/compare
 	cp run/baseline/figures/sheet.png docs/images/baseline-sheet.png
 	cp run/compare/sheet.png docs/images/compare-theta07.png
 
@@ -54,7 +55,7 @@ transition: build
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/varb03/
 	@sed -i 's/^varb=.*/varb=0.3/' run/varb03/Parameter.txt
 	-$(BUILD)/olgui transition run/baseline run/varb03 -o run/transition
-	tools/olgui-plot --transition run/transition/transition.json
+	$(BUILD)/olgui-plot --transition run/transition/transition.json
 	cp run/transition/figures/transition.png docs/images/transition-varb03.png
 
 # The tables of docs/model.md: the example and its theta reform solved to a
@@ -71,14 +72,15 @@ sweep: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# The programs, the manual pages, the guides and the toolbox library under
-# PREFIX (no root needed for one of your own, e.g. PREFIX=$$HOME/.local).
+# The programs, the manual pages, the guides, the toolbox library and the
+# Python package (in PREFIX/lib/python3/dist-packages) under PREFIX (no
+# root needed for one of your own, e.g. PREFIX=$$HOME/.local).
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-# The Debian packages olgui, libolgui-toolbox0 and libolgui-toolbox-dev
-# (NAME_VERSION_ARCH.deb), in the build folder.
+# The Debian packages olgui, libolgui-toolbox0, libolgui-toolbox-dev and
+# python3-olgui (NAME_VERSION_ARCH.deb), in the build folder.
 package: build
 	cd $(BUILD) && cpack -G DEB
 

@@ -195,25 +195,7 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     write_results((out / results_file).string(), s.view(), seconds0 + elapsed,
                   record_of_report((out / report_file).string(), report_file, true));
 
-    FinalRun f;
-    const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
-    for (const Target& t : o.targets) {
-        const auto& v = results[t.name];
-        f.reached.push_back(v.is_number() ? v.get<double>() : std::nan(""));
-        f.errors.push_back(target_error(f.reached.back(), t.wanted));
-    }
-    f.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
-    f.converged = outcome.end == RunEnd::converged;
-    f.iterations = s.record.iterations_run();
-    f.seconds = elapsed;
-    return f;
-}
-
-bool final_meets(const CalibrationOptions& o, const FinalRun& f) {
-    if (!f.converged) return false;
-    for (const double e : f.errors)
-        if (!(std::abs(e) <= o.target_tolerance)) return false;
-    return true;
+    return final_fit(o, s, outcome, elapsed);
 }
 
 void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& best,
@@ -229,6 +211,8 @@ void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& be
     std::fflush(out);
 }
 
+} // namespace
+
 CalibrationOptions calibration_options(const CommandLine& cl) {
     CalibrationOptions o;
     for (const std::string& f : cl.calibrate.free) o.free.push_back(free_key(f));
@@ -241,7 +225,38 @@ CalibrationOptions calibration_options(const CommandLine& cl) {
     return o;
 }
 
-} // namespace
+FinalRun final_fit(const CalibrationOptions& o, const SteadyState& s, const RunOutcome& outcome,
+                   double seconds) {
+    FinalRun f;
+    const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
+    for (const Target& t : o.targets) {
+        const auto& v = results[t.name];
+        f.reached.push_back(v.is_number() ? v.get<double>() : std::nan(""));
+        f.errors.push_back(target_error(f.reached.back(), t.wanted));
+    }
+    f.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
+    f.converged = outcome.end == RunEnd::converged;
+    f.iterations = s.record.iterations_run();
+    f.seconds = seconds;
+    return f;
+}
+
+bool final_meets(const CalibrationOptions& o, const FinalRun& f) {
+    if (!f.converged) return false;
+    for (const double e : f.errors)
+        if (!(std::abs(e) <= o.target_tolerance)) return false;
+    return true;
+}
+
+void settle_end(CalibrationSummary& summary, const FinalRun& f, bool met) {
+    if (summary.end != CalibrationEnd::met || met) return;
+    summary.end = CalibrationEnd::not_reproduced;
+    summary.finding = "the steady state at the values found, solved again from the "
+                      "built-in start values, is another fixed point that misses the "
+                      "targets (largest error " +
+                      gap_text(std::abs(f.errors.empty() ? 0 : f.errors[0])) +
+                      "): the grid is too coarse for the targets; refine it";
+}
 
 int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& err) {
     const auto start = std::chrono::steady_clock::now();
@@ -276,14 +291,7 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         const Evaluation& best = summary.closest();
         const FinalRun f = final_run(cl, o, best, out_dir, seconds());
         const bool met = final_meets(o, f);
-        if (summary.end == CalibrationEnd::met && !met) {
-            summary.end = CalibrationEnd::not_reproduced;
-            summary.finding = "the steady state at the values found, solved again from the "
-                              "built-in start values, is another fixed point that misses the "
-                              "targets (largest error " +
-                              gap_text(std::abs(f.errors.empty() ? 0 : f.errors[0])) +
-                              "): the grid is too coarse for the targets; refine it";
-        }
+        settle_end(summary, f, met);
         replace_file((out_dir / document_file).string(),
                      calibration_text({o, summary, f, met, input, cl.args}, seconds()));
         print_fit(out, o, best, f);

@@ -121,9 +121,10 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
         ->excludes(quiet);
     add_tolerance_options(app, cl, add_iterations_option(app, cl));
     app.add_flag("--check-unique", cl.check_unique,
-                 "With --tol: solve again from the start capital scaled by 0.5 and 2 with both "
-                 "updates, report every distinct fixed point on standard error; exit status 3 "
-                 "when there is more than one")
+                 "With --tol: solve again with either update from the start guesses with only "
+                 "their capital scaled by 0.5, 1 and 2 (five more solves), and report on standard "
+                 "error every distinct fixed point and how many solves met the tolerance; exit "
+                 "status 3 when there is more than one")
         ->needs("--tol");
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration; - writes them to "

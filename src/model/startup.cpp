@@ -12,11 +12,11 @@
 
 namespace olgui {
 
-namespace {
-
 void warn(std::ostream& out, bool strict, const std::string& message) {
     out << (strict ? "olgui: " : "olgui: warning: ") << message << '\n';
 }
+
+namespace {
 
 [[noreturn]] void no_parameter_file(const std::string& file) {
     namespace fs = std::filesystem;
@@ -82,6 +82,12 @@ int read_parameters(Parameters& p, ParameterSet& read, const InputRequest& reque
     const FileText file = read_parameter_file(request);
     return parameters_from_text(p, read, file.text, file.status == FileStatus::missing, request,
                                 request.overrides, notices);
+}
+
+void warn_about_inputs(const InputRequest& request, const std::string& message,
+                       std::ostream& notices) {
+    warn(notices, request.strict, message);
+    require_no_faults(request, 1);
 }
 
 EconomyInputs read_economy(const InputRequest& request, std::ostream& notices) {

@@ -35,6 +35,12 @@ struct InputRequest {
 // notice or warning.
 EconomyInputs read_economy(const InputRequest& request, std::ostream& notices);
 
+// A warning about the inputs found once they are read, one line on
+// `notices`; under request.strict it is written as an error, and the
+// InputError of --strict follows.
+void warn_about_inputs(const InputRequest& request, const std::string& message,
+                       std::ostream& notices);
+
 // The same from the two texts, named in the messages as the request's files.
 EconomyInputs economy_from_texts(std::string parameter_text, std::string profile_text,
                                  const InputRequest& request, std::ostream& notices);

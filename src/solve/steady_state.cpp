@@ -10,6 +10,8 @@
 #include "toolbox/input_error.hpp"
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace olgui {
 
@@ -53,9 +55,22 @@ RunOutcome run_to_tolerance(SteadyState& s, const SolveOptions& options, Console
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
         const int32_t q = s.result.q;
-        const std::optional<RunEnd> end =
-            stop.after(q, s.record.gaps.back().largest(), s.record.kq);
+        std::optional<RunEnd> end = stop.after(q, s.record.gaps.back().largest(), s.record.kq);
         if (stop.best() == q && end != RunEnd::converged) best = s.result;
+        // Anderson's steps trapped in a cycle, or stalled: damped steps from
+        // the best iteration may still get there (a warm start can land
+        // where the secants mislead and the halving does not).
+        const bool falls_back = (end == RunEnd::cycling || end == RunEnd::stalled) &&
+                                options.update == Update::anderson && s.record.damped_after == 0 &&
+                                best.has_value();
+        if (falls_back) {
+            end.reset();
+            update.fall_back();
+            stop.go_on_after(q);
+            s.record.damped_after = q;
+            s.result.next = damped_guesses(best->used, best->agg);
+            s.guesses = s.result.next;
+        }
         // A run that ends here ends on this report, unless an earlier
         // iteration's is better (a converged one is the best).
         const bool earlier = end && best && stop.best() != q;
@@ -130,11 +145,17 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
 
 RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
                RunObserver* observer) {
+    // One source of the first guesses: a document read later would
+    // silently replace the guesses given.
+    if (options.solve.start && !options.start_file.empty())
+        throw std::invalid_argument("run: both start guesses and a start document given");
     const EconomyInputs economy = read_economy(options.inputs, notices);
     SolveOptions solve = options.solve;
     if (!options.start_file.empty()) {
-        solve.start = start_from_document(options.start_file, economy.par);
+        std::string warning;
+        solve.start = start_from_document(options.start_file, economy.par, &warning);
         solve.start_document = options.start_file;
+        if (!warning.empty()) warn_about_inputs(options.inputs, warning, notices);
     }
     if (options.report_file.empty())
         return solve_steady_state(s, economy, solve, console, observer);

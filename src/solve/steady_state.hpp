@@ -96,7 +96,8 @@ struct SolveOptions {
     int32_t max_iterations = 500;
     Update update = Update::damped;
     AssetChoice assets = AssetChoice::grid; // the households' saving choice
-    // The guesses of the first iteration instead of the built-in ones.
+    // The guesses of the first iteration instead of the built-in ones; in
+    // a RunOptions, not together with its start_file.
     std::optional<Guesses> start;
     // The results document `start` came from, for the results; empty: none.
     std::string start_document;
@@ -139,7 +140,8 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
 
 // Reads the inputs from their files (the notices go to `notices`) and
 // solves them, writing the report after every iteration; FileWriteError
-// when it cannot be written.
+// when it cannot be written, std::invalid_argument when both solve.start
+// and start_file are given.
 RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
                RunObserver* observer = nullptr);
 

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -177,14 +178,20 @@ TEST(Calibrate, TwoKeysThatMoveTheTargetsAlikeAreNamed) {
                                "--target", "ky=4.0", "--target", "lbar=0.36", "--max-evaluations",
                                "3", "--threads", "2", "--quiet"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_NE(r.err.find("olgui calibrate: gam0 and gam1 move the targets in nearly the same "
-                         "direction (condition number 44"),
-              std::string::npos)
-        << r.err;
     const json doc = json::parse(read_file(dir.path() / "calibrated" / "calibration.json"));
     EXPECT_EQ(doc["end"], "evaluations");
     EXPECT_EQ(doc["jacobian"]["alike"], json({"gam0", "gam1"}));
-    EXPECT_GT(doc["jacobian"]["condition_number"].get<double>(), 20);
+    // About 45: one of the three steady states sits where the grid has no
+    // fixed point, and its noise moves the digits.
+    const double condition = doc["jacobian"]["condition_number"].get<double>();
+    EXPECT_GT(condition, 40);
+    EXPECT_LT(condition, 50);
+    char said[200];
+    std::snprintf(said, sizeof said,
+                  "olgui calibrate: gam0 and gam1 move the targets in nearly the same "
+                  "direction (condition number %.3g of",
+                  condition);
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
 }
 
 TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
