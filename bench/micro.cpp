@@ -32,7 +32,7 @@ SteadyState& example_state() {
         fs::current_path(dir);
         auto* state = new SteadyState;
         RunOptions options;
-        options.iterations = 2;
+        options.solve.iterations = 2;
         options.report_file = (dir / "fa1a.txt").string();
         Console quiet(nullptr);
         run(*state, options, quiet, std::cerr);

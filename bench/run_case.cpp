@@ -3,6 +3,10 @@
 //
 //   olgui_run_case DIR THREADS [no-fast-counts] [no-reuse] [no-cycles] [no-halving] [no-flat]
 //                  [all-retirees] [all-workers] [all-cells] [no-ahead] [literal]
+//                  [continuous] [iterations=N]
+//
+// `continuous` solves with the continuous saving choice; iterations=N
+// makes an exact count of N iterations instead of the default 20.
 #include "solve/steady_state.hpp"
 
 #include <chrono>
@@ -22,8 +26,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     RunOptions options;
-    options.settings.threads = std::atoi(argv[2]);
-    Settings& s = options.settings;
+    options.solve.settings.threads = std::atoi(argv[2]);
+    Settings& s = options.solve.settings;
     // Each switch turns one shortcut off; "literal" turns them all off.
     const std::pair<const char*, bool*> switches[] = {
         {"no-fast-counts", &s.fast_counts},     {"no-reuse", &s.fixpmn.reuse_value},
@@ -34,6 +38,14 @@ int main(int argc, char** argv) {
     };
     for (int i = 3; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "continuous") {
+            options.solve.assets = AssetChoice::continuous;
+            continue;
+        }
+        if (a.rfind("iterations=", 0) == 0) {
+            options.solve.iterations = std::atoi(a.c_str() + 11);
+            continue;
+        }
         bool known = false;
         for (const auto& [name, flag] : switches)
             if (a == name || a == "literal") {

@@ -1,9 +1,9 @@
 # What `cmake --install` puts under the prefix: the programs, the manual
-# pages, the guides and examples, and the toolbox as a library with its
-# headers, a CMake package and a pkg-config file. Each file belongs to one
-# of three components, which cmake/package.cmake makes the Debian packages
-# olgui (programs), libolgui-toolbox<soname> (library) and
-# libolgui-toolbox-dev (development).
+# pages, the guides and examples, the toolbox as a library with its
+# headers, a CMake package and a pkg-config file, and the Python package.
+# Each file belongs to one of four components, which cmake/package.cmake
+# makes the Debian packages olgui (programs), libolgui-toolbox<soname>
+# (library), libolgui-toolbox-dev (development) and python3-olgui (python).
 
 # Libraries in the multiarch folder (lib/x86_64-linux-gnu) wherever the
 # compiler names one, as Debian lays out /usr, so that `make install` and
@@ -32,7 +32,17 @@ if(TARGET olgui-sweep-mpi)
   install(TARGETS olgui-sweep-mpi RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   list(APPEND OLGUI_PROGRAMS olgui-sweep-mpi)
 endif()
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/tools/olgui-plot DESTINATION ${CMAKE_INSTALL_BINDIR}
+# olgui-plot runs on the Python the build was configured with, named in
+# its first line; build/olgui-plot runs the source tree's on it.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/olgui-plot)
+file(READ ${PROJECT_SOURCE_DIR}/tools/olgui-plot olgui_plot_text)
+string(REGEX REPLACE "^#![^\n]*" "#!${Python_EXECUTABLE}" olgui_plot_text "${olgui_plot_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/installed/olgui-plot "${olgui_plot_text}")
+file(WRITE ${PROJECT_BINARY_DIR}/olgui-plot
+     "#!/bin/sh\nexec '${Python_EXECUTABLE}' '${PROJECT_SOURCE_DIR}/tools/olgui-plot' \"$@\"\n")
+file(CHMOD ${PROJECT_BINARY_DIR}/olgui-plot PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/installed/olgui-plot DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT programs)
 # olgui-plot's modules, where it looks for them from bin/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/tools/olgui_plot
@@ -100,3 +110,15 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/olgui_toolbox.pc.in
                ${PROJECT_BINARY_DIR}/olgui_toolbox.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/olgui_toolbox.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+
+# The Python package, where Debian keeps the packages of its Python 3
+# (lib/python3/dist-packages under the prefix): the compiled part is named
+# for the Python it was built for, as Debian's layout needs.
+if(OLGUI_PYTHON)
+  set(OLGUI_PYTHON_INSTALL_DIR lib/python3/dist-packages CACHE PATH
+      "Where the Python package olgui is installed, under the prefix")
+  install(TARGETS olgui_python LIBRARY DESTINATION ${OLGUI_PYTHON_INSTALL_DIR}/olgui
+          COMPONENT python)
+  install(FILES ${OLGUI_PYTHON_FILES} DESTINATION ${OLGUI_PYTHON_INSTALL_DIR}/olgui
+          COMPONENT python)
+endif()

@@ -3,6 +3,7 @@
 #   olgui                  the programs, their manual pages, the guides
 #   libolgui-toolbox<N>    the shared library, N its soname's number
 #   libolgui-toolbox-dev   headers, static library, CMake package, pkg-config file
+#   python3-olgui          the Python module olgui
 # packaging/ holds what Debian's policy adds to each: the copyright file,
 # the changelog and the lintian overrides (each with its reason).
 set(OLGUI_DEB_SOURCE ${PROJECT_SOURCE_DIR}/packaging)
@@ -10,6 +11,9 @@ set(OLGUI_DEB_BUILD ${PROJECT_BINARY_DIR}/packaging)
 set(OLGUI_LIBRARY_PACKAGE libolgui-toolbox${PROJECT_VERSION_MAJOR})
 set(OLGUI_PACKAGES programs olgui library ${OLGUI_LIBRARY_PACKAGE}
                    development libolgui-toolbox-dev)
+if(OLGUI_PYTHON)
+  list(APPEND OLGUI_PACKAGES python python3-olgui)
+endif()
 
 # A release adds its changelog entry first; the entry's signer is the
 # packages' maintainer.
@@ -63,6 +67,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${OLGUI_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs library development)
+if(OLGUI_PYTHON)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -115,4 +122,18 @@ string(CONCAT CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION
   "numerical routines of olgui (development files)\n" ${OLGUI_TOOLBOX_TEXT}
   "This package holds the headers, the static library, the CMake package\n"
   "olgui_toolbox and the pkg-config file olgui_toolbox.")
+# The module is built for one Python 3 version, which its file name says.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-olgui)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+math(EXPR olgui_python_next "${Python_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+    "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}~), python3 (<< ${Python_VERSION_MAJOR}.${olgui_python_next}), python3-numpy, python3-pandas")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-matplotlib, python3-tqdm")
+string(CONCAT CPACK_DEBIAN_PYTHON_DESCRIPTION
+  "overlapping-generations economies from Python (olgui)\n"
+  "The Python module olgui: the steady state of an overlapping-generations\n"
+  "economy with heterogeneous households, the comparison of two economies,\n"
+  "the transition after a reform and the calibration to targets, computed\n"
+  "as the program olgui computes them, with the same numbers, and their\n"
+  "results as pandas tables and NumPy arrays.")
 include(CPack)

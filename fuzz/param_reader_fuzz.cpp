@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     olgui::ParameterSet read;
     std::ostringstream notices;
     try {
-        olgui::ParameterRequest request;
-        request.file = file;
+        olgui::InputRequest request;
+        request.parameter_file = file;
         olgui::read_parameters(m, read, request, notices);
         std::string name(8, ' ');
         olgui::GETC("name", file, name, notices);

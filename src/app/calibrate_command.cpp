@@ -5,6 +5,7 @@
 #include "inputs/fingerprint.hpp"
 #include "inputs/run_choice.hpp"
 #include "model/convergence.hpp"
+#include "model/startup.hpp"
 #include "report/json_results.hpp"
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
@@ -143,18 +144,20 @@ class SearchProgress final : public CalibrationObserver {
 // --update anderson` in OUT.
 class FinalInputs final : public RunObserver {
   public:
-    explicit FinalInputs(double tolerance) : tolerance_(tolerance) {}
+    FinalInputs(double tolerance, AssetChoice assets) : tolerance_(tolerance), assets_(assets) {}
     void inputs_read(RunInputs& inputs, std::string_view parameters,
                      std::string_view profile) override {
         RunChoice choice; // the command's defaults otherwise
         choice.tolerance = tolerance_;
         choice.update = "anderson";
+        choice.assets = assets_;
         inputs.fingerprint =
             fingerprint(parameters, profile, choice.iterations, fingerprint_options(choice));
     }
 
   private:
     double tolerance_;
+    AssetChoice assets_;
 };
 
 // The calibrated inputs in OUT and the steady state there from the
@@ -176,15 +179,13 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     replace_file((out / profile_file).string(), profile.text);
 
     RunOptions r;
-    r.parameter_file = (out / parameter_file).string();
-    r.profile_file = (out / profile_file).string();
+    r.inputs.parameter_file = (out / parameter_file).string();
+    r.inputs.profile_file = (out / profile_file).string();
     r.report_file = (out / report_file).string();
-    r.tolerance = steady_tolerance(o);
-    r.update = Update::anderson;
-    r.settings = o.settings;
+    r.solve = steady_options(o);
     SteadyState s;
     s.inputs.command_line = cl.args;
-    FinalInputs fingerprint(*r.tolerance);
+    FinalInputs fingerprint(*r.solve.tolerance, r.solve.assets);
     Console quiet(nullptr);
     std::ostringstream notices; // the search has said them
     const RunOutcome outcome = run(s, r, quiet, notices, &fingerprint);
@@ -194,25 +195,7 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     write_results((out / results_file).string(), s.view(), seconds0 + elapsed,
                   record_of_report((out / report_file).string(), report_file, true));
 
-    FinalRun f;
-    const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
-    for (const Target& t : o.targets) {
-        const auto& v = results[t.name];
-        f.reached.push_back(v.is_number() ? v.get<double>() : std::nan(""));
-        f.errors.push_back(target_error(f.reached.back(), t.wanted));
-    }
-    f.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
-    f.converged = outcome.end == RunEnd::converged;
-    f.iterations = s.record.iterations_run();
-    f.seconds = elapsed;
-    return f;
-}
-
-bool final_meets(const CalibrationOptions& o, const FinalRun& f) {
-    if (!f.converged) return false;
-    for (const double e : f.errors)
-        if (!(std::abs(e) <= o.target_tolerance)) return false;
-    return true;
+    return final_fit(o, s, outcome, elapsed);
 }
 
 void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& best,
@@ -228,6 +211,8 @@ void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& be
     std::fflush(out);
 }
 
+} // namespace
+
 CalibrationOptions calibration_options(const CommandLine& cl) {
     CalibrationOptions o;
     for (const std::string& f : cl.calibrate.free) o.free.push_back(free_key(f));
@@ -235,11 +220,43 @@ CalibrationOptions calibration_options(const CommandLine& cl) {
     o.target_tolerance = cl.calibrate.target_tolerance;
     o.max_evaluations = cl.calibrate.max_evaluations;
     o.warm = !cl.calibrate.cold;
-    o.settings.threads = cl.threads;
+    o.steady.settings.threads = cl.threads;
+    o.steady.assets = parse_asset_choice(cl.calibrate.assets).value_or(AssetChoice::grid);
     return o;
 }
 
-} // namespace
+FinalRun final_fit(const CalibrationOptions& o, const SteadyState& s, const RunOutcome& outcome,
+                   double seconds) {
+    FinalRun f;
+    const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
+    for (const Target& t : o.targets) {
+        const auto& v = results[t.name];
+        f.reached.push_back(v.is_number() ? v.get<double>() : std::nan(""));
+        f.errors.push_back(target_error(f.reached.back(), t.wanted));
+    }
+    f.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
+    f.converged = outcome.end == RunEnd::converged;
+    f.iterations = s.record.iterations_run();
+    f.seconds = seconds;
+    return f;
+}
+
+bool final_meets(const CalibrationOptions& o, const FinalRun& f) {
+    if (!f.converged) return false;
+    for (const double e : f.errors)
+        if (!(std::abs(e) <= o.target_tolerance)) return false;
+    return true;
+}
+
+void settle_end(CalibrationSummary& summary, const FinalRun& f, bool met) {
+    if (summary.end != CalibrationEnd::met || met) return;
+    summary.end = CalibrationEnd::not_reproduced;
+    summary.finding = "the steady state at the values found, solved again from the "
+                      "built-in start values, is another fixed point that misses the "
+                      "targets (largest error " +
+                      gap_text(std::abs(f.errors.empty() ? 0 : f.errors[0])) +
+                      "): the grid is too coarse for the targets; refine it";
+}
 
 int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& err) {
     const auto start = std::chrono::steady_clock::now();
@@ -265,19 +282,16 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         const CalibrationOptions o = calibration_options(cl);
         check_out(out_dir);
         SearchProgress progress(o, err, cl.quiet);
-        CalibrationSummary summary = calibrate(o, err, &progress);
+        InputRequest request;
+        request.parameter_file = parameter_file;
+        request.profile_file = profile_file;
+        const EconomyInputs economy = read_economy(request, err);
+        CalibrationSummary summary = calibrate(economy, o, &progress);
         make_out(out_dir);
         const Evaluation& best = summary.closest();
         const FinalRun f = final_run(cl, o, best, out_dir, seconds());
         const bool met = final_meets(o, f);
-        if (summary.end == CalibrationEnd::met && !met) {
-            summary.end = CalibrationEnd::not_reproduced;
-            summary.finding = "the steady state at the values found, solved again from the "
-                              "built-in start values, is another fixed point that misses the "
-                              "targets (largest error " +
-                              gap_text(std::abs(f.errors.empty() ? 0 : f.errors[0])) +
-                              "): the grid is too coarse for the targets; refine it";
-        }
+        settle_end(summary, f, met);
         replace_file((out_dir / document_file).string(),
                      calibration_text({o, summary, f, met, input, cl.args}, seconds()));
         print_fit(out, o, best, f);

@@ -94,6 +94,7 @@ std::string calibration_text(const CalibrationRecord& r, double seconds) {
         {"targets", targets},
         {"target_tolerance", o.target_tolerance},
         {"steady_state_tolerance", steady_tolerance(o)},
+        {"assets", asset_choice_name(o.steady.assets)},
         {"warm_starts", o.warm},
         {"converged", r.met},
         {"end", end_name(s.end)},

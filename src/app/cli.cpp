@@ -1,5 +1,6 @@
 #include "app/cli.hpp"
 #include "app/man_page.hpp"
+#include "app/manual_sections.hpp"
 #include "toolbox/version.hpp"
 
 #include <CLI/CLI.hpp>
@@ -72,6 +73,15 @@ const CLI::Validator positive_number(
     },
     "");
 
+// The households' saving choice, for every command that solves the model.
+void add_assets_option(CLI::App& app, std::string& assets) {
+    app.add_option("--assets", assets,
+                   "The saving choice: grid (the points of the asset grid, the default) or "
+                   "continuous (any assets up to kmax, values and mass read between the points)")
+        ->type_name("MODEL")
+        ->check(CLI::IsMember({"grid", "continuous"}).description(""));
+}
+
 // Solving to a tolerance instead of an exact count of iterations.
 void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iterations) {
     CLI::Option* tol =
@@ -91,6 +101,7 @@ void add_tolerance_options(CLI::App& app, CommandLine& cl, CLI::Option* iteratio
                    "(Anderson acceleration)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    add_assets_option(app, cl.assets);
 }
 
 // The options of a model run, for every command that runs the model.
@@ -111,9 +122,10 @@ void add_run_options(CLI::App& app, CommandLine& cl) {
         ->excludes(quiet);
     add_tolerance_options(app, cl, add_iterations_option(app, cl));
     app.add_flag("--check-unique", cl.check_unique,
-                 "With --tol: solve again from the start capital scaled by 0.5 and 2 with both "
-                 "updates, report every distinct fixed point on standard error; exit status 3 "
-                 "when there is more than one")
+                 "With --tol: solve again with either update from the start guesses with only "
+                 "their capital scaled by 0.5, 1 and 2 (five more solves), and report on standard "
+                 "error every distinct fixed point and how many solves met the tolerance; exit "
+                 "status 3 when there is more than one")
         ->needs("--tol");
     app.add_option("--json", cl.json_file,
                    "Write the results as JSON to FILE after every iteration; - writes them to "
@@ -145,13 +157,14 @@ constexpr const char* sweep_footer =
 // The options of olgui transition that a sweep of transitions passes on to
 // every transition as they were given, and the transition's own parser
 // checks: those the sweep has of its own (--tol, --max-iterations,
-// --update), then these. A new option of the transition takes a line here.
+// --update, --assets), then these. A new option of the transition takes a line here.
 struct PassedOption {
     const char* name;
     const char* type;
     const char* help;
 };
-constexpr const char* shared_with_transitions[] = {"--tol", "--max-iterations", "--update"};
+constexpr const char* shared_with_transitions[] = {"--tol", "--max-iterations", "--update",
+                                                   "--assets"};
 constexpr PassedOption passed_to_transitions[] = {
     {"--periods", "T", "With --transition: periods of every path (200 by default)"},
     {"--from", "T0", "With --transition: the first period of the reforms' policy (1: at once)"},
@@ -162,7 +175,7 @@ void add_transition_sweep_options(CLI::App& app, CommandLine& cl) {
         app.add_option("--transition", cl.sweep.transition,
                        "Run a transition from the scenario folder BASE to every scenario, each "
                        "from BASE's steady state, solved once in OUT/base; --tol, "
-                       "--max-iterations and --update are then the transitions'")
+                       "--max-iterations, --update and --assets are then the transitions'")
             ->type_name("BASE")
             ->check(names_a_path);
     for (const PassedOption& o : passed_to_transitions)
@@ -202,7 +215,8 @@ void finish_transition_sweep(const CLI::App& app, ParsedCommandLine& parsed) {
     }
     const TransitionCommandOptions& t = as_transition.command_line.transition;
     cl.sweep.transition_words = std::move(words);
-    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations, t.update};
+    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations, t.update,
+                            parse_asset_choice(t.assets).value_or(AssetChoice::grid)};
 }
 
 // The options of every form of a sweep; `local` adds those of the local
@@ -327,6 +341,7 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "How the guesses move: anderson (the default) or damped (halfway)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+    add_assets_option(app, o.assets);
     app.add_option("--base-start", o.base_start,
                    "Start BASE's steady state from the next guesses of the results document "
                    "FILE (a finished run of BASE, on the same grids and scenario) instead of the "
@@ -383,6 +398,7 @@ void add_calibrate_options(CLI::App& app, CommandLine& cl) {
     app.add_flag("--cold", o.cold,
                  "Solve every steady state from the built-in start values, not from the "
                  "nearest one solved before");
+    add_assets_option(app, o.assets);
     add_threads_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "No progress lines on standard error");
 }
@@ -452,10 +468,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     cl.args = args;
     if (!parsed.exit_status && man) {
         parsed.exit_status = 0;
-        parsed.output =
-            man_page(app, {"the stationary equilibrium of an overlapping-generations economy",
-                           {{"olgui-plot", "the figures of a results document or a sweep"},
-                            {"olgui-sweep-mpi", "a sweep under MPI"}}});
+        parsed.output = man_page(app, olgui_manual_text());
     }
     if (!parsed.exit_status && sweep->parsed()) {
         cl.command = Command::sweep;
@@ -469,7 +482,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
 
 sweep::SweepRequest sweep_request(const CommandLine& cl) {
     return {cl.sweep,          cl.dir,    cl.threads, cl.iterations, cl.tolerance,
-            cl.max_iterations, cl.update, cl.quiet};
+            cl.max_iterations, cl.update, cl.quiet,   cl.assets};
 }
 
 namespace {
@@ -500,9 +513,7 @@ std::string mpi_sweep_man_page() {
     CLI::App app;
     CommandLine unused;
     describe_mpi_sweep(app, unused);
-    return man_page(app, {"a sweep of olgui scenarios under MPI",
-                          {{"olgui", "the program each scenario runs, and its local sweep"},
-                           {"mpirun", "which starts the ranks"}}});
+    return man_page(app, mpi_sweep_manual_text());
 }
 
 } // namespace olgui

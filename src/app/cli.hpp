@@ -33,7 +33,8 @@ struct TransitionCommandOptions {
     double tolerance = 1e-6;
     int32_t max_iterations = 500;
     std::string update = "anderson";
-    std::string base_start; // --base-start: BASE's first guesses from a results document
+    std::string assets = "grid"; // the saving choice of both steady states and the path
+    std::string base_start;      // --base-start: BASE's first guesses from a results document
 };
 
 // olgui calibrate: the values of free keys at which targets are met.
@@ -43,7 +44,8 @@ struct CalibrateOptions {
     std::string out;                  // empty: DIR/calibrated
     double target_tolerance = 1e-5;
     int32_t max_evaluations = 40;
-    bool cold = false; // every evaluation from the built-in start values
+    bool cold = false;           // every evaluation from the built-in start values
+    std::string assets = "grid"; // the saving choice of every steady state
 };
 
 struct CommandLine {
@@ -56,6 +58,7 @@ struct CommandLine {
     std::optional<double> tolerance; // --tol: until the gap is below it
     int32_t max_iterations = 500;    // with --tol
     std::string update = "damped";   // or "anderson"
+    std::string assets = "grid";     // or "continuous": the households' saving choice
     bool check_unique = false;       // with --tol: solve again from other starts
     std::string json_file;           // empty: no results document
     std::string start_file;          // --start: the first guesses from a results document

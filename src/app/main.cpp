@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
         handle_run_signals();
         return run_model(with_capped_threads(cl), stdout, std::cerr, isatty(STDERR_FILENO) == 1);
     case Command::compare: {
+        if (cl.compare.refine) handle_scratch_signals();
         const int status = run_compare(cl.compare, std::cout, std::cerr);
         std::cout.flush();
         return status;

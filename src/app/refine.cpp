@@ -5,13 +5,17 @@
 #include "inputs/parameter_keys.hpp"
 #include "report/json_results.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/replace_file.hpp"
+#include "toolbox/scratch_folder.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <limits>
+#include <optional>
 #include <sstream>
 
 namespace olgui {
@@ -21,34 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using compare::Economy;
 using compare::exact;
-
-// A folder of its own under the temporary directory, gone with the object.
-class Scratch {
-  public:
-    Scratch() {
-        std::string name = (fs::temp_directory_path() / "olgui-refine-XXXXXX").string();
-        if (!::mkdtemp(name.data()))
-            throw InputError("--refine: cannot make a folder under " +
-                             fs::temp_directory_path().string());
-        path_ = name;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-void write_file(const fs::path& path, const std::string& text) {
-    std::ofstream out(path);
-    out << text;
-    if (!out.flush()) throw InputError("--refine: cannot write " + path.string());
-}
 
 // The parameter file the run read, as the values it used, with the grids
 // refined; every value is written so that it reads back to the same one.
@@ -79,16 +55,18 @@ std::string profile_text(const Economy& e) {
 
 RunOptions options_of(const Economy& e, const fs::path& dir, double tolerance, int32_t threads) {
     RunOptions o;
-    o.parameter_file = (dir / "Parameter.txt").string();
-    o.profile_file = (dir / "germanprod.txt").string();
-    o.tolerance = tolerance;
-    o.settings.threads = threads;
+    o.inputs.parameter_file = (dir / "Parameter.txt").string();
+    o.inputs.profile_file = (dir / "germanprod.txt").string();
+    o.solve.tolerance = tolerance;
+    o.solve.settings.threads = threads;
+    o.solve.assets = parse_asset_choice(e.assets).value_or(AssetChoice::grid);
     if (e.method) {
-        o.update = e.method->update == "anderson" ? Update::anderson : Update::damped;
+        o.solve.update = e.method->update == "anderson" ? Update::anderson : Update::damped;
         const auto& s = e.method->start;
         if (s.count("kbar") && s.count("nbar") && s.count("lbar") && s.count("tau") &&
             s.count("wmin"))
-            o.start = Guesses{s.at("kbar"), s.at("nbar"), s.at("lbar"), s.at("tau"), s.at("wmin")};
+            o.solve.start =
+                Guesses{s.at("kbar"), s.at("nbar"), s.at("lbar"), s.at("tau"), s.at("wmin")};
     }
     return o;
 }
@@ -96,28 +74,49 @@ RunOptions options_of(const Economy& e, const fs::path& dir, double tolerance, i
 struct Solved {
     Economy economy;
     bool converged = false;
+    double gap = 0; // of the iteration the solve ended on
 };
 
 Solved solve_again(const Economy& e, int32_t nk, int32_t nl, double tolerance, int32_t threads,
                    std::ostream& err) {
-    Scratch dir;
-    write_file(dir.path() / "Parameter.txt", parameter_text(e, nk, nl));
-    write_file(dir.path() / "germanprod.txt", profile_text(e));
+    std::optional<ScratchFolder> dir;
+    try {
+        dir.emplace("olgui-refine");
+        dir->write("Parameter.txt", parameter_text(e, nk, nl));
+        dir->write("germanprod.txt", profile_text(e));
+    } catch (const FileWriteError& failed) {
+        throw InputError(std::string("--refine: ") + failed.what());
+    }
     err << "olgui: --refine: solving " << e.source << " again at nk = " << nk << ", nl = " << nl
         << " to " << compare::shown(tolerance, "%g") << std::endl;
     SteadyState s;
     std::ostringstream notices; // the run of the document has said them
     const RunOutcome outcome =
-        solve_quietly(s, options_of(e, dir.path(), tolerance, threads), notices);
+        solve_quietly(s, options_of(e, dir->path(), tolerance, threads), notices);
     RunRecord ended;
     ended.complete = true; // the solve is over; it writes no report
     const nlohmann::json doc = nlohmann::json::parse(results_text(s.view(), 0, ended));
-    return {compare::economy_of(doc, e.source + " refined"), outcome.end == RunEnd::converged};
+    const int32_t q = s.result.q;
+    const double gap = q >= 1 && std::size_t(q) <= s.record.gaps.size()
+                           ? s.record.gaps[std::size_t(q - 1)].largest()
+                           : std::nan("");
+    return {compare::economy_of(doc, e.source + " refined"), outcome.end == RunEnd::converged, gap};
 }
 
+// The grid size the document records for `key`, checked before any
+// arithmetic: twice it must be a grid size a run takes.
 int32_t grid_points(const Economy& e, const char* key) {
     const auto it = e.parameters.find(key);
-    return it == e.parameters.end() ? 0 : static_cast<int32_t>(it->second);
+    if (it == e.parameters.end())
+        throw InputError(e.source + " does not record " + key + ": --refine cannot solve it again");
+    const double n = it->second;
+    constexpr double most = std::numeric_limits<int32_t>::max() / 2;
+    if (!(n >= 2 && n <= most) || n != std::floor(n))
+        throw InputError(e.source + " records " + key + " = " + exact(n) +
+                         ", which is no grid size of a run that --refine can double (a whole "
+                         "number from 2 to " +
+                         exact(most) + ")");
+    return static_cast<int32_t>(n);
 }
 
 } // namespace
@@ -125,6 +124,11 @@ int32_t grid_points(const Economy& e, const char* key) {
 compare::Refined refine(const Economy& base, const Economy& reform, int32_t threads,
                         std::ostream& err) {
     compare::Refined r;
+    // The reform's grids are those of the base, or the comparison was refused.
+    for (const Economy* e : {&base, &reform}) {
+        grid_points(*e, "nk");
+        grid_points(*e, "nl");
+    }
     r.given_nk = grid_points(base, "nk");
     r.given_nl = grid_points(base, "nl");
     r.nk = 2 * r.given_nk;
@@ -143,6 +147,8 @@ compare::Refined refine(const Economy& base, const Economy& reform, int32_t thre
     r.cev = compare::welfare_gain(b.economy, f.economy);
     r.base_converged = b.converged;
     r.reform_converged = f.converged;
+    r.base_gap = b.gap;
+    r.reform_gap = f.gap;
     return r;
 }
 

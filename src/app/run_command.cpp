@@ -113,35 +113,6 @@ void print_results(std::FILE* out, const RunView& r, double seconds, const RunRe
                              std::strerror(errno));
 }
 
-// What does not fit, with the record named when it is the cause.
-std::string memory_message(const SteadyState& s) {
-    char buf[320];
-    const int32_t nk = s.par.nk, nl = s.par.nl, planned = s.record.planned;
-    const double need = steady_state_bytes(nk, nl, planned, s.keeps_best);
-    const int n = std::snprintf(buf, sizeof buf,
-                                "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
-                                nk, nl, need / 1e9);
-    const double record = record_bytes(planned);
-    if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
-        std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
-                      record / 1e9, planned);
-    return buf;
-}
-
-// Savings cut off at the top of the asset grid distort the results, and
-// nothing else in them shows it.
-void warn_of_grid_end(const SteadyState& s, std::ostream& err) {
-    const GridEnd& end = s.result.top;
-    if (!(end.peak_share > grid_end_warning_share)) return;
-    char buf[240];
-    std::snprintf(buf, sizeof buf,
-                  "olgui: warning: %.3g %% of the households hold the largest asset grid point "
-                  "(kmax = %g), most at age %d (%.3g %% of that age); their savings are cut off "
-                  "there: raise kmax\n",
-                  100 * end.share, s.par.kmax, end.peak_age, 100 * end.peak_share);
-    err << buf;
-}
-
 // What the run tells as it goes: the fingerprint once the inputs are
 // read, the results document after every iteration, the status line.
 class RunOutputs final : public RunObserver, public StageWatcher {
@@ -190,24 +161,55 @@ class RunOutputs final : public RunObserver, public StageWatcher {
 
 } // namespace
 
+// What does not fit, with the record named when it is the cause.
+std::string memory_message(const SteadyState& s) {
+    char buf[320];
+    const int32_t nk = s.par.nk, nl = s.par.nl, planned = s.record.planned;
+    const double need = steady_state_bytes(nk, nl, planned, s.keeps_best, s.par.assets);
+    const int n = std::snprintf(buf, sizeof buf,
+                                "not enough memory for nk = %d, nl = %d: the arrays need %.3g GB",
+                                nk, nl, need / 1e9);
+    const double record = record_bytes(planned);
+    if (record > need / 10 && n > 0 && std::size_t(n) < sizeof buf)
+        std::snprintf(buf + n, sizeof buf - n, ", %.3g GB of them the record of %d iterations",
+                      record / 1e9, planned);
+    return buf;
+}
+
+// Savings cut off at the top of the asset grid distort the results, and
+// nothing else in them shows it.
+std::string grid_end_warning(const SteadyState& s) {
+    const GridEnd& end = s.result.top;
+    if (!(end.peak_share > grid_end_warning_share)) return {};
+    char buf[240];
+    std::snprintf(buf, sizeof buf,
+                  "%.3g %% of the households hold the largest asset grid point "
+                  "(kmax = %g), most at age %d (%.3g %% of that age); their savings are cut off "
+                  "there: raise kmax",
+                  100 * end.share, s.par.kmax, end.peak_age, 100 * end.peak_share);
+    return buf;
+}
+
 std::string run_fingerprint(const CommandLine& cl, std::string_view parameters,
                             std::string_view profile) {
     std::string options =
-        fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update});
+        fingerprint_options({cl.iterations, cl.tolerance, cl.max_iterations, cl.update,
+                             parse_asset_choice(cl.assets).value_or(AssetChoice::grid)});
     for (const std::string& set : cl.set) options += " set " + set;
     return fingerprint(parameters, profile, cl.iterations, options);
 }
 
 RunOptions run_options(const CommandLine& cl) {
     RunOptions options;
-    options.iterations = cl.iterations;
-    options.tolerance = cl.tolerance;
-    options.max_iterations = cl.max_iterations;
-    options.update = cl.update == "anderson" ? Update::anderson : Update::damped;
-    options.settings.threads = cl.threads;
-    options.strict = cl.strict;
+    options.solve.iterations = cl.iterations;
+    options.solve.tolerance = cl.tolerance;
+    options.solve.max_iterations = cl.max_iterations;
+    options.solve.update = cl.update == "anderson" ? Update::anderson : Update::damped;
+    options.solve.assets = parse_asset_choice(cl.assets).value_or(AssetChoice::grid);
+    options.solve.settings.threads = cl.threads;
+    options.inputs.strict = cl.strict;
     options.start_file = cl.start_file;
-    for (const std::string& set : cl.set) options.overrides.push_back(parse_override(set));
+    for (const std::string& set : cl.set) options.inputs.overrides.push_back(parse_override(set));
     return options;
 }
 
@@ -266,7 +268,8 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
         return fail(std::string("run stopped: ") + e.what(), exit_stopped);
     }
     if (status) status->finish();
-    warn_of_grid_end(s, err);
+    if (const std::string line = grid_end_warning(s); !line.empty())
+        err << "olgui: warning: " << line << '\n';
     // A finding about the results, so --quiet keeps it.
     if (const std::string line = verdict(s, outcome); !line.empty())
         err << "olgui: " << line << '\n';

@@ -26,4 +26,12 @@ RunOptions run_options(const CommandLine& cl);
 std::string run_fingerprint(const CommandLine& cl, std::string_view parameters,
                             std::string_view profile);
 
+// The message for grids whose arrays do not fit in memory, with the
+// convergence record named when it is the cause.
+std::string memory_message(const SteadyState& s);
+
+// A warning about the results when many households sit at the top of the
+// asset grid; empty otherwise.
+std::string grid_end_warning(const SteadyState& s);
+
 } // namespace olgui

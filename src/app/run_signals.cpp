@@ -1,6 +1,7 @@
 #include "app/run_signals.hpp"
 
 #include "toolbox/replace_file.hpp"
+#include "toolbox/scratch_folder.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -27,19 +28,36 @@ void end_cleanly(int sig) {
     ::raise(sig);
 }
 
+void end_without_scratch(int sig) {
+    remove_scratch_folders();
+    ::raise(sig);
+}
+
+// A signal ignored by whoever started the program (nohup) stays ignored.
+void install(int sig, const struct sigaction& action) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) return;
+    sigaction(sig, &action, nullptr);
+}
+
 } // namespace
+
+void handle_scratch_signals() {
+    struct sigaction ends {};
+    ends.sa_handler = end_without_scratch;
+    ends.sa_flags = SA_RESETHAND;
+    sigemptyset(&ends.sa_mask);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+                          SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF})
+        install(sig, ends);
+}
 
 void handle_run_signals() {
     struct sigaction ends {};
     ends.sa_handler = end_cleanly;
     ends.sa_flags = SA_RESETHAND;
     sigemptyset(&ends.sa_mask);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        // A signal ignored by whoever started the run (nohup) stays ignored.
-        struct sigaction old {};
-        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-        sigaction(sig, &ends, nullptr);
-    }
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) install(sig, ends);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <sstream>
 
 namespace olgui {
 
@@ -124,14 +125,8 @@ class Outputs final : public TransitionObserver {
     }
 
     void write(const TransitionRun& run) const {
-        const TransitionView v{{cl_.transition.base, run.base.par, run.base.result, run.base.record,
-                                run.base.inputs.method.start_document},
-                               {cl_.transition.reform, run.reform.par, run.reform.result,
-                                run.reform.record, run.reform.inputs.method.start_document},
-                               run.result,
-                               cl_.transition.update};
         replace_file((fs::path(cl_.transition.out) / document_file).string(),
-                     transition_text(v, seconds()));
+                     transition_document(run, cl_, seconds()));
         replace_file((fs::path(cl_.transition.out) / paths_file).string(), paths_csv(run.result));
     }
 
@@ -144,22 +139,52 @@ class Outputs final : public TransitionObserver {
     double first_gap_ = 0;
 };
 
+} // namespace
+
 TransitionOptions transition_options(const CommandLine& cl) {
     const TransitionCommandOptions& c = cl.transition;
     TransitionOptions o;
-    o.base = c.base;
-    o.reform = c.reform;
-    o.base_start = c.base_start;
     o.periods = c.periods;
     o.from = c.from;
-    o.tolerance = c.tolerance;
-    o.max_iterations = c.max_iterations;
-    o.update = c.update == "damped" ? Update::damped : Update::anderson;
-    o.settings.threads = cl.threads;
+    o.solve.tolerance = c.tolerance;
+    o.solve.max_iterations = c.max_iterations;
+    o.solve.update = c.update == "damped" ? Update::damped : Update::anderson;
+    o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
+    o.solve.settings.threads = cl.threads;
     return o;
 }
 
-} // namespace
+std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds) {
+    const TransitionView v{{cl.transition.base, run.base.par, run.base.result, run.base.record,
+                            run.base.inputs.method.start_document},
+                           {cl.transition.reform, run.reform.par, run.reform.result,
+                            run.reform.record, run.reform.inputs.method.start_document},
+                           run.result,
+                           cl.transition.update};
+    return transition_text(v, seconds);
+}
+
+std::string path_verdict(const TransitionRecord& r, double tolerance, const std::string& holder) {
+    if (r.converged()) return {};
+    const std::string run_text = std::to_string(r.iterations_run()) + " path iterations";
+    std::string why;
+    if (r.end == "limit")
+        why = "stopped at the limit of " + run_text;
+    else if (r.end == "cycling")
+        why = "the gaps repeat, stopped after " + run_text;
+    else
+        // Once the guesses are close, the discrete asset choices of a few
+        // households flip between neighbouring grid points as they move.
+        why = "the gap has not fallen for " + std::to_string(path_stall_iterations) +
+              " path iterations, stopped after " + run_text +
+              ": the floor the grid's discrete choices leave (a finer grid lowers it)";
+    std::ostringstream line;
+    line << "tolerance " << tolerance << " not met by the path: " << why << "; " << holder
+         << " hold path iteration " << r.reported
+         << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
+         << r.decided_by[std::size_t(r.reported - 1)];
+    return line.str();
+}
 
 int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& err,
                            bool err_is_terminal) {
@@ -172,7 +197,8 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     };
     try {
         prepare_out(cl.transition.out);
-        run_transition(run, transition_options(cl), err, &outputs);
+        run_transition(run, {cl.transition.base, cl.transition.reform, cl.transition.base_start},
+                       transition_options(cl), err, &outputs);
     } catch (const InputError& e) {
         return fail(e.what(), exit_bad_input);
     } catch (const std::bad_alloc&) {
@@ -189,22 +215,7 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     outputs.finish_status();
     const TransitionRecord& r = run.result.record;
     if (r.converged()) return exit_done;
-    const std::string run_text = std::to_string(r.iterations_run()) + " path iterations";
-    std::string why;
-    if (r.end == "limit")
-        why = "stopped at the limit of " + run_text;
-    else if (r.end == "cycling")
-        why = "the gaps repeat, stopped after " + run_text;
-    else
-        // Once the guesses are close, the discrete asset choices of a few
-        // households flip between neighbouring grid points as they move.
-        why = "the gap has not fallen for " + std::to_string(path_stall_iterations) +
-              " path iterations, stopped after " + run_text +
-              ": the floor the grid's discrete choices leave (a finer grid lowers it)";
-    err << "olgui: tolerance " << cl.transition.tolerance << " not met by the path: " << why
-        << "; the files hold path iteration " << r.reported
-        << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
-        << r.decided_by[std::size_t(r.reported - 1)] << '\n';
+    err << "olgui: " << path_verdict(r, cl.transition.tolerance, "the files") << '\n';
     return exit_tolerance_missed;
 }
 

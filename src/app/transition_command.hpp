@@ -4,9 +4,12 @@
 #pragma once
 
 #include "app/cli.hpp"
+#include "model/transition_result.hpp"
+#include "solve/transition.hpp"
 
 #include <cstdio>
 #include <ostream>
+#include <string>
 
 namespace olgui {
 
@@ -14,5 +17,16 @@ namespace olgui {
 // tolerance was not met.
 int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& err,
                            bool err_is_terminal);
+
+// The transition that the command line asks for, without its outputs.
+TransitionOptions transition_options(const CommandLine& cl);
+
+// The document transition.json of `run`, as the command line `cl` names
+// the two economies, `seconds` after the start.
+std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds);
+
+// The line about a path that did not meet `tolerance`, saying that
+// `holder` ("the files") hold its best iteration; empty for one that did.
+std::string path_verdict(const TransitionRecord& r, double tolerance, const std::string& holder);
 
 } // namespace olgui

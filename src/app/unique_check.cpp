@@ -91,9 +91,12 @@ bool check_unique(const CommandLine& cl, const SteadyState& done, const RunOutco
         for (const double scale : scales) {
             if (update == done.inputs.method.update && scale == 1) continue;
             RunOptions options = run_options(cl);
-            options.update = update;
-            options.start = start;
-            options.start->kbar = scale * start.kbar;
+            options.solve.update = update;
+            options.solve.start = start;
+            options.solve.start->kbar = scale * start.kbar;
+            // The document of --start gave `start`; read again, its guesses
+            // would replace the scaled ones.
+            options.start_file.clear();
             SteadyState s;
             s.inputs.command_line = cl.args;
             std::ostringstream notices; // the run itself has said them
@@ -115,15 +118,24 @@ bool check_unique(const CommandLine& cl, const SteadyState& done, const RunOutco
         if (!t.converged)
             err << "olgui:   not met: " << how(t, start.kbar) << ", smallest gap "
                 << number("%.1e", t.gap) << ", knew = " << number("%.9g", t.point.knew) << '\n';
-    if (points.size() > 1)
-        err << "olgui: check-unique: " << points.size()
-            << " distinct fixed points on these grids: which one a run finds depends on how it "
-               "is solved, and so do the results and any welfare comparison\n";
-    else if (points.size() == 1)
-        err << "olgui: check-unique: one fixed point\n";
-    else
-        err << "olgui: check-unique: no solve met the tolerance\n";
+    err << "olgui: check-unique: " << unique_verdict(points, trials) << '\n';
     return points.size() > 1;
+}
+
+std::string unique_verdict(const std::vector<std::vector<Trial>>& points,
+                           const std::vector<Trial>& trials) {
+    const auto met =
+        std::count_if(trials.begin(), trials.end(), [](const Trial& t) { return t.converged; });
+    const std::string of = std::to_string(met) + " of " + std::to_string(trials.size());
+    if (points.size() > 1)
+        return std::to_string(points.size()) +
+               " distinct fixed points on these grids: which one a run finds depends on how it "
+               "is solved, and so do the results and any welfare comparison";
+    if (points.empty()) return "no solve met the tolerance";
+    if (std::size_t(met) == trials.size())
+        return "one fixed point, found by all " + std::to_string(met) + " solves";
+    return "one fixed point among the " + of +
+           " solves that met the tolerance; those that did not may have been near another";
 }
 
 } // namespace olgui

@@ -8,6 +8,7 @@
 #include "solve/steady_state.hpp"
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace olgui {
@@ -33,13 +34,19 @@ struct Trial {
 std::vector<std::vector<Trial>> distinct_points(const std::vector<Trial>& trials,
                                                 double separation);
 
+// The check's last line: how many fixed points the trials that met the
+// tolerance found, and, when they found one, how many met it.
+std::string unique_verdict(const std::vector<std::vector<Trial>>& points,
+                           const std::vector<Trial>& trials);
+
 // Where the trial that ended in state s stands.
 Trial trial_of(const SteadyState& s, const RunOutcome& outcome, double scale);
 
-// Solves the command line's economy again from the start capital of `done`
-// scaled by 0.5, 1 and 2 with either update (all but the run already
-// made, which is `done`), and reports every fixed point on `err`. Returns
-// true when there is more than one.
+// Solves the command line's economy again from the start guesses of `done`
+// (the built-in ones or those of --start) with their capital scaled by 0.5,
+// 1 and 2, with either update (all but the run already made, which is
+// `done`); only the capital differs between the starts. Reports every fixed
+// point on `err`. Returns true when there is more than one.
 bool check_unique(const CommandLine& cl, const SteadyState& done, const RunOutcome& outcome,
                   std::ostream& err);
 

@@ -154,6 +154,12 @@ double Row::relative() const {
 }
 
 std::string incomparable(const Economy& base, const Economy& reform) {
+    if (base.assets != reform.assets)
+        return "the saving choices differ, so their welfare levels cannot be compared: a value "
+               "depends on the model it is computed in (solve both with the same --assets): "
+               "assets is " +
+               base.assets + " in " + base.source + " and " + reform.assets + " in " +
+               reform.source;
     for (const Agreement& a : agreements)
         for (const char* key : a.keys) {
             const double x = get(base.parameters, key), y = get(reform.parameters, key);

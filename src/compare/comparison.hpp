@@ -33,6 +33,7 @@ struct Refined {
     double tolerance = 0;           // to which both were solved
     double cev = 0;                 // NaN if undefined
     bool base_converged = false, reform_converged = false;
+    double base_gap = 0, reform_gap = 0; // of the iteration each solve ended on
 };
 
 struct Comparison {

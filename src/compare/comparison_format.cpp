@@ -41,7 +41,8 @@ std::string refined_text(const Refined& r, double given_cev) {
     std::string missed;
     if (!r.base_converged) missed = "the base";
     if (!r.reform_converged) missed += (missed.empty() ? "" : " and ") + std::string("the reform");
-    out += "  (both solved again to a tolerance of " + shown(r.tolerance, "%g") +
+    out += "  (both solved again to a tolerance of " + shown(r.tolerance, "%g") + ", gaps " +
+           shown(r.base_gap, "%.1e") + " and " + shown(r.reform_gap, "%.1e") +
            (missed.empty() ? ")" : "; " + missed + " did not meet it)") + "\n";
     return out;
 }
@@ -80,7 +81,11 @@ std::string comparison_csv(const Comparison& c) {
                "," + exact(r.difference()) + "," + exact(r.relative()) + "\n";
     }
     out += "cev,,," + exact(c.cev) + ",\n";
-    if (c.refined) out += "cev_refined,,," + exact(c.refined->cev) + ",\n";
+    if (c.refined) {
+        const Refined& r = *c.refined;
+        out += "gap_refined," + exact(r.base_gap) + "," + exact(r.reform_gap) + ",,\n";
+        out += "cev_refined,,," + exact(r.cev) + ",\n";
+    }
     return out;
 }
 
@@ -111,7 +116,8 @@ std::string comparison_json(const Comparison& c) {
             {"nl", r.nl},
             {"tolerance", r.tolerance},
             {"cev", number(r.cev)},
-            {"converged", {{"base", r.base_converged}, {"reform", r.reform_converged}}}};
+            {"converged", {{"base", r.base_converged}, {"reform", r.reform_converged}}},
+            {"gap", {{"base", number(r.base_gap)}, {"reform", number(r.reform_gap)}}}};
     }
     doc["note"] = cev_note;
     doc["warnings"] = c.warnings;

@@ -129,6 +129,8 @@ Economy economy_of(const json& doc, const std::string& source) {
     e.inputs = input_values(at(doc, {"inputs", "parameters", "keys"}));
     e.profile = profile_of(at(doc, {"inputs", "profile", "raw"}));
     e.method = method_of(at(doc, {"solve"}));
+    if (const json& a = at(doc, {"solve", "assets"}); a.is_string())
+        e.assets = a.get<std::string>();
     return e;
 }
 

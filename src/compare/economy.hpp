@@ -37,6 +37,9 @@ struct Economy {
     std::map<std::string, double> inputs;
     std::vector<double> profile;
     std::optional<SolveMethod> method; // when the document records it
+    // The households' saving choice (solve.assets); a document that does
+    // not say is of the grid model, the only one before the choice.
+    std::string assets = "grid";
 };
 
 // How the report that a results document names stands beside it.

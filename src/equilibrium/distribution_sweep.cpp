@@ -2,11 +2,41 @@
 
 #include "equilibrium/cell_statistics.hpp"
 #include "equilibrium/placement.hpp"
+#include "household/continuous_choice.hpp"
 
 #include <cstdint>
 #include <vector>
 
 namespace olgui {
+
+namespace {
+
+// The mass of cell (ia, il, ie) of age it with a continuous saving
+// choice: its assets split between the two asset points around them
+// (which keeps their mean), the benefit base and the state as on the grid.
+void carry_continuous(const PeriodPolicies& m, double mass, Distribution& next, int32_t ia,
+                      int32_t il, int32_t ie, int32_t it) {
+    const Grids& g = m.grid;
+    const HouseholdSolution& sol = m.sol;
+    const bool fast = m.settings.fast_counts;
+    const GridShare assets = place_assets(g, fast, sol.kn(ia, il, ie, it));
+    auto add = [&](double p, int32_t i, int32_t je) {
+        spread(assets, p, [&](int32_t ka, double q) { next.mass(ka, i, je, it + 1) += q; });
+    };
+    if (it >= nw) {
+        add(mass, 1, ie); // into and through retirement the state stays as it is
+    } else if (ie == 1) {
+        for (int32_t je = 1; je <= ne; ++je) add(double(g.trans(ie, je)) * mass, il, je);
+    } else {
+        const double x = effective_labour(g, ie, it, sol.lopt(ia, il, ie, it));
+        const GridShare share = place_on_xgrid(g, fast, x);
+        for (int32_t je = 1; je <= ne; ++je)
+            spread(share, double(g.trans(ie, je)) * mass,
+                   [&](int32_t i, double q) { add(q, i, je); });
+    }
+}
+
+} // namespace
 
 void advance_distribution(const PeriodPolicies& m, const Distribution& now, Distribution& next,
                           Statistics& stats, Progress* progress) {
@@ -14,6 +44,7 @@ void advance_distribution(const PeriodPolicies& m, const Distribution& now, Dist
     const HouseholdSolution& sol = m.sol;
     const bool skip_empty = m.settings.skip_empty_cells;
     const bool fast = m.settings.fast_counts;
+    const bool continuous = sol.continuous();
     // In the steady state `now` is `next`, filled age by age as the sweep
     // reaches it.
     next.mass.fill(0);
@@ -47,6 +78,10 @@ void advance_distribution(const PeriodPolicies& m, const Distribution& now, Dist
                     if (!needed[at(ia, il, ie)]) continue;
                     const double mass = now.mass(ia, il, ie, it);
                     cell_statistics(m, now, stats, ia, il, ie, it);
+                    if (continuous) {
+                        carry_continuous(m, mass, next, ia, il, ie, it);
+                        continue;
+                    }
                     const int32_t ja = sol.kopt(ia, il, ie, it);
                     if (it < nw) {
                         if (ie == 1) {

@@ -275,6 +275,50 @@ template <class N> N HoursCondition::evaluate(N l, bool& unsure) const {
     return R;
 }
 
+double HoursCondition::continuous(double l) const {
+    const Grids& g = m_.grid;
+    const Later& later = m_.later;
+    const double s = m_.par.s, gam0 = m_.par.gam0, gam1 = m_.par.gam1;
+    const double b = m_.par.b, theta = m_.par.theta;
+    const double tau = m_.price.tau, w = m_.price.w;
+    const int32_t it = t_.it, ie = t_.ie;
+    const double prod = g.prod(ie), ef = g.ef(it);
+    const double c0 = base_ + t_.pay * l - kn_;
+    double R = gam0 * std::pow(1 - l, -gam1) - (1 - tau) * std::pow(c0, -s) * w * prod * ef;
+    if (it >= nw) return R;
+
+    const XPlace xp = split_on_grid<labour_ends>(xline_, t_.pe * l);
+    const int32_t u = xp.hi;
+    const int32_t d = xp.single ? u : u - 1;
+    const double om = xp.single ? 1 : xp.om;
+    // The arrays of all periods have one shape: the elements (i, point) of
+    // an age's slice are at (od + i) and (ou + i) of each, one-based in i.
+    const View<const float, 4> shape = later.at(1).copt.view();
+    const std::ptrdiff_t next_age = shape.stride(3);
+    std::ptrdiff_t od = shape.offset({1, d, 1, it + 1}) - 1;
+    std::ptrdiff_t ou = shape.offset({1, u, 1, it + 1}) - 1;
+    const float* kg = g.kgrid.data() - 1;
+    // Every age of the spell from the assets the age before left, kn at
+    // the first: both policies bilinear in assets and the base.
+    double khat = kn_;
+    for (int32_t a = it + 1; a <= nw; ++a, od += next_age, ou += next_age) {
+        const float* c = later.copt_data(a - it);
+        const double* k = later.kn_data(a - it);
+        const int32_t uk = std::clamp(kline_.count(khat) + 1, 2, g.nk);
+        const double omk = (khat - double(kg[uk - 1])) / (double(kg[uk]) - double(kg[uk - 1]));
+        const float *cd = c + od, *cu = c + ou;
+        const double *kd = k + od, *ku = k + ou;
+        const double chat = (1 - om) * (1 - omk) * double(cd[uk - 1]) +
+                            om * (1 - omk) * double(cu[uk - 1]) + om * omk * double(cu[uk]) +
+                            (1 - om) * omk * double(cd[uk]);
+        khat = (1 - om) * (1 - omk) * kd[uk - 1] + om * (1 - omk) * ku[uk - 1] + om * omk * ku[uk] +
+               (1 - om) * omk * kd[uk];
+        const double weight = a == it + 1 ? t_.t1 * b : t_.bpow[a] * t_.spell[a];
+        R = R - (1 - tau) * std::pow(chat, -s) * weight * theta * w * prod * ef;
+    }
+    return R;
+}
+
 double HoursCondition::operator()(double l) const {
     bool unsure = false;
     return evaluate(l, unsure);

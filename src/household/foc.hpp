@@ -40,6 +40,11 @@ class HoursCondition {
                    bool fast_counts);
     double operator()(double l) const;
 
+    // The condition of the continuous saving choice: the spell starts
+    // with assets exactly cell.kn, between the asset points, and follows
+    // the unemployed households' continuous choices (their kn).
+    double continuous(double l) const;
+
     // Whether the condition takes a single value on all of [lo, hi], and
     // which; answered without evaluating it point by point, and "no" when
     // that cannot be shown.

@@ -43,6 +43,14 @@ inline double hours_needed(const PeriodProblem& m, const FocAgeTerms& terms, dou
 double search_hours(const PeriodProblem& m, Task& task, const FocAgeTerms& terms, double lguess,
                     double lneed);
 
+// The hours of the continuous saving choice at task.cell (its kn any
+// assets): the root of HoursCondition::continuous in [lneed, lmax] to
+// within hours_tolerance, bracketed from lstart. Within that tolerance
+// the result does not depend on lstart.
+inline constexpr double hours_tolerance = 1e-12;
+double tight_hours(const PeriodProblem& m, Task& task, const FocAgeTerms& terms, double lstart,
+                   double lneed);
+
 // Where the search of cell ia of column (il, ie) at age it is likely to
 // begin: below the choice of cell ia - 1 in the last solve, or at the next
 // age before the first. Only a guess, checked before anything is kept.

@@ -29,6 +29,7 @@ class Later {
         for (int32_t d = 1; d <= nw; ++d) {
             copt_[std::size_t(d)] = periods[std::size_t(d)]->copt.data();
             kopt_[std::size_t(d)] = periods[std::size_t(d)]->kopt.data();
+            kn_[std::size_t(d)] = periods[std::size_t(d)]->kn.data();
             uniform_ = uniform_ && periods[std::size_t(d)] == periods[1];
         }
     }
@@ -38,6 +39,8 @@ class Later {
     // periods have one shape, so an element is at the same offset in each.
     const float* copt_data(int32_t d) const { return copt_[std::size_t(d)]; }
     const int32_t* kopt_data(int32_t d) const { return kopt_[std::size_t(d)]; }
+    // kn of at(d), with a continuous saving choice.
+    const double* kn_data(int32_t d) const { return kn_[std::size_t(d)]; }
     // Whether every period ahead is `out` itself: the steady state, where
     // each age reads the age above it of the same solve.
     bool is_stationary_for(const HouseholdSolution& out) const {
@@ -48,6 +51,7 @@ class Later {
     Periods periods_;
     std::array<const float*, nw + 1> copt_{};
     std::array<const int32_t*, nw + 1> kopt_{};
+    std::array<const double*, nw + 1> kn_{};
     bool uniform_ = true; // every period ahead is one solution
 };
 

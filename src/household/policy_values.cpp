@@ -1,5 +1,6 @@
 #include "household/policy_values.hpp"
 
+#include "household/continuous_choice.hpp"
 #include "household/foc.hpp"
 #include "household/period_problem.hpp"
 #include "household/preferences.hpp"
@@ -62,6 +63,13 @@ double retiree_cell(const PeriodProblem& m, const PeriodScore& score,
         return score.choice(retiree_consumption(m.price, k, 0), 0);
     }
     if (m.own.v(ia, il, ie, it) == neginf) return score.empty;
+    if (m.own.continuous()) {
+        const double kn = m.own.kn(ia, il, ie, it);
+        const GridSplit<double> ks = place_assets(m.grid, m.settings.fast_counts, kn);
+        return retiree_expected_value(m.par.b, ks, score.skip_unweighted,
+                                      [&](int32_t ka) { return (*next)(ka, il, ie); }) +
+               score.choice(retiree_consumption(m.price, k, kn), 0);
+    }
     const int32_t ja = m.own.kopt(ia, il, ie, it);
     const double kn = m.grid.kgrid(ja);
     return m.par.b * (*next)(ja, il, ie) + score.choice(retiree_consumption(m.price, k, kn), 0);
@@ -75,9 +83,19 @@ double worker_cell(const PeriodProblem& m, const PeriodScore& score, const FocAg
     const HouseholdSolution& s = m.own;
     if (s.v(ia, il, ie, it) == neginf) return score.empty;
     const double k = m.grid.kgrid(ia);
+    const double l = ie == 1 ? m.grid.lmin : s.lopt(ia, il, ie, it);
+    if (s.continuous()) {
+        const double kn = s.kn(ia, il, ie, it);
+        const WorkerBudget budget = worker_budget(m, terms, ie > 1, il, k, kn, l);
+        const GridSplit<double> ks = place_assets(m.grid, m.settings.fast_counts, kn);
+        const GridSplit<double> xs = split_on_grid<next_labour_ends>(xline, budget.xn);
+        return score.choice(budget.c, l) +
+               worker_expected_value(
+                   m.grid, m.par.b, ie, ks, xs, score.skip_unweighted,
+                   [&](int32_t ka, int32_t i, int32_t je) { return next(ka, i, je); });
+    }
     const int32_t ja = s.kopt(ia, il, ie, it);
     const double kn = m.grid.kgrid(ja);
-    const double l = ie == 1 ? m.grid.lmin : s.lopt(ia, il, ie, it);
     const auto [c, xn] = worker_budget(m, terms, ie > 1, il, k, kn, l);
     const GridSplit<double> next_x = split_on_grid<next_labour_ends>(xline, xn);
     const int32_t u = next_x.hi;

@@ -1,9 +1,53 @@
 #include "household/retirees.hpp"
 
 #include "household/columns.hpp"
+#include "household/continuous_choice.hpp"
 #include "household/preferences.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace olgui {
+
+namespace {
+
+// The intervals beside the best grid point of cell ia, whose choice the
+// grid search has just recorded.
+void continuous_choice(const PeriodProblem& m, HouseholdSolution& out, int32_t il, int32_t ie,
+                       int32_t it, int32_t ia) {
+    const Grids& g = m.grid;
+    const double k = g.kgrid(ia);
+    const int32_t ja = out.kopt(ia, il, ie, it);
+    out.kn(ia, il, ie, it) = g.kgrid(ja);
+    if (out.v(ia, il, ie, it) == neginf) return;
+    const Array<double, 4>& vnext = m.later.at(1).v;
+    const double kcap = retiree_consumption(m.price, k, 0);
+    double c_last = 0;
+    auto value = [&](double kn) {
+        c_last = retiree_consumption(m.price, k, kn);
+        if (c_last < cmin) return neginf;
+        const GridSplit<double> ks = place_assets(g, m.settings.fast_counts, kn);
+        return retiree_expected_value(m.par.b, ks, false,
+                                      [&](int32_t ka) { return vnext(ka, il, ie, it + 1); }) +
+               UTILITY(m.par, c_last, 0);
+    };
+    // Upwards first: the value is concave, so at most one side rises.
+    const double k0 = g.kgrid(ja);
+    for (const int32_t j : {ja + 1, ja - 1}) {
+        if (j < 1 || j > g.nk) continue;
+        double kn, v;
+        const double k1 = j > ja ? std::min(double(g.kgrid(j)), kcap) : double(g.kgrid(j));
+        if (j > ja && !(k1 > k0)) continue; // the budget allows no more
+        if (best_beside(k0, out.v(ia, il, ie, it), k1, value, kn, v)) {
+            out.v(ia, il, ie, it) = v;
+            out.copt(ia, il, ie, it) = static_cast<float>(c_last);
+            out.kn(ia, il, ie, it) = kn;
+            return;
+        }
+    }
+}
+
+} // namespace
 
 // Searches one (il, ie) column of age it. A retiree's problem depends on
 // neither index, but each column reads its own slice of age it + 1.
@@ -28,6 +72,7 @@ void solve_retiree_column(const PeriodProblem& m, HouseholdSolution& out, int32_
             out.kopt(ia, il, ie, it) = ja;
             if (ja > 1) jstart = ja - 1;
         }
+        if (out.continuous()) continuous_choice(m, out, il, ie, it, ia);
     }
 }
 
@@ -42,6 +87,7 @@ void solve_last_retirement_age(const PeriodProblem& m, HouseholdSolution& out) {
             for (int32_t ie = 1; ie <= ne; ++ie) {
                 out.copt(ia, il, ie, nages) = cf;
                 out.kopt(ia, il, ie, nages) = 1;
+                if (out.continuous()) out.kn(ia, il, ie, nages) = 0;
                 out.v(ia, il, ie, nages) = val;
             }
     }
@@ -54,6 +100,7 @@ void copy_retiree_column(HouseholdSolution& out, int32_t it) {
             copy_column(out.v, 1, 1, il, ie, it);
             copy_column(out.copt, 1, 1, il, ie, it);
             copy_column(out.kopt, 1, 1, il, ie, it);
+            if (out.continuous()) copy_column(out.kn, 1, 1, il, ie, it);
         }
 }
 

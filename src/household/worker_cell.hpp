@@ -51,6 +51,7 @@ struct CellOutcome {
     float c = 0;
     int32_t ja = 0;
     double l = 0;
+    double kn = 0;      // the assets kept, with a continuous saving choice
     int32_t jstart = 0; // where the next cell's search begins
     int32_t cost = 0;   // evaluations of the hours condition, and candidates
 };
@@ -58,7 +59,8 @@ struct CellOutcome {
 // Searches the next-period assets of cell ia from jstart upwards, taking
 // the hours of a candidate from `ahead` where they were found there. Reads
 // only: the cell's own hours of the last solve serve as the first starting
-// value and are not changed here.
+// value and are not changed here. With a continuous saving choice the
+// search then goes on between the grid points beside the best one.
 CellOutcome solve_cell(const PeriodProblem& m, Task& task, const Column& col, int32_t ia,
                        int32_t jstart, const HoursAhead* ahead);
 

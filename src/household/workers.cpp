@@ -78,7 +78,10 @@ AgeLoop::AgeLoop(const PeriodProblem& m, HouseholdSolution& out, int32_t from, i
                : m.settings.threads > 0 ? m.settings.threads
                                         : omp_get_max_threads()),
       age_(threads_), tasks_(std::size_t(threads_)), current_(from + 1) {
-    if (threads_ > 1 && out.solved && m.settings.workers_once && m.settings.hours_ahead)
+    // The continuous choice's hours come from a search of their own,
+    // which the searches ahead do not make.
+    if (threads_ > 1 && out.solved && m.settings.workers_once && m.settings.hours_ahead &&
+        m.par.assets == AssetChoice::grid)
         for (int32_t i = 0; i < 3; ++i)
             ahead_.push_back(std::make_unique<AheadAge>(m.grid.nk, threads_));
     for (auto& task : tasks_) task = std::make_unique<Task>();
@@ -153,6 +156,7 @@ void spread_employed_columns(const Settings& settings, HouseholdSolution& out, i
             copy_column(out.copt, 1, ie, il, ie, it);
             copy_column(out.kopt, 1, ie, il, ie, it);
             copy_column(out.lopt, 1, ie, il, ie, it);
+            if (out.continuous()) copy_column(out.kn, 1, ie, il, ie, it);
         }
 }
 

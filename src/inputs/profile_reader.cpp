@@ -63,11 +63,17 @@ std::array<float, profile_length> read_profile(const std::string& path, std::str
                                                std::string* bytes) {
     FileText contents = read_text_file(path);
     if (contents.status != FileStatus::ok) throw InputError(read_problem(contents, path));
-    const std::string_view text = without_bom(contents.text);
-    if (warning) *warning = decimal_comma_warning(text, path);
-    const std::array<float, profile_length> profile = parse_profile(text, path);
+    const std::array<float, profile_length> profile =
+        profile_from_text(contents.text, path, warning);
     if (bytes) *bytes = std::move(contents.text);
     return profile;
+}
+
+std::array<float, profile_length> profile_from_text(std::string_view contents,
+                                                    const std::string& file, std::string* warning) {
+    const std::string_view text = without_bom(contents);
+    if (warning) *warning = decimal_comma_warning(text, file);
+    return parse_profile(text, file);
 }
 
 } // namespace olgui

@@ -21,6 +21,13 @@ std::array<float, profile_length> parse_profile(std::string_view contents, const
 // run would go through to absurd results. Zero stays allowed.
 void require_no_negative(const std::array<float, profile_length>& profile, const std::string& file);
 
+// As parse_profile on `contents` without a byte-order mark at its start.
+// When `warning` is given, it receives a warning for numbers that look
+// written with decimal commas, or nothing.
+std::array<float, profile_length> profile_from_text(std::string_view contents,
+                                                    const std::string& file,
+                                                    std::string* warning = nullptr);
+
 // As parse_profile on the file's contents, without a byte-order mark at
 // its start; a missing or unreadable file throws InputError too. When
 // `warning` is given, it receives a warning for numbers that look written

@@ -16,6 +16,8 @@ std::vector<std::string> run_arguments(const RunChoice& choice) {
         words = {"--iterations", std::to_string(choice.iterations)};
     }
     if (choice.update != "damped") words.insert(words.end(), {"--update", choice.update});
+    if (choice.assets != AssetChoice::grid)
+        words.insert(words.end(), {"--assets", asset_choice_name(choice.assets)});
     return words;
 }
 
@@ -34,6 +36,8 @@ std::string fingerprint_options(const RunChoice& choice) {
         options = buf;
     }
     if (choice.update != "damped") options += " update=" + choice.update;
+    if (choice.assets != AssetChoice::grid)
+        options += std::string(" assets=") + asset_choice_name(choice.assets);
     return options;
 }
 

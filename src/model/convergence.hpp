@@ -44,6 +44,9 @@ struct ConvergenceRecord {
     // run of so many iterations, the iterations run of one to a tolerance.
     int32_t planned = 0;
     double tolerance = default_tolerance;
+    // The iteration after which Anderson's update fell back on the damped
+    // one; 0 when it did not (and with the damped update).
+    int32_t damped_after = 0;
 
     int32_t iterations_run() const { return static_cast<int32_t>(gaps.size()); }
     // The gap of iteration q is below the tolerance.

@@ -3,6 +3,7 @@
 // the states and the ages.
 #pragma once
 
+#include "inputs/asset_choice.hpp"
 #include "model/sizes.hpp"
 #include "toolbox/array.hpp"
 
@@ -15,6 +16,10 @@ struct HouseholdSolution {
     Array<float, 4> copt;   // consumption
     Array<int32_t, 4> kopt; // next-period assets, an index of kgrid
     Array<double, 4> lopt;  // hours; 0 for the unemployed and the retired
+    // With a continuous saving choice, the assets kept, anywhere between 0
+    // and kmax; kopt then holds the best grid point, where the search for
+    // them began. Empty in the grid model.
+    Array<double, 4> kn;
     // What the search of each employed cell cost in the last solve, in
     // evaluations of the hours condition and candidates, (nk, ne, nw):
     // the costliest are started first, so that they do not hold up an age
@@ -26,14 +31,16 @@ struct HouseholdSolution {
     bool solved = false;
 
     HouseholdSolution() = default;
-    // Sized, with the start values: v = 2 neginf, copt 0, kopt 1, lopt 0.
-    HouseholdSolution(int32_t nk, int32_t nl);
+    // Sized, with the start values: v = 2 neginf, copt 0, kopt 1, lopt 0,
+    // kn 0 (sized only for the continuous choice).
+    HouseholdSolution(int32_t nk, int32_t nl, AssetChoice assets = AssetChoice::grid);
 
     int32_t nk() const { return v.extent(0); }
     int32_t nl() const { return v.extent(1); }
+    bool continuous() const { return kn.size() > 0; }
 
     // Bytes of one solution of these grid sizes.
-    static double bytes(int32_t nk, int32_t nl);
+    static double bytes(int32_t nk, int32_t nl, AssetChoice assets = AssetChoice::grid);
 };
 
 } // namespace olgui

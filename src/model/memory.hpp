@@ -3,6 +3,8 @@
 // run killed, before the last allocation failed.
 #pragma once
 
+#include "inputs/asset_choice.hpp"
+
 #include <cstdint>
 
 namespace olgui {
@@ -17,12 +19,21 @@ double record_bytes(int32_t nq);
 
 // Bytes a steady-state run with these grids and at most nq iterations
 // needs: one households' solution, one distribution with its sums, the
-// grids and the record; with `keeps_best`, one iteration's results more.
+// grids and the record; with `keeps_best`, one iteration's results more;
+// with a continuous saving choice, the assets kept in every cell besides.
 // A double, so that no size can overflow the figure.
-double steady_state_bytes(int32_t nk, int32_t nl, int32_t nq, bool keeps_best = false);
+double steady_state_bytes(int32_t nk, int32_t nl, int32_t nq, bool keeps_best = false,
+                          AssetChoice assets = AssetChoice::grid);
 
-// Throws std::bad_alloc when `bytes` exceed what the machine has (its RAM
-// and swap together) or what can be addressed.
+// Bytes this process can still get: the least of what the system has
+// available (MemAvailable and the free swap), what the memory limit of
+// its cgroups leaves, and what RLIMIT_AS and RLIMIT_DATA leave beyond what
+// it maps already. Infinite when none of them can be told.
+double memory_available();
+
+// Throws std::bad_alloc when `bytes` exceed memory_available() or what can
+// be addressed: a run that would be killed half-way, or have its
+// allocations fail, is refused before it starts.
 void check_memory(double bytes);
 
 } // namespace olgui

@@ -5,8 +5,26 @@
 #include "toolbox/fixpmn_settings.hpp"
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace olgui {
+
+// Asked from outside whether a solve should stop (Ctrl-C in an interpreter
+// that runs it), on the solving thread, between the steps of a solve where
+// nothing is half done.
+class StopRequest {
+  public:
+    virtual bool requested() = 0;
+
+  protected:
+    ~StopRequest() = default;
+};
+
+// A solve ended because its StopRequest asked for it.
+class SolveInterrupted : public std::runtime_error {
+  public:
+    SolveInterrupted() : std::runtime_error("the solve was interrupted") {}
+};
 
 struct Settings {
     int32_t threads = 0;          // 0: as many as the machine offers
@@ -16,7 +34,13 @@ struct Settings {
     bool skip_empty_cells = true; // pass over cells that add nothing to the distribution
     bool hours_ahead = true; // on several threads, root searches of an age while the one above runs
     FixpmnSettings fixpmn;
+    StopRequest* stop = nullptr; // none: a solve runs to its end
 };
+
+// Throws SolveInterrupted when the solve has been asked to stop.
+inline void check_stop(const Settings& settings) {
+    if (settings.stop != nullptr && settings.stop->requested()) throw SolveInterrupted();
+}
 
 // Work counters of a run, for the benchmarks.
 struct WorkCounters {

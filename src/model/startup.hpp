@@ -1,9 +1,11 @@
-// Reading the inputs of a run once, into the parameters, and the profile.
+// Reading the inputs of an economy once, into the parameters and the
+// profile, from its files or from texts in memory, and changing keys of
+// inputs already read as --set changes them.
 #pragma once
 
 #include "inputs/parameter_set.hpp"
+#include "model/economy_inputs.hpp"
 #include "model/parameters.hpp"
-#include "model/run_inputs.hpp"
 
 #include <functional>
 #include <ostream>
@@ -13,30 +15,51 @@
 
 namespace olgui {
 
-struct ParameterRequest {
-    std::string file = "Parameter.txt";
+struct InputRequest {
+    std::string parameter_file = "Parameter.txt";
+    std::string profile_file = "germanprod.txt";
     std::vector<Override> overrides; // --set, in the order given
     bool strict = false;             // warnings are errors, and written as such
     // Runs after each key is read; tests change the file there.
     std::function<void(std::string_view key)> after_key;
 };
 
-// Reads the file once and the 16 keys, and the 5 more of scenarios above
-// 1, from that copy in their fixed order, into `p`, and the keys with
-// their sources into `read`; the notices of missing keys go to `notices`,
-// then one line for each slip and each value out of its usual range.
-// Throws InputError for a file that is there but cannot be read, after
-// the notices for a file that is not there, and for a value for which the
-// model is undefined (a grid of fewer than two points, say). Returns how
-// many notices and warnings there were. `bytes`, when given, receives the
-// file's contents as read (empty for a file not there).
-int read_parameters(Parameters& p, ParameterSet& read, const ParameterRequest& request,
-                    std::ostream& notices, std::string* bytes = nullptr);
+// Reads the parameter file once and the 16 keys, and the 5 more of
+// scenarios above 1, from that copy in their fixed order, then the
+// profile; the notices of missing keys go to `notices`, then one line for
+// each slip and each value out of its usual range, then the warning about
+// the profile. Throws InputError for a file that is there but cannot be
+// read, after the notices for a parameter file that is not there, for a
+// value for which the model is undefined (a grid of fewer than two points,
+// say), for a profile that cannot be used, and with `strict` after any
+// notice or warning.
+EconomyInputs read_economy(const InputRequest& request, std::ostream& notices);
 
-// The raw profile into `raw`, with a warning on `notices` when its numbers
-// look written with decimal commas; returns the number of warnings (0 or
-// 1). `bytes`, when given, receives the file's contents as read.
-int read_profile_file(std::array<float, nw>& raw, const std::string& file, bool strict,
-                      std::ostream& notices, std::string* bytes = nullptr);
+// A warning about the inputs found once they are read, one line on
+// `notices`; under request.strict it is written as an error, and the
+// InputError of --strict follows.
+void warn_about_inputs(const InputRequest& request, const std::string& message,
+                       std::ostream& notices);
+
+// The same from the two texts, named in the messages as the request's files.
+EconomyInputs economy_from_texts(std::string parameter_text, std::string profile_text,
+                                 const InputRequest& request, std::ostream& notices);
+
+// `inputs` with `changes` made as --set makes them, after the overrides it
+// has: read again from its parameter text, with the same checks, notices
+// and messages.
+EconomyInputs with_changes(const EconomyInputs& inputs, const std::vector<Override>& changes,
+                           std::ostream& notices, bool strict = false);
+
+// The same for numbers: key j takes values[j], written so that it reads
+// back to the very same double.
+EconomyInputs with_values(const EconomyInputs& inputs, const std::vector<std::string>& keys,
+                          const std::vector<double>& values, std::ostream& notices);
+
+// The parameters alone, as read_economy reads them, into `p` and the keys
+// with their sources into `read`; returns how many notices and warnings
+// there were.
+int read_parameters(Parameters& p, ParameterSet& read, const InputRequest& request,
+                    std::ostream& notices);
 
 } // namespace olgui

@@ -124,11 +124,13 @@ json convergence(const ConvergenceRecord& c, int32_t q_reported) {
         {"iterations_run", c.iterations_run()},
         {"best_iteration", best_iteration(c)},
         {"cycle_period", period > 0 ? json(period) : json(nullptr)},
+        {"damped_after", c.damped_after > 0 ? json(c.damped_after) : json(nullptr)},
     };
 }
 
-json solve(const SolveMethod& s) {
+json solve(const SolveMethod& s, AssetChoice assets) {
     return {
+        {"assets", asset_choice_name(assets)},
         {"update", update_name(s.update)},
         {"tolerance", s.tolerance ? json(*s.tolerance) : json(nullptr)},
         {"iterations", s.iterations},
@@ -175,7 +177,7 @@ json results_json(const RunView& r, double seconds, const RunRecord& record) {
         {"distributions", distributions(r.grid, r.it.stats)},
         {"inputs", inputs_json(r.par, r.grid, r.inputs)},
         {"convergence", convergence(r.record, r.it.q)},
-        {"solve", solve(r.inputs.method)},
+        {"solve", solve(r.inputs.method, r.par.assets)},
     };
 }
 

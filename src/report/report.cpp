@@ -37,7 +37,10 @@ std::string report_text(const RunView& r, const std::string& date) {
     std::string out;
     out.reserve(static_cast<std::size_t>(60) * (540 + r.grid.nk));
 
-    add(out, text(date, 50));
+    // The grid model's header is the date alone; another model follows it.
+    add(out, text(date, 50) + (p.assets == AssetChoice::grid
+                                   ? ""
+                                   : "assets " + std::string(asset_choice_name(p.assets))));
     add(out, text(it.runtime, 100));
     add(out, " ");
     add(out, "Values:");

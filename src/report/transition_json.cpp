@@ -130,6 +130,7 @@ json transition_json(const TransitionView& v, double seconds) {
         {"periods", v.result.periods},
         {"from", v.result.from},
         {"update", v.update},
+        {"assets", asset_choice_name(v.base.par.assets)},
         {"paths", paths(v.result)},
         {"cohorts", cohorts(v.result)},
         {"convergence", convergence(v.result.record)},

@@ -177,16 +177,11 @@ const Evaluation& Evaluator::operator()(const std::vector<double>& x) {
     const auto start = std::chrono::steady_clock::now();
     Evaluation e;
     e.free = x;
-    RunOptions r;
-    r.parameter_file = o_.parameter_file;
-    r.profile_file = o_.profile_file;
-    r.report_file.clear();
-    r.tolerance = steady_tolerance(o_);
-    r.update = Update::anderson;
-    r.settings = o_.settings;
-    // Every bit of the value, so that the run solves the point the search asked for.
-    for (std::size_t j = 0; j < x.size(); ++j)
-        r.overrides.push_back({o_.free[j].key, shortest_text(x[j])});
+    SolveOptions r = steady_options(o_);
+    std::vector<std::string> keys;
+    for (const FreeKey& f : o_.free) keys.push_back(f.key);
+    std::ostringstream notices; // said once, before the search
+    const EconomyInputs at_x = with_values(economy_, keys, x, notices);
     std::vector<Evaluation>& done = summary_.evaluations;
     if (o_.warm) {
         // Of the evaluations whose steady state ran to its end (one that
@@ -203,12 +198,11 @@ const Evaluation& Evaluator::operator()(const std::vector<double>& x) {
     }
     SteadyState s;
     Console quiet(nullptr);
-    std::ostringstream notices; // said once, before the search
     e.reached.assign(o_.targets.size(), std::nan(""));
     e.errors = e.reached;
     e.gap = std::nan("");
     try {
-        const RunOutcome outcome = run(s, r, quiet, notices);
+        const RunOutcome outcome = solve_steady_state(s, at_x, r, quiet);
         const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
         for (std::size_t i = 0; i < o_.targets.size(); ++i) {
             const auto& v = results[o_.targets[i].name];
@@ -236,16 +230,12 @@ bool Evaluator::meets(const Evaluation& e) const {
 
 } // namespace calibration
 
-CalibrationSummary calibrate(const CalibrationOptions& o, std::ostream& notices,
+CalibrationSummary calibrate(const EconomyInputs& economy, const CalibrationOptions& o,
                              CalibrationObserver* observer) {
-    Parameters p;
-    ParameterSet read;
-    ParameterRequest request;
-    request.file = o.parameter_file;
-    read_parameters(p, read, request, notices);
-    check_calibration(o, p.scen);
+    check_calibration(o, economy.par.scen);
+    const ParameterSet& read = economy.parameters_read;
     CalibrationSummary summary;
-    calibration::Evaluator evaluate(o, summary, observer);
+    calibration::Evaluator evaluate(economy, o, summary, observer);
     if (o.free.size() == 1) {
         calibration::search_one_key(evaluate, o, summary);
     } else {

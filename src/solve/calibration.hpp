@@ -7,8 +7,9 @@
 // updates in their box. docs/model.md states the method.
 #pragma once
 
+#include "model/economy_inputs.hpp"
 #include "model/prices.hpp"
-#include "model/settings.hpp"
+#include "solve/steady_state.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,19 +32,28 @@ struct Target {
 };
 
 struct CalibrationOptions {
-    std::string parameter_file = "Parameter.txt";
-    std::string profile_file = "germanprod.txt";
     std::vector<FreeKey> free;
     std::vector<Target> targets;
     double target_tolerance = 1e-5; // on every target's error
     int32_t max_evaluations = 40;   // steady states of the search
     bool warm = true;               // each from the nearest evaluation's guesses
-    Settings settings;
+    // How every evaluation's steady state is solved, but for its tolerance
+    // and its start, which the search sets (steady_options).
+    SolveOptions steady = anderson_options(std::nullopt);
 };
 
 // The tolerance of every evaluation's steady state.
 inline double steady_tolerance(const CalibrationOptions& o) {
     return o.target_tolerance / 100;
+}
+
+// How every evaluation's steady state is solved, from the built-in start.
+inline SolveOptions steady_options(const CalibrationOptions& o) {
+    SolveOptions s = o.steady;
+    s.tolerance = steady_tolerance(o);
+    s.start.reset();
+    s.start_document.clear();
+    return s;
 }
 
 // One steady state of the search.
@@ -117,9 +127,10 @@ constexpr double alike_condition = 20;
 // number of targets other than that of free keys.
 void check_calibration(const CalibrationOptions& o, int32_t scen);
 
-// The search. Reads the inputs once first (InputError as a run throws
-// it); the notices about them go to `notices` once. Writes nothing.
-CalibrationSummary calibrate(const CalibrationOptions& o, std::ostream& notices,
+// The search from the inputs `economy`, each evaluation of which sets the
+// free keys' values as --set does (InputError for a value a run refuses).
+// Writes nothing.
+CalibrationSummary calibrate(const EconomyInputs& economy, const CalibrationOptions& o,
                              CalibrationObserver* observer = nullptr);
 
 // The error of a reached value against a wanted one.

@@ -13,9 +13,9 @@ namespace olgui::calibration {
 // evaluation in the summary and tells the observer.
 class Evaluator {
   public:
-    Evaluator(const CalibrationOptions& o, CalibrationSummary& summary,
-              CalibrationObserver* observer)
-        : o_(o), summary_(summary), observer_(observer) {}
+    Evaluator(const EconomyInputs& economy, const CalibrationOptions& o,
+              CalibrationSummary& summary, CalibrationObserver* observer)
+        : economy_(economy), o_(o), summary_(summary), observer_(observer) {}
 
     const Evaluation& operator()(const std::vector<double>& x);
 
@@ -23,6 +23,7 @@ class Evaluator {
     bool meets(const Evaluation& e) const;
 
   private:
+    const EconomyInputs& economy_;
     const CalibrationOptions& o_;
     CalibrationSummary& summary_;
     CalibrationObserver* observer_;

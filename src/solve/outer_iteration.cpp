@@ -82,6 +82,7 @@ NewbornValues distribution_and_values(SteadyState& s, const PeriodPolicies& pol,
 } // namespace
 
 void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
+    check_stop(s.settings);
     const int32_t q = s.result.q + 1;
     require_positive("kbar", s.guesses.kbar, q);
     require_positive("nbar", s.guesses.nbar, q);
@@ -94,6 +95,8 @@ void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
     lines.begin({q, s.result.agg.knew, s.result.agg.nnew, used.nbar, prices.r, prices.gtr});
     solve_households(s.par, s.grid, prices, Later::stationary(s.households), s.households,
                      s.settings, &lines, &s.counters);
+
+    check_stop(s.settings);
 
     IterationResult& r = s.result;
     const PeriodPolicies pol{s.par, s.grid, prices, s.households, used.lbar, s.settings};

@@ -58,12 +58,16 @@ std::vector<Guesses> PathUpdate::next(const Parameters& p, const std::vector<Gue
 
     // Capital under given prices feeds nothing back: it takes the value it
     // implies at once. The hours of the employed, which feed back only into
-    // their own dispersion, stay damped: once the path is close, a few
-    // households' choices flip between neighbouring grid points from one
-    // path iteration to the next, and the damped guess sits between the two
-    // averages rather than at the last one.
+    // their own dispersion, stay damped on the grid: once the path is
+    // close, a few households' choices flip between neighbouring grid
+    // points from one path iteration to the next, and the damped guess sits
+    // between the two averages rather than at the last one. The continuous
+    // choice has no such flips, and its hours take what they imply at once,
+    // as in the steady state, instead of halving their gap an iteration.
     for (std::size_t t = 1; t < used.size(); ++t)
         if (prices_given(p.scen)) next[t].kbar = implied[t].knew;
+    if (p.assets == AssetChoice::continuous)
+        for (std::size_t t = 0; t < used.size(); ++t) next[t].lbar = implied[t].lnew;
     anderson_.step(free_guesses(p, next, used, implied, scale_), gap);
     return next;
 }

@@ -1,6 +1,5 @@
 #include "solve/start_document.hpp"
 
-#include "compare/economy.hpp"
 #include "model/parameter_fields.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/number_text.hpp"
@@ -27,9 +26,13 @@ double field_value(const Parameters& p, std::string_view key) {
 
 } // namespace
 
-Guesses start_from_document(const std::string& path, const Parameters& run,
+Guesses start_from_document(const std::string& path, const Parameters& run, std::string* warning,
                             const std::string& option) {
-    const compare::Economy e = compare::read_economy(path);
+    return start_from_economy(compare::read_economy(path), run, warning, option);
+}
+
+Guesses start_from_economy(const compare::Economy& e, const Parameters& run, std::string* warning,
+                           const std::string& option) {
     const std::string prefix = option + " " + e.source + ": ";
     for (const std::string_view key : same_keys) {
         const auto it = e.parameters.find(std::string(key));
@@ -53,6 +56,10 @@ Guesses start_from_document(const std::string& path, const Parameters& run,
     }
     if (!(g[0] > 0) || !(g[1] > 0))
         throw InputError(prefix + "holds a capital or labour guess that is not positive");
+    if (warning != nullptr && e.complete == false)
+        *warning = prefix + "its run had not ended when it was written (complete: false; " +
+                   "killed, or still running), so the start is the guesses after its " +
+                   "iteration " + std::to_string(e.iteration) + ", not those of a finished run";
     return {g[0], g[1], g[2], g[3], g[4]};
 }
 

@@ -3,6 +3,7 @@
 // and scenario that should not start from the built-in values.
 #pragma once
 
+#include "compare/economy.hpp"
 #include "model/parameters.hpp"
 #include "model/prices.hpp"
 
@@ -14,8 +15,15 @@ namespace olgui {
 // the run's own parameters are known. Throws InputError naming the file
 // and the reason when it cannot be read, is no results document, lacks a
 // guess, or was solved on other grids (nk, kmax, nl, lmax) or in another
-// scenario than `run`. `option` names where the file was given.
+// scenario than `run`. A document written while its run went on (killed,
+// or still running) holds the guesses of that iteration, not those of a
+// run that ended: `warning`, when given, then receives a line that says so.
+// `option` names the option that gave the file in the messages.
 Guesses start_from_document(const std::string& path, const Parameters& run,
-                            const std::string& option = "--start");
+                            std::string* warning = nullptr, const std::string& option = "--start");
+
+// The same from a document already read; the messages name `e.source`.
+Guesses start_from_economy(const compare::Economy& e, const Parameters& run,
+                           std::string* warning = nullptr, const std::string& option = "--start");
 
 } // namespace olgui

@@ -10,13 +10,15 @@
 #include "toolbox/input_error.hpp"
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace olgui {
 
 void start_steady_state(SteadyState& s, int32_t planned, double tolerance,
                         const std::optional<Guesses>& start) {
     const int32_t nk = s.par.nk, nl = s.par.nl;
-    s.households = HouseholdSolution(nk, nl);
+    s.households = HouseholdSolution(nk, nl, s.par.assets);
     s.dist = Distribution(nk, nl);
     s.result = IterationResult{};
     s.result.stats = Statistics(nk, nl);
@@ -34,17 +36,17 @@ void start_steady_state(SteadyState& s, int32_t planned, double tolerance,
 
 namespace {
 
-// The report of the iteration in s.result, and the observer told; `last`
-// when the run ends on it.
-void report(const SteadyState& s, const RunOptions& options, RunObserver* observer, bool last) {
-    if (observer != nullptr) observer->report_due();
-    if (!options.report_file.empty()) write_report(options.report_file, s.view());
-    if (observer != nullptr) observer->iteration_done(s.view(), last);
+// The observer told of the iteration in s.result; `last` when the run
+// ends on it.
+void report(const SteadyState& s, RunObserver* observer, bool last) {
+    if (observer == nullptr) return;
+    observer->report_due();
+    observer->iteration_done(s.view(), last);
 }
 
 // Iterations until the gap is below the tolerance. One that does not get
 // there ends on the report of its best iteration, the one of smallest gap.
-RunOutcome run_to_tolerance(SteadyState& s, const RunOptions& options, Console& console,
+RunOutcome run_to_tolerance(SteadyState& s, const SolveOptions& options, Console& console,
                             GuessUpdate& update, RunObserver* observer) {
     ToleranceStop stop(s.record.tolerance, options.max_iterations);
     // Only what the report and the results document read of it.
@@ -53,49 +55,79 @@ RunOutcome run_to_tolerance(SteadyState& s, const RunOptions& options, Console& 
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
         const int32_t q = s.result.q;
-        const std::optional<RunEnd> end =
-            stop.after(q, s.record.gaps.back().largest(), s.record.kq);
+        std::optional<RunEnd> end = stop.after(q, s.record.gaps.back().largest(), s.record.kq);
         if (stop.best() == q && end != RunEnd::converged) best = s.result;
+        // Anderson's steps trapped in a cycle, or stalled: damped steps from
+        // the best iteration may still get there (a warm start can land
+        // where the secants mislead and the halving does not).
+        const bool falls_back = (end == RunEnd::cycling || end == RunEnd::stalled) &&
+                                options.update == Update::anderson && s.record.damped_after == 0 &&
+                                best.has_value();
+        if (falls_back) {
+            end.reset();
+            update.fall_back();
+            stop.go_on_after(q);
+            s.record.damped_after = q;
+            s.result.next = damped_guesses(best->used, best->agg);
+            s.guesses = s.result.next;
+        }
         // A run that ends here ends on this report, unless an earlier
         // iteration's is better (a converged one is the best).
         const bool earlier = end && best && stop.best() != q;
-        report(s, options, observer, end && !earlier);
+        report(s, observer, end && !earlier);
         if (!end) continue;
         if (earlier) {
             // The best iteration's results, with the whole record of the run.
             s.result = std::move(*best);
             s.guesses = s.result.next;
-            report(s, options, observer, true);
+            report(s, observer, true);
         }
         return {*end, s.result.q};
     }
 }
 
+// The report file written before the caller's observer hears of an
+// iteration.
+class ReportWriter final : public RunObserver {
+  public:
+    ReportWriter(const std::string& file, RunObserver* next) : file_(file), next_(next) {}
+    void inputs_read(RunInputs& inputs, std::string_view parameters,
+                     std::string_view profile) override {
+        if (next_ != nullptr) next_->inputs_read(inputs, parameters, profile);
+    }
+    void report_due() override {
+        if (next_ != nullptr) next_->report_due();
+    }
+    void iteration_done(const RunView& view, bool last) override {
+        write_report(file_, view);
+        if (next_ != nullptr) next_->iteration_done(view, last);
+    }
+
+  private:
+    const std::string& file_;
+    RunObserver* next_;
+};
+
 } // namespace
 
-RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
-               RunObserver* observer) {
-    const ParameterRequest request{options.parameter_file, options.overrides, options.strict,
-                                   options.after_key};
-    std::string parameter_bytes, profile_bytes;
-    int problems =
-        read_parameters(s.par, s.inputs.parameters_read, request, notices, &parameter_bytes);
-    problems += read_profile_file(s.inputs.raw_profile, options.profile_file, options.strict,
-                                  notices, &profile_bytes);
-    if (options.strict && problems > 0)
-        throw InputError("--strict: the inputs have the faults above; nothing was computed");
-    std::optional<Guesses> start = options.start;
-    if (!options.start_file.empty())
-        start = start_from_document(options.start_file, s.par, options.start_option);
-    if (observer != nullptr) observer->inputs_read(s.inputs, parameter_bytes, profile_bytes);
+RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
+                              const SolveOptions& options, Console& console,
+                              RunObserver* observer) {
+    s.par = economy.par;
+    s.par.assets = options.assets;
+    s.inputs.parameters_read = economy.parameters_read;
+    s.inputs.raw_profile = economy.raw_profile;
+    if (observer != nullptr)
+        observer->inputs_read(s.inputs, economy.parameter_text, economy.profile_text);
     const int32_t planned = options.tolerance ? options.max_iterations : options.iterations;
     s.settings = options.settings;
     s.keeps_best = options.tolerance.has_value();
     s.record.planned = planned;
-    check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best));
-    s.grid = make_grids(s.par, s.inputs.raw_profile, options.profile_file);
-    start_steady_state(s, planned, options.tolerance.value_or(default_tolerance), start);
-    s.inputs.method = {options.update, options.tolerance, planned, s.guesses, options.start_file};
+    check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best, s.par.assets));
+    s.grid = make_grids(s.par, s.inputs.raw_profile, economy.profile_file);
+    start_steady_state(s, planned, options.tolerance.value_or(default_tolerance), options.start);
+    s.inputs.method = {options.update, options.tolerance, planned, s.guesses,
+                       options.start_document};
     GuessUpdate update(options.update);
     RunOutcome outcome;
     if (options.tolerance) {
@@ -103,12 +135,32 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
     } else {
         while (s.result.q < planned) {
             iterate(s, console, update);
-            report(s, options, observer, s.result.q == planned);
+            report(s, observer, s.result.q == planned);
         }
         outcome = {RunEnd::count_done, s.result.q};
     }
     console.flush();
     return outcome;
+}
+
+RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
+               RunObserver* observer) {
+    // One source of the first guesses: a document read later would
+    // silently replace the guesses given.
+    if (options.solve.start && !options.start_file.empty())
+        throw std::invalid_argument("run: both start guesses and a start document given");
+    const EconomyInputs economy = read_economy(options.inputs, notices);
+    SolveOptions solve = options.solve;
+    if (!options.start_file.empty()) {
+        std::string warning;
+        solve.start = start_from_document(options.start_file, economy.par, &warning);
+        solve.start_document = options.start_file;
+        if (!warning.empty()) warn_about_inputs(options.inputs, warning, notices);
+    }
+    if (options.report_file.empty())
+        return solve_steady_state(s, economy, solve, console, observer);
+    ReportWriter writer(options.report_file, observer);
+    return solve_steady_state(s, economy, solve, console, &writer);
 }
 
 } // namespace olgui

@@ -9,12 +9,14 @@
 #include "model/console.hpp"
 #include "model/convergence.hpp"
 #include "model/distribution.hpp"
+#include "model/economy_inputs.hpp"
 #include "model/grids.hpp"
 #include "model/household_solution.hpp"
 #include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
 #include "model/run_inputs.hpp"
 #include "model/settings.hpp"
+#include "model/startup.hpp"
 #include "report/run_view.hpp"
 #include "solve/tolerance_stop.hpp"
 #include "solve/update.hpp"
@@ -83,28 +85,43 @@ class RunObserver {
     ~RunObserver() = default;
 };
 
-struct RunOptions {
-    std::string parameter_file = "Parameter.txt";
-    std::string profile_file = "germanprod.txt";
-    std::string report_file = "fa1a.txt"; // empty: no report
-    std::vector<Override> overrides;      // --set
-    bool strict = false;                  // a notice or a warning ends the run
-    // Runs after each key is read; tests change the file there.
-    std::function<void(std::string_view key)> after_key;
+// How a steady state is solved: what changes its results, and how it is
+// carried out. Every solver that solves steady states takes one of these,
+// so that an option added here reaches all of them.
+struct SolveOptions {
     int32_t iterations = 20; // the exact count, when there is no tolerance
     // When set, iterations until the gap is below it, at most max_iterations;
     // the convergence record then holds the iterations run.
     std::optional<double> tolerance;
     int32_t max_iterations = 500;
     Update update = Update::damped;
-    // The guesses of the first iteration instead of the built-in ones.
+    AssetChoice assets = AssetChoice::grid; // the households' saving choice
+    // The guesses of the first iteration instead of the built-in ones; in
+    // a RunOptions, not together with its start_file.
     std::optional<Guesses> start;
+    // The results document `start` came from, for the results; empty: none.
+    std::string start_document;
+    Settings settings;
+};
+
+// Anderson's update to `tolerance`: how the transition and the
+// calibration solve their steady states unless told otherwise.
+inline SolveOptions anderson_options(std::optional<double> tolerance) {
+    SolveOptions o;
+    o.tolerance = tolerance;
+    o.update = Update::anderson;
+    return o;
+}
+
+// A run from the files of its folder.
+struct RunOptions {
+    InputRequest inputs;
+    SolveOptions solve;
     // A results document whose next guesses are those of the first
     // iteration (--start); read and checked against the grids once the
-    // parameters are read. Empty: `start`, or the built-in guesses.
+    // parameters are read. Empty: solve.start, or the built-in guesses.
     std::string start_file;
-    std::string start_option = "--start"; // names start_file in messages
-    Settings settings;
+    std::string report_file = "fa1a.txt"; // empty: no report
 };
 
 struct RunOutcome {
@@ -112,10 +129,19 @@ struct RunOutcome {
     int32_t reported = 0; // the iteration whose report the run ended on
 };
 
-// Reads the inputs of the working directory and runs the outer iterations,
-// writing the report after each. Throws InputError on bad input,
-// std::bad_alloc when the grids cannot fit, RunStopped, or FileWriteError
-// when the run cannot go on.
+// The outer iterations on the inputs `economy`, which writes nothing but
+// the progress lines `console` is given; the observer is told of every
+// iteration. Throws InputError on bad input, std::bad_alloc when the grids
+// cannot fit, RunStopped when the equilibrium becomes undefined, and what
+// the observer throws.
+RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
+                              const SolveOptions& options, Console& console,
+                              RunObserver* observer = nullptr);
+
+// Reads the inputs from their files (the notices go to `notices`) and
+// solves them, writing the report after every iteration; FileWriteError
+// when it cannot be written, std::invalid_argument when both solve.start
+// and start_file are given.
 RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
                RunObserver* observer = nullptr);
 

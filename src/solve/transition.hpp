@@ -17,17 +17,26 @@
 namespace olgui {
 
 struct TransitionOptions {
-    std::string base = ".", reform = "."; // the scenario folders
-    // A results document whose next guesses BASE's steady state starts
-    // from (a finished run of BASE, shared by many transitions); empty:
+    int32_t periods = 200; // T
+    int32_t from = 1;      // T0, the first period of the reform's policy
+    // Of both steady states and of the path: the tolerance (which must be
+    // set), the most iterations of each, the update and the settings.
+    SolveOptions solve = anderson_options(1e-6);
+    // The first guesses of BASE's steady state (a finished run of BASE,
+    // shared by many transitions) and the document they came from; empty:
     // the built-in start values.
+    std::optional<Guesses> base_start;
+    std::string base_start_document;
+    // How the messages name the two economies.
+    std::string base_name = "base", reform_name = "reform";
+};
+
+// The scenario folders of a transition read from files.
+struct TransitionFolders {
+    std::string base = ".", reform = ".";
+    // A results document of BASE whose next guesses its steady state
+    // starts from; empty: the built-in start values.
     std::string base_start;
-    int32_t periods = 200;            // T
-    int32_t from = 1;                 // T0, the first period of the reform's policy
-    double tolerance = 1e-6;          // of the steady states and of the path
-    int32_t max_iterations = 500;     // of each steady state and of the path
-    Update update = Update::anderson; // of the steady states and of the path
-    Settings settings;
 };
 
 // Everything a transition holds: the two steady states, how their solves
@@ -41,6 +50,8 @@ struct TransitionRun {
 // What a transition tells its caller as it goes.
 class TransitionObserver {
   public:
+    // Before a steady state is solved (`which` is "base" or "reform").
+    virtual void steady_state_begins(const char* /*which*/) {}
     // Once a steady state is solved (`which` is "base" or "reform").
     virtual void steady_state_done(const char* /*which*/, const SteadyState&, const RunOutcome&) {}
     // After every path iteration, and once more when the path ends on an
@@ -56,12 +67,24 @@ class TransitionObserver {
 // choices of the grid leave, the gap only wanders.
 constexpr int32_t path_stall_iterations = 15;
 
-// Throws InputError for folders that differ in anything but policy, or
-// options out of their range; std::bad_alloc when the path cannot fit.
-void run_transition(TransitionRun& run, const TransitionOptions& options, std::ostream& notices,
+// The transition from `base` to `reform`, which writes nothing. Throws
+// InputError for economies that differ in anything but policy, or options
+// out of their range; std::bad_alloc when the path cannot fit; RunStopped
+// when a steady state or the path becomes undefined.
+void solve_transition(TransitionRun& run, const EconomyInputs& base, const EconomyInputs& reform,
+                      const TransitionOptions& options, TransitionObserver* observer = nullptr);
+
+// The same with the two economies read from their folders, named as the
+// folders; the notices about the inputs of each go to `notices` before its
+// steady state is solved. `options`' names and base start are not used.
+void run_transition(TransitionRun& run, const TransitionFolders& folders,
+                    const TransitionOptions& options, std::ostream& notices,
                     TransitionObserver* observer = nullptr);
 
-// The bytes the path of T periods needs besides the two steady states.
-double transition_bytes(int32_t nk, int32_t nl, int32_t periods);
+// The bytes the path of T periods needs besides the two steady states;
+// with a continuous saving choice, the assets kept in every cell of every
+// period besides.
+double transition_bytes(int32_t nk, int32_t nl, int32_t periods,
+                        AssetChoice assets = AssetChoice::grid);
 
 } // namespace olgui

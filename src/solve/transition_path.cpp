@@ -47,6 +47,7 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
         HouseholdSolution& s = sols_[std::size_t(t)];
         s.copt = reform_solution.copt;
         s.kopt = reform_solution.kopt;
+        s.kn = reform_solution.kn;
         s.lopt = reform_solution.lopt;
         s.search_cost = reform_solution.search_cost;
         s.solved = true;
@@ -71,6 +72,7 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
             spare_.push_back(std::move(sols_[std::size_t(t)].v));
     consumption_next_ = consumption_after_;
     for (int32_t t = periods_; t >= 1; --t) {
+        check_stop(settings_);
         HouseholdSolution& s = sols_[std::size_t(t)];
         if (t + 2 <= periods_) {
             s.v = std::move(sols_[std::size_t(t + 2)].v);

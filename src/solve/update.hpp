@@ -59,6 +59,10 @@ class GuessUpdate {
     // implied `agg` and ended with gap `gap`.
     Guesses next(const Parameters& p, const Guesses& used, const Aggregates& agg, double gap);
 
+    // From now on every step is the damped one: for a run whose Anderson
+    // steps cycle or stall, which damped steps may still bring in.
+    void fall_back() { method_ = Update::damped; }
+
   private:
     Guesses accelerated(const Parameters& p, const Guesses& used, const Aggregates& agg,
                         double gap);

@@ -45,8 +45,12 @@ struct SweepRequest {
     int32_t max_iterations = 500;
     std::string update = "damped";
     bool quiet = false;
+    std::string assets = "grid"; // --assets, passed on to every run
 
-    RunChoice run_choice() const { return {iterations, tolerance, max_iterations, update}; }
+    RunChoice run_choice() const {
+        return {iterations, tolerance, max_iterations, update,
+                parse_asset_choice(assets).value_or(AssetChoice::grid)};
+    }
 };
 
 } // namespace olgui::sweep

@@ -88,4 +88,18 @@ inline GridSplit<double> split_on_grid(const GridLine<T>& g, double x) {
     return split_on_grid<ends>(g, x, unsure);
 }
 
+// The same placement with the share measured against the two points
+// themselves, om = (x - p(hi - 1)) / (p(hi) - p(hi - 1)), rather than the
+// nominal step: a split between two stored points then keeps the mean at
+// x exactly, however the points were rounded.
+template <GridEnds ends, class T>
+inline GridSplit<double> split_between_points(const GridLine<T>& g, double x) {
+    GridSplit<double> s = split_on_grid<ends>(g, x);
+    if (!s.single) {
+        const T* p = g.points.data() - 1;
+        s.om = (x - double(p[s.hi - 1])) / (double(p[s.hi]) - double(p[s.hi - 1]));
+    }
+    return s;
+}
+
 } // namespace olgui

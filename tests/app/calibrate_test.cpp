@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -45,7 +46,8 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
 
 // What a converged calibration must hold, whatever the search did.
 void expect_calibrated(const fs::path& input, const fs::path& out, const json& free_values,
-                       const std::vector<std::pair<std::string, double>>& targets) {
+                       const std::vector<std::pair<std::string, double>>& targets,
+                       const std::string& assets = "grid") {
     const json doc = json::parse(read_file(out / "calibration.json"));
     EXPECT_TRUE(doc["converged"].get<bool>());
     EXPECT_EQ(doc["end"], "met");
@@ -74,9 +76,11 @@ void expect_calibrated(const fs::path& input, const fs::path& out, const json& f
     EXPECT_EQ(left["report"]["file"], "fa1a.txt");
     EXPECT_EQ(left["report"]["digest"], digest_of(read_file(out / "fa1a.txt")));
     const double tol = doc["steady_state_tolerance"].get<double>();
-    const RunResult r = run_olgui(
-        out, {"--quiet", "--tol", json(tol).dump(), "--update", "anderson", "--json", "again.json"},
-        two_threads);
+    EXPECT_EQ(doc["assets"], assets);
+    const RunResult r = run_olgui(out,
+                                  {"--quiet", "--tol", json(tol).dump(), "--update", "anderson",
+                                   "--json", "again.json", "--assets", assets},
+                                  two_threads);
     ASSERT_EQ(r.status, 0) << r.err;
     const json again = json::parse(read_file(out / "again.json"));
     EXPECT_EQ(again["results"], left["results"]);
@@ -110,6 +114,22 @@ TEST(Calibrate, OneKeyMeetsItsTargetAndTheFolderReproducesIt) {
         EXPECT_GE(e["free"][0].get<double>(), 0.97);
         EXPECT_LE(e["free"][0].get<double>(), 0.995);
     }
+}
+
+// With the continuous saving choice k/y moves smoothly with b, and a
+// tolerance far below the grid's noise floor is met in a few solves.
+TEST(Calibrate, TheContinuousChoiceMeetsATightTargetInFewSolves) {
+    ScratchDir dir;
+    copy_case("small", dir.path());
+    const RunResult r =
+        run_olgui(dir.path(), {"calibrate", "--free", "b=0.97:0.995", "--target", "ky=4.3",
+                               "--target-tol", "1e-8", "--assets", "continuous", "--threads", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const fs::path out = dir.path() / "calibrated";
+    const json doc = json::parse(read_file(out / "calibration.json"));
+    EXPECT_LE(doc["evaluations_run"].get<int>() + 1, 10); // the final run counted
+    expect_calibrated(dir.path(), out, {{"b", doc["free"][0]["value"]}}, {{"ky", 4.3}},
+                      "continuous");
 }
 
 TEST(Calibrate, TwoKeysMeetTwoTargets) {
@@ -158,14 +178,20 @@ TEST(Calibrate, TwoKeysThatMoveTheTargetsAlikeAreNamed) {
                                "--target", "ky=4.0", "--target", "lbar=0.36", "--max-evaluations",
                                "3", "--threads", "2", "--quiet"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_NE(r.err.find("olgui calibrate: gam0 and gam1 move the targets in nearly the same "
-                         "direction (condition number 44"),
-              std::string::npos)
-        << r.err;
     const json doc = json::parse(read_file(dir.path() / "calibrated" / "calibration.json"));
     EXPECT_EQ(doc["end"], "evaluations");
     EXPECT_EQ(doc["jacobian"]["alike"], json({"gam0", "gam1"}));
-    EXPECT_GT(doc["jacobian"]["condition_number"].get<double>(), 20);
+    // About 45: one of the three steady states sits where the grid has no
+    // fixed point, and its noise moves the digits.
+    const double condition = doc["jacobian"]["condition_number"].get<double>();
+    EXPECT_GT(condition, 40);
+    EXPECT_LT(condition, 50);
+    char said[200];
+    std::snprintf(said, sizeof said,
+                  "olgui calibrate: gam0 and gam1 move the targets in nearly the same "
+                  "direction (condition number %.3g of",
+                  condition);
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
 }
 
 TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {

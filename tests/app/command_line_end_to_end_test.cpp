@@ -424,10 +424,10 @@ TEST(Options, TheFingerprintIsOfTheInputsAsTheRunReadThem) {
     cl.iterations = 1;
     cl.json_file = "r.json";
     RunOptions options = run_options(cl);
-    options.parameter_file = parameters.string();
-    options.profile_file = profile.string();
+    options.inputs.parameter_file = parameters.string();
+    options.inputs.profile_file = profile.string();
     int keys = 0;
-    options.after_key = [&](std::string_view) {
+    options.inputs.after_key = [&](std::string_view) {
         if (++keys != 1) return;
         replace(parameters, old_parameters + "theta=0.9\n");
         replace(profile, old_profile + "\n");

@@ -69,9 +69,14 @@ struct Ended {
     std::vector<std::string> report;
 };
 
-Ended run_to(const std::string& name, const std::vector<std::string>& args) {
+// `before`, when given, is a run made first in the same folder.
+Ended run_to(const std::string& name, const std::vector<std::string>& args,
+             const std::vector<std::string>& before = {}) {
     ScratchDir dir;
     copy_inputs(name, dir.path());
+    if (!before.empty()) {
+        EXPECT_EQ(run_olgui(dir.path(), before, two_threads).status, 0);
+    }
     std::vector<std::string> all = {"--quiet", "--json", "r.json"};
     all.insert(all.end(), args.begin(), args.end());
     Ended e{run_olgui(dir.path(), all, two_threads), json(), {}};
@@ -138,14 +143,19 @@ TEST(Tolerance, ACyclingCaseEndsOnItsBestIterationWithStatus3) {
 // The small case of the third scenario has two fixed points on its grid:
 // the damped update finds one from every start, Anderson's the other from
 // the built-in start. The check finds both and says so with status 3; with
-// a lower replacement rate there is one. The document says how it was solved.
+// a lower replacement rate there is one. Started from a document of the
+// first, the scaled starts are scaled from its capital, and find a third.
+// The document says how the run itself was solved.
 TEST(CheckUnique, FindsEveryFixedPointOfTheGrid) {
+    const std::vector<std::string> first = {"--quiet", "--tol", "1e-9", "--json", "a.json"};
     const struct {
         std::vector<std::string> args;
+        std::vector<std::string> before;
         int status;
         std::vector<std::string> said;
     } cases[] = {
         {{"--tol", "1e-9", "--check-unique"},
+         {},
          3,
          {"olgui: check-unique: 6 solves to 1e-09, from the start capital 2.5 scaled by 0.5, 1 "
           "and 2 with either update",
@@ -157,12 +167,27 @@ TEST(CheckUnique, FindsEveryFixedPointOfTheGrid) {
           "olgui: check-unique: 2 distinct fixed points on these grids: which one a run finds "
           "depends on how it is solved, and so do the results and any welfare comparison"}},
         {{"--tol", "1e-9", "--check-unique", "--set", "theta=0.5"},
+         {},
          0,
-         {"olgui: check-unique: one fixed point"}},
+         {"olgui: check-unique: one fixed point, found by all 6 solves"}},
+        {{"--tol", "1e-9", "--check-unique", "--start", "a.json"},
+         first,
+         3,
+         {"olgui: check-unique: 6 solves to 1e-09, from the start capital 1.50021 scaled by 0.5, "
+          "1 and 2 with either update",
+          "olgui:   fixed point 1: knew = 1.50020796, nnew = 0.193963834, tau = 0.261809193; "
+          "found by damped from kbar = 1.50021 (this run), damped from kbar = 3.00042, anderson "
+          "from kbar = 0.750104, anderson from kbar = 1.50021",
+          "olgui:   fixed point 2: knew = 1.39347375, nnew = 0.193963834, tau = 0.264370958; "
+          "found by damped from kbar = 0.750104",
+          "olgui:   fixed point 3: knew = 1.41045774, nnew = 0.193963834, tau = 0.263945774; "
+          "found by anderson from kbar = 3.00042",
+          "olgui: check-unique: 3 distinct fixed points on these grids: which one a run finds "
+          "depends on how it is solved, and so do the results and any welfare comparison"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
-        const Ended e = run_to("scen3", c.args);
+        const Ended e = run_to("scen3", c.args, c.before);
         EXPECT_EQ(e.run.status, c.status) << e.run.err;
         const std::vector<std::string> err = split_lines(e.run.err);
         for (const std::string& line : c.said)
@@ -172,7 +197,10 @@ TEST(CheckUnique, FindsEveryFixedPointOfTheGrid) {
         EXPECT_EQ(solve["update"], "damped");
         EXPECT_EQ(solve["tolerance"], 1e-9);
         EXPECT_EQ(solve["iterations"], 500);
-        EXPECT_EQ(solve["start"]["kbar"], 2.5);
+        if (c.before.empty()) {
+            EXPECT_EQ(solve["start"]["kbar"], 2.5);
+        }
+        EXPECT_EQ(solve["start_document"].is_null(), c.before.empty());
         EXPECT_EQ(e.results["iteration"], e.results["convergence"]["iterations_run"]);
     }
 }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 namespace olgui {
 namespace {
@@ -84,6 +86,94 @@ TEST(Start, ADocumentOfOtherGridsOrAnotherScenarioOrNoneIsRefused) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir.path() / "fa1a.txt"));
+    }
+}
+
+// A document written while its run went on (the run was killed, or is
+// still running) holds the guesses of that iteration: the start says so on
+// standard error, and under --strict is refused before anything is computed.
+TEST(Start, FromADocumentOfARunThatHadNotEndedSaysSo) {
+    ScratchDir done;
+    solved("small", done.path(), {"--iterations", "2"});
+    json doc = json::parse(read_file(done.path() / "r.json"));
+    ASSERT_EQ(doc["complete"], true);
+    doc["complete"] = false;
+    doc["iteration"] = 1;
+    std::ofstream(done.path() / "killed.json") << doc.dump();
+    const struct {
+        const char* name;
+        const char* document;
+        std::vector<std::string> args;
+        int status;
+        std::string said; // how standard error begins
+    } cases[] = {
+        {"finished", "r.json", {}, 0, ""},
+        {"killed",
+         "killed.json",
+         {},
+         0,
+         "olgui: warning: --start KILLED: its run had not ended when it was written (complete: "
+         "false; killed, or still running), so the start is the guesses after its iteration 1, "
+         "not those of a finished run\n"},
+        {"killed, --strict",
+         "killed.json",
+         {"--strict"},
+         2,
+         "olgui: --start KILLED: its run had not ended when it was written (complete: false; "
+         "killed, or still running), so the start is the guesses after its iteration 1, not "
+         "those of a finished run\nolgui: --strict: the inputs have the faults above; nothing "
+         "was computed\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        copy_case("small", dir.path());
+        const std::string start = (done.path() / c.document).string();
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--quiet", "--iterations", "1", "--start", start});
+        const RunResult r = run_olgui(dir.path(), args, two_threads);
+        EXPECT_EQ(r.status, c.status);
+        std::string said = c.said;
+        if (const auto at = said.find("KILLED"); at != std::string::npos)
+            said.replace(at, 6, start);
+        EXPECT_EQ(r.err.substr(0, said.size()), said);
+        EXPECT_EQ(r.err.find("--start") != std::string::npos, !said.empty()) << r.err;
+        EXPECT_EQ(fs::exists(dir.path() / "fa1a.txt"), c.status == 0);
+    }
+}
+
+// Started near a fixed point, Anderson's secants can be trapped in a cycle
+// that the halving steps do not know: here the start from the first
+// document into a higher benefit cycles at a gap of about 1e-5 after 35
+// iterations, where the built-in start converges. The run then goes on
+// with damped steps from its best iteration, and converges too.
+TEST(Start, AWarmStartWithAndersonConvergesWhereTheColdOneDoes) {
+    ScratchDir done;
+    solved("scen3", done.path(), {"--tol", "1e-9"});
+    const std::string doc = (done.path() / "r.json").string();
+    const std::vector<std::string> reform = {"--set", "varb=0.44", "--tol",
+                                             "1e-9",  "--update",  "anderson"};
+    for (const bool warm : {false, true}) {
+        SCOPED_TRACE(warm ? "warm" : "cold");
+        ScratchDir dir;
+        std::vector<std::string> args = reform;
+        if (warm) args.insert(args.end(), {"--start", doc});
+        const json r = solved("scen3", dir.path(), args);
+        const json& c = r["convergence"];
+        EXPECT_TRUE(c["converged"].get<bool>());
+        EXPECT_EQ(r["iteration"], c["iterations_run"]);
+        if (!warm) {
+            EXPECT_TRUE(c["damped_after"].is_null());
+            continue;
+        }
+        // The Anderson steps ended as a cycle does; the damped ones went on
+        // from the smallest gap before it.
+        const int after = c["damped_after"];
+        const std::vector<double> gaps = c["gap"];
+        ASSERT_LT(after, int(gaps.size()));
+        const double best = *std::min_element(gaps.begin(), gaps.begin() + after);
+        EXPECT_GT(best, 1e-9);
+        EXPECT_LT(gaps[std::size_t(after)], best);
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 auto fields(const CommandLine& c) {
     const sweep::SweepOptions& s = c.sweep;
     return std::tie(c.command, c.dir, c.threads, c.quiet, c.iterations, c.tolerance,
-                    c.max_iterations, c.update, s.file, s.out, s.jobs, s.force, s.slurm,
+                    c.max_iterations, c.update, c.assets, s.file, s.out, s.jobs, s.force, s.slurm,
                     s.array_limit, s.submit, s.collect, s.task, s.warm);
 }
 
@@ -53,6 +53,7 @@ TEST(SweepCommandLine, EachOptionSetsItsOwnField) {
              c.max_iterations = 50;
              c.update = "anderson";
          })},
+        {{"--assets", "continuous"}, sweep_of([](CommandLine& c) { c.assets = "continuous"; })},
         {{"--collect"}, sweep_of([](CommandLine& c) { c.sweep.collect = true; })},
         {{"--tol", "1e-8", "--warm"}, sweep_of([](CommandLine& c) {
              c.tolerance = 1e-8;
@@ -97,6 +98,7 @@ TEST(SweepCommandLine, UsageErrorsAreOneLineAndStatus2) {
         {{"sweep", "s.txt", "-o", "out", "--max-iterations", "9"}, "--tol"},
         {{"sweep", "s.txt", "-o", "out", "--tol", "0"}, "--tol"},
         {{"sweep", "s.txt", "-o", "out", "--update", "newton"}, "--update"},
+        {{"sweep", "s.txt", "-o", "out", "--assets", "spline"}, "--assets"},
         {{"sweep", "s.txt", "-o", "out", "--array-limit", "4"}, "--slurm"},
         {{"sweep", "s.txt", "-o", "out", "--slurm", "--collect"}, "--collect"},
         {{"sweep", "s.txt", "-o", "out", "--slurm", "-j", "2"}, "--slurm"},

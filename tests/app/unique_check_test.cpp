@@ -37,5 +37,27 @@ TEST(UniqueCheck, GroupsTheSolvesByTheFixedPointTheyFound) {
     }
 }
 
+// The last line says how many solves met the tolerance when they found one
+// point: the others may have been on their way to another.
+TEST(UniqueCheck, SaysHowManySolvesMetTheTolerance) {
+    const struct {
+        std::vector<Trial> trials;
+        std::string verdict;
+    } cases[] = {
+        {{at(1.5), at(1.5), at(1.5)}, "one fixed point, found by all 3 solves"},
+        {{at(1.5), at(1.2, false), at(1.5), at(1.9, false)},
+         "one fixed point among the 2 of 4 solves that met the tolerance; those that did not may "
+         "have been near another"},
+        {{at(1.5, false), at(1.4, false)}, "no solve met the tolerance"},
+        {{at(1.5), at(1.4), at(1.3, false)},
+         "2 distinct fixed points on these grids: which one a run finds depends on how it is "
+         "solved, and so do the results and any welfare comparison"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.verdict);
+        EXPECT_EQ(unique_verdict(distinct_points(c.trials, 1e-6), c.trials), c.verdict);
+    }
+}
+
 } // namespace
 } // namespace olgui

@@ -3,15 +3,20 @@
 #include "compare/welfare_gain.hpp"
 #include "end_to_end.hpp"
 #include "toolbox/input_error.hpp"
+#include "traced_run.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace olgui::compare {
 namespace {
@@ -98,6 +103,10 @@ TEST(Comparison, RefusesEconomiesThatAreNotComparable) {
         {"lmax", [](Economy& e) { e.parameters["lmax"] = 0.8; }, "lmax is 0.7 in a.json and 0.8"},
         {"profile", [](Economy& e) { e.profile[1] = 0.8; },
          "the efficiency profiles differ: at age 2 it is 0.75 in a.json and 0.8 in b.json"},
+        {"assets", [](Economy& e) { e.assets = "continuous"; },
+         "the saving choices differ, so their welfare levels cannot be compared: a value "
+         "depends on the model it is computed in (solve both with the same --assets): assets is "
+         "grid in a.json and continuous in b.json"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -344,6 +353,14 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
     ASSERT_TRUE(got["cev"].is_number()) << refined.out;
     EXPECT_EQ(got["cev"].get<double>(), d["cev"].get<double>());
     EXPECT_NE(r["cev"], got["cev"]); // the grid moves this gain
+    // The gap each refined solve ended at is that of the same run made by hand.
+    for (const char* which : {"base", "reform"}) {
+        const nlohmann::json run =
+            nlohmann::json::parse(read_file(dir.path() / (std::string(which) + "60.json")));
+        const int q = run["iteration"];
+        EXPECT_EQ(got["gap"][which], run["convergence"]["gap"][q - 1]) << which;
+        EXPECT_EQ(got["converged"][which], run["convergence"]["converged"]) << which;
+    }
     EXPECT_NE(refined.err.find("olgui: --refine: solving base.json again at nk = 60, nl = 8 to "
                                "1e-12\n"),
               std::string::npos)
@@ -353,10 +370,18 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
         run_olgui(dir.path(), {"compare", "base.json", "reform.json", "--refine"});
     EXPECT_NE(text.out.find("  twice as fine            60      8  "), std::string::npos)
         << text.out;
+    EXPECT_NE(text.out.find("  (both solved again to a tolerance of 1e-12, gaps " +
+                            shown(got["gap"]["base"].get<double>(), "%.1e") + " and " +
+                            shown(got["gap"]["reform"].get<double>(), "%.1e")),
+              std::string::npos)
+        << text.out;
     const RunResult csv =
         run_olgui(dir.path(), {"compare", "base.json", "reform.json", "--refine", "--csv"});
-    EXPECT_EQ(split_lines(csv.out).back(),
-              "cev_refined,,," + exact(got["cev"].get<double>()) + ",");
+    const std::vector<std::string> rows = split_lines(csv.out);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows.back(), "cev_refined,,," + exact(got["cev"].get<double>()) + ",");
+    EXPECT_EQ(rows[rows.size() - 2], "gap_refined," + exact(got["gap"]["base"].get<double>()) +
+                                         "," + exact(got["gap"]["reform"].get<double>()) + ",,");
 
     // A document without its inputs cannot be solved again.
     nlohmann::json bare = nlohmann::json::parse(read_file(dir.path() / "reform.json"));
@@ -368,6 +393,103 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
     EXPECT_NE(refused.err.find("bare.json does not record the input b"), std::string::npos)
         << refused.err;
     EXPECT_EQ(refused.err.find("solving"), std::string::npos) << "solved before checking";
+}
+
+// Two documents of the small third-scenario case, one iteration each, in
+// `dir` as base.json and reform.json (a higher theta); `edit` changes both
+// documents before they are written.
+void two_documents(const std::filesystem::path& dir,
+                   const std::function<void(nlohmann::json&)>& edit = {}) {
+    using namespace olgui::testing;
+    copy_case("scen3", dir);
+    for (const auto& [file, more] :
+         {std::pair<std::string, std::vector<std::string>>{"base.json", {}},
+          {"reform.json", {"--set", "theta=0.65"}}}) {
+        std::vector<std::string> args = {"--quiet", "--iterations", "1", "--json", file};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_EQ(run_olgui(dir, args, two_threads).status, 0);
+        if (!edit) continue;
+        nlohmann::json doc = nlohmann::json::parse(read_file(dir / file));
+        edit(doc);
+        std::ofstream(dir / file) << doc.dump();
+    }
+}
+
+// Grids recorded in a document are checked before any arithmetic: twice
+// the grid must be one a run takes. Three billion points once reached a
+// conversion out of range, and a billion an overflow of their double.
+TEST(Comparison, RefineRefusesGridsItCannotDouble) {
+    using namespace olgui::testing;
+    const struct {
+        const char* key;
+        double value;
+        const char* says;
+    } cases[] = {
+        {"nk", 3e9, "records nk = 3e+09, which is no grid size"},
+        {"nk", 1073741824, "records nk = 1073741824, which is no grid size"},
+        {"nl", 4.5, "records nl = 4.5, which is no grid size"},
+        {"nk", 1, "records nk = 1, which is no grid size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + exact(c.value));
+        ScratchDir dir;
+        two_documents(dir.path(), [&](nlohmann::json& doc) {
+            doc["parameters"][c.key] = c.value;
+            doc["inputs"]["parameters"]["keys"][c.key]["value"] = c.value;
+        });
+        const RunResult r =
+            run_olgui(dir.path(), {"compare", "base.json", "reform.json", "--refine"});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("solving"), std::string::npos) << "solved before checking";
+    }
+}
+
+// The finer grids' inputs live in a folder of their own under TMPDIR while
+// they are solved: a signal that stops the comparison, wherever it comes,
+// takes the folder with it, and one left by SIGKILL goes with the next
+// --refine.
+TEST(Comparison, RefineLeavesNoFolderWhateverStopsIt) {
+    using namespace olgui::testing;
+    namespace fs = std::filesystem;
+    ScratchDir dir;
+    two_documents(dir.path());
+    const fs::path tmp = dir.path() / "tmp";
+    fs::create_directory(tmp);
+    const std::vector<std::string> env = {"OMP_NUM_THREADS=2", "TMPDIR=" + tmp.string()};
+    const std::vector<std::string> args = {"compare", "base.json", "reform.json", "--refine"};
+    auto left = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(tmp)) names.push_back(e.path().filename());
+        return names;
+    };
+    const struct {
+        const char* what;
+        StopAt at;
+    } cases[] = {
+        {"folder made", {SyscallPoint::folder_made, 1, SIGINT}},
+        {"its first file opened", {SyscallPoint::report_created, 1, SIGTERM}},
+        {"its second file closing", {SyscallPoint::report_closing, 2, SIGHUP}},
+        {"solving", {SyscallPoint::thread_started, 1, SIGUSR1}},
+        {"solving, standard error closed", {SyscallPoint::thread_started, 1, SIGPIPE}},
+        {"solving, out of CPU time", {SyscallPoint::thread_started, 1, SIGXCPU}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TracedRun r = run_olgui_until(dir.path(), env, c.at, args);
+        EXPECT_TRUE(r.stopped);
+        EXPECT_TRUE(r.killed);
+        EXPECT_EQ(left(), std::vector<std::string>{});
+    }
+    const TracedRun killed =
+        run_olgui_until(dir.path(), env, {SyscallPoint::thread_started, 1, SIGKILL}, args);
+    EXPECT_TRUE(killed.killed);
+    ASSERT_EQ(left().size(), 1u);
+    EXPECT_EQ(left().front().rfind("olgui-refine-", 0), 0u) << left().front();
+    const TracedRun next =
+        run_olgui_until(dir.path(), env, {SyscallPoint::folder_made, 1, SIGINT}, args);
+    EXPECT_TRUE(next.killed);
+    EXPECT_EQ(left(), std::vector<std::string>{});
 }
 
 // What compare cannot interpret it refuses, with the reason.

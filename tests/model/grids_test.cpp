@@ -114,8 +114,8 @@ TEST(StartUp, GridsOfFewerThanTwoPointsAreBadInput) {
         Parameters m;
         ParameterSet read;
         std::ostringstream notices;
-        ParameterRequest request;
-        request.file = file;
+        InputRequest request;
+        request.parameter_file = file;
         try {
             read_parameters(m, read, request, notices);
             ADD_FAILURE() << "accepted " << c.text;
@@ -142,8 +142,8 @@ TEST(StartUp, AParameterFileReplacedWhileItsKeysAreReadGivesOneVersion) {
         Parameters m;
         ParameterSet set;
         std::ostringstream notices;
-        ParameterRequest request;
-        request.file = file.string();
+        InputRequest request;
+        request.parameter_file = file.string();
         request.after_key = after_key;
         read_parameters(m, set, request, notices);
         return set;

@@ -4,10 +4,15 @@
 #include "model/grids.hpp"
 #include "model/household_solution.hpp"
 #include "model/statistics.hpp"
+#include "solve/transition.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <new>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 namespace olgui {
@@ -46,13 +51,31 @@ template <class T, std::size_t R> double bytes_of(const Array<T, R>& a) {
 // The figure is of the records a run makes: each record's share is what
 // its arrays hold at those grid sizes, so an array added to a record and
 // not to its figure shows here.
+// A path keeps every period's choices: with the continuous choice, the
+// assets kept of every cell of every period besides.
+TEST(Memory, APathOfTheContinuousChoiceHoldsItsAssetsOfEveryPeriod) {
+    for (const int32_t periods : {1, 200}) {
+        const HouseholdSolution s(30, 4, AssetChoice::continuous);
+        EXPECT_EQ(transition_bytes(30, 4, periods, AssetChoice::continuous) -
+                      transition_bytes(30, 4, periods),
+                  periods * bytes_of(s.kn))
+            << periods;
+    }
+}
+
 TEST(Memory, EachRecordsShareIsWhatItsArraysHold) {
     for (const auto& [nk, nl] : {std::pair{30, 4}, std::pair{7, 13}}) {
         SCOPED_TRACE(std::to_string(nk) + " x " + std::to_string(nl));
-        const HouseholdSolution s(nk, nl);
-        EXPECT_EQ(HouseholdSolution::bytes(nk, nl), bytes_of(s.v) + bytes_of(s.copt) +
-                                                        bytes_of(s.kopt) + bytes_of(s.lopt) +
-                                                        bytes_of(s.search_cost));
+        for (const AssetChoice assets : {AssetChoice::grid, AssetChoice::continuous}) {
+            const HouseholdSolution s(nk, nl, assets);
+            EXPECT_EQ(HouseholdSolution::bytes(nk, nl, assets),
+                      bytes_of(s.v) + bytes_of(s.copt) + bytes_of(s.kopt) + bytes_of(s.lopt) +
+                          bytes_of(s.search_cost) + bytes_of(s.kn))
+                << asset_choice_name(assets);
+            EXPECT_EQ(steady_state_bytes(nk, nl, 20, false, assets) -
+                          steady_state_bytes(nk, nl, 20),
+                      bytes_of(s.kn));
+        }
         EXPECT_EQ(Distribution::bytes(nk, nl), bytes_of(Distribution(nk, nl).mass));
         const Statistics st(nk, nl);
         EXPECT_EQ(Statistics::bytes(nk, nl),
@@ -77,6 +100,56 @@ TEST(Memory, RefusesHopelessGrids) {
         EXPECT_THROW(check_memory(steady_state_bytes(nk, nl, 20)), std::bad_alloc);
     }
     EXPECT_NO_THROW(check_memory(steady_state_bytes(30, 4, 20)));
+}
+
+// Pages of this process in /proc/self/statm: field 0 the address space,
+// field 5 the data.
+double statm_bytes(int field) {
+    std::ifstream in("/proc/self/statm");
+    double v[6] = {};
+    for (double& x : v) in >> x;
+    return v[field] * double(sysconf(_SC_PAGESIZE));
+}
+
+// A process held to a limit below what the machine has is refused what the
+// limit does not leave, though the machine's memory would hold it: in a
+// child, RLIMIT_AS (or RLIMIT_DATA) is set to 256 MiB above what it maps.
+TEST(Memory, RefusesWhatTheLimitsOfTheProcessDoNotLeave) {
+    constexpr double mib = 1024.0 * 1024.0;
+    const struct {
+        const char* name;
+        int resource;
+        int statm_field;
+    } cases[] = {{"RLIMIT_AS", RLIMIT_AS, 0}, {"RLIMIT_DATA", RLIMIT_DATA, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{rlim_t(statm_bytes(c.statm_field) + 256 * mib),
+                               rlim_t(statm_bytes(c.statm_field) + 256 * mib)};
+            if (setrlimit(c.resource, &limit) != 0) _exit(10);
+            const double left = memory_available();
+            if (!(left <= 256 * mib && left > 200 * mib)) _exit(11);
+            try {
+                check_memory(16 * mib);
+            } catch (const std::bad_alloc&) {
+                _exit(12);
+            }
+            try {
+                check_memory(512 * mib);
+                _exit(13);
+            } catch (const std::bad_alloc&) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        // 10: no limit set; 11: the limit not seen; 12: refused what fits;
+        // 13: took what does not.
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 } // namespace

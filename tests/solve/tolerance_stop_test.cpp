@@ -88,6 +88,44 @@ TEST(ToleranceStop, EndsOnTheFirstOfItsSmallestGaps) {
     }
 }
 
+// A cycle whose smallest gap creeps down by rounding at every repeat is
+// still a cycle: it ends two periods after its first low, not at the limit,
+// while the best iteration is the smallest gap, the last repeat. A run told
+// to go on after it looks for the cycle afresh from there.
+TEST(ToleranceStop, ACyclingRecordEndsWhateverItsGapsCreepAndGoesOnWhenTold) {
+    const std::vector<double> capital = {1.0, 1.1, 1.2, 1.3}, gaps = {4e-3, 3e-3, 2e-3, 1e-3};
+    const struct {
+        const char* what;
+        int32_t go_on_after; // 0: not told
+        RunEnd end;
+        int32_t iterations;
+    } cases[] = {
+        {"ended by the cycle", 0, RunEnd::cycling, 4 + 2 * 4},
+        {"told to go on after it", 12, RunEnd::cycling, 12 + 2 * 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ToleranceStop stop(1e-9, 200);
+        std::vector<double> record;
+        double creep = 1;
+        for (int32_t q = 1; q <= 200; ++q) {
+            const std::size_t i = std::size_t(q - 1) % 4;
+            record.push_back(capital[i]);
+            if (i == 3) creep *= 1 - 1e-6;
+            const std::optional<RunEnd> end = stop.after(q, gaps[i] * creep, record);
+            if (end && q == c.go_on_after) {
+                stop.go_on_after(q);
+                continue;
+            }
+            if (!end) continue;
+            EXPECT_EQ(*end, c.end);
+            EXPECT_EQ(q, c.iterations);
+            EXPECT_EQ(stop.best(), q - q % 4); // the last repeat of the low
+            break;
+        }
+    }
+}
+
 // The iteration a run to a tolerance would end on, were it stopped now.
 TEST(BestIteration, IsTheSmallestGapTheFirstOfEqualOnes) {
     const double nan = std::nan("");

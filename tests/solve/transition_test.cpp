@@ -61,17 +61,29 @@ double relative(double a, double b) {
     return std::abs(a / b - 1);
 }
 
+// In either saving choice: the tolerance of the run, and how close to 0
+// every cohort's gain must be.
+struct ModelCase {
+    std::string assets;
+    const char* tolerance;
+    double gain;
+};
+
+class SameReform : public ::testing::TestWithParam<ModelCase> {};
+
 // Every period at the steady state, within the steady state's own gap, and
 // every cohort's gain 0 to far below what any figure shows.
-TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
+TEST_P(SameReform, LeavesTheEconomyWhereItIs) {
+    const ModelCase& m = GetParam();
     ScratchDir dir;
     folder(dir.path(), "base", {{"theta", "0.5"}});
     folder(dir.path(), "same", {{"theta", "0.5"}});
-    const RunResult r =
-        transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40", "--tol", "1e-9"});
+    const RunResult r = transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40",
+                                                "--tol", m.tolerance, "--assets", m.assets});
     // The path starts at the steady state, a fixed point: it is done at once.
     ASSERT_EQ(r.status, 0) << r.err;
     const json d = document(dir.path() / "out");
+    EXPECT_EQ(d["assets"], m.assets);
     EXPECT_TRUE(d["convergence"]["converged"].get<bool>());
     const json& ss = d["base"]["steady_state"];
     const double own_gap = d["base"]["convergence"]["gap"];
@@ -84,9 +96,14 @@ TEST(Transition, AReformThatChangesNothingLeavesTheEconomyWhereItIs) {
     // Every cohort: the 60 ages alive at the reform, one born each period.
     ASSERT_EQ(d["cohorts"]["alive"].size(), 60u);
     ASSERT_EQ(d["cohorts"]["born"].size(), 40u);
-    for (const json& c : d["cohorts"]["alive"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
-    for (const json& c : d["cohorts"]["born"]) EXPECT_LT(std::abs(double(c["cev"])), 1e-8);
+    for (const json& c : d["cohorts"]["alive"]) EXPECT_LT(std::abs(double(c["cev"])), m.gain);
+    for (const json& c : d["cohorts"]["born"]) EXPECT_LT(std::abs(double(c["cev"])), m.gain);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, SameReform,
+                         ::testing::Values(ModelCase{"grid", "1e-9", 1e-8},
+                                           ModelCase{"continuous", "1e-10", 1e-10}),
+                         [](const auto& info) { return info.param.assets; });
 
 // Everything but the times and the build that wrote it.
 json without_clock(json d) {
@@ -102,9 +119,10 @@ class Reform : public ::testing::Test {
         folder(dir.path(), "base", {{"theta", "0.5"}});
         folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
     }
-    RunResult run(const std::string& out, std::vector<std::string> more = {}) {
+    RunResult run(const std::string& out, std::vector<std::string> more = {},
+                  const std::string& periods = "80") {
         std::vector<std::string> args = {"base",      "reform", "-o",    out,
-                                         "--periods", "80",     "--tol", "1e-8"};
+                                         "--periods", periods,  "--tol", "1e-8"};
         args.insert(args.end(), more.begin(), more.end());
         return transition(dir.path(), args);
     }
@@ -133,13 +151,25 @@ TEST_F(Reform, ThePathEndsWhereTheReformsSteadyStateIs) {
 // The cohort born in the last period lives in the reform's steady state:
 // its gain is what olgui compare says of the two steady states; the
 // newborns of period 1 are the cohort of age 1 at the reform; the retired
-// at the reform lose their pension cut, every one of them.
-TEST_F(Reform, TheLastCohortGainsWhatCompareSays) {
-    ASSERT_EQ(run("out").status, 0);
+// at the reform lose their pension cut, every one of them. In either
+// saving choice; the continuous model's capital settles more slowly on
+// this case (still 1.8e-5 short of the reform's at period 80), and its
+// path is made long enough for its last cohort to be at the steady state.
+struct PathCase {
+    std::string assets;
+    int32_t periods;
+};
+
+class ReformIn : public Reform, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(ReformIn, TheLastCohortGainsWhatCompareSays) {
+    const std::string assets = GetParam().assets;
+    const int32_t periods = GetParam().periods;
+    ASSERT_EQ(run("out", {"--assets", assets}, std::to_string(periods)).status, 0);
     for (const char* economy : {"base", "reform"})
         ASSERT_EQ(run_olgui(dir.path() / economy,
                             {"--quiet", "--tol", "1e-8", "--update", "anderson", "--json",
-                             "results.json"},
+                             "results.json", "--assets", assets},
                             testing::two_threads)
                       .status,
                   0);
@@ -149,9 +179,9 @@ TEST_F(Reform, TheLastCohortGainsWhatCompareSays) {
     const json d = document(dir.path() / "out");
     const json& born = d["cohorts"]["born"];
     const json& alive = d["cohorts"]["alive"];
-    ASSERT_EQ(born.size(), 80u);
+    ASSERT_EQ(born.size(), std::size_t(periods));
     ASSERT_EQ(alive.size(), 60u);
-    EXPECT_NEAR(double(born[79]["cev"]), steady, 1e-8);
+    EXPECT_NEAR(double(born[std::size_t(periods - 1)]["cev"]), steady, 1e-8);
     EXPECT_GT(steady, 0.001);
     EXPECT_NEAR(double(born[0]["cev"]), double(alive[0]["cev"]), 1e-12);
     EXPECT_LT(double(alive[49]["cev"]), -0.01);
@@ -165,6 +195,10 @@ TEST_F(Reform, TheLastCohortGainsWhatCompareSays) {
     EXPECT_LT(all, 0.95);
     EXPECT_NEAR(all, mean, 0.01 * mean);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, ReformIn,
+                         ::testing::Values(PathCase{"grid", 80}, PathCase{"continuous", 160}),
+                         [](const auto& info) { return info.param.assets; });
 
 // Many transitions from one base share its steady state: started from a
 // finished run of BASE, the base's steady state takes an iteration or two

@@ -241,6 +241,9 @@ TEST_F(SweepLocal, CollectWithOtherOptionsWritesNothing) {
          {"--tol", "1e-3"},
          "scenario 0001 ran with --tol 0.001 --max-iterations 5, not --tol 0.001 "
          "--max-iterations 500"},
+        {{"--iterations", "3", "--assets", "continuous"},
+         {"--iterations", "3"},
+         "scenario 0001 ran with --iterations 3 --assets continuous, not --iterations 3"},
     };
     iterations = "";
     const fs::path file = write("sweep.txt", lists);
@@ -263,8 +266,8 @@ TEST_F(SweepLocal, CollectWithOtherOptionsWritesNothing) {
     }
 }
 
-// --tol, --max-iterations and --update go to every run and into what
-// identifies its inputs; the summary tells which runs met the tolerance.
+// --tol, --max-iterations, --update and --assets go to every run and into
+// what identifies its inputs; the summary tells which runs met the tolerance.
 // A run that missed it has finished on its best iteration: a resume
 // leaves it, and the sweep ends with the status of a missed tolerance.
 TEST_F(SweepLocal, ARunToAToleranceIsPassedOnAndIdentifiesTheScenario) {
@@ -289,6 +292,7 @@ TEST_F(SweepLocal, ARunToAToleranceIsPassedOnAndIdentifiesTheScenario) {
 
     for (const auto& other : {std::vector<std::string>{"--tol", "1e-4"},
                               std::vector<std::string>{"--tol", "1e-3", "--update", "anderson"},
+                              std::vector<std::string>{"--tol", "1e-3", "--assets", "continuous"},
                               std::vector<std::string>{"--iterations", "3"}}) {
         SCOPED_TRACE(other[1]);
         r = sweep(file, out, other);

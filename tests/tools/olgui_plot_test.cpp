@@ -31,7 +31,7 @@ int run_plot(const std::string& args, const fs::path& log) {
 #define SKIP_WITHOUT_PYTHON(status, log)                                                           \
     do {                                                                                           \
         if ((status) == 3) GTEST_SKIP() << "matplotlib is absent: " << read_file(log);             \
-        if ((status) == 127) GTEST_SKIP() << "no /usr/bin/python3: " << read_file(log);            \
+        if ((status) == 127) GTEST_SKIP() << "no Python for olgui-plot: " << read_file(log);       \
     } while (false)
 
 // Each figure as a PNG and a PDF that hold a picture.
@@ -156,7 +156,7 @@ TEST(OlguiPlot, ManualPageListsEveryOptionOfTheHelp) {
     const fs::path help = dir.path() / "help.txt";
     const fs::path page = dir.path() / "page.txt";
     const int help_status = run_plot("--help", help);
-    if (help_status == 127) GTEST_SKIP() << "no /usr/bin/python3: " << read_file(help);
+    if (help_status == 127) GTEST_SKIP() << "no Python for olgui-plot: " << read_file(help);
     ASSERT_EQ(help_status, 0) << read_file(help);
     ASSERT_EQ(run_plot("--man", page), 0) << read_file(page);
     const std::string text = read_file(page);

@@ -293,7 +293,7 @@ class TransitionCommand(unittest.TestCase):
         shutil.rmtree(self.out)
 
     def plot(self, *args):
-        return subprocess.run(["/usr/bin/python3", PLOT, *args], capture_output=True, text=True,
+        return subprocess.run([sys.executable, PLOT, *args], capture_output=True, text=True,
                               check=False)
 
     def test_writes_every_figure_beside_the_document_and_refuses_other_documents(self):

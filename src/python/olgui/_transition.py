@@ -1,0 +1,118 @@
+"""olgui.transition: the path from one steady state to another after a
+reform, as `olgui transition` computes it."""
+
+import json
+
+from . import _olgui
+from ._economy import Economy, NotConverged, SteadyState, _value_text, _warn
+
+
+class Transition:
+    """A solved transition: the paths, the cohorts' gains, the record of
+    the path iterations, both steady states and the document."""
+
+    def __init__(self, core, base, reform):
+        self._core = core
+        self.base = SteadyState(core.base, base)
+        self.reform = SteadyState(core.reform, reform)
+        self._document = None
+
+    def _doc(self):
+        if self._document is None:
+            self._document = json.loads(self._core.document())
+        return self._document
+
+    @property
+    def paths(self):
+        """A DataFrame by period (1 to T): the guesses, prices and
+        aggregates of every period, its gap and goods market."""
+        import pandas as pd
+        p = dict(self._doc()["paths"])
+        index = pd.Index(p.pop("period"), name="period")
+        return pd.DataFrame({k: [float("nan") if v is None else v for v in values]
+                             for k, values in p.items()}, index=index)
+
+    def _cohorts(self, which, by):
+        import pandas as pd
+        rows = self._doc()["cohorts"][which]
+        frame = pd.DataFrame(rows).set_index(by)
+        return frame.astype(float)
+
+    @property
+    def cohorts_alive(self):
+        """A DataFrame by age at the reform (1 to 60): each cohort's gain in
+        consumption terms (cev, a fraction) and the share of it better off."""
+        return self._cohorts("alive", "age")
+
+    @property
+    def cohorts_born(self):
+        """A DataFrame by period of birth (1 to T): each cohort's gain."""
+        return self._cohorts("born", "period")
+
+    @property
+    def convergence(self):
+        """A DataFrame by path iteration: its gap, what decided it, the
+        seconds since the start."""
+        import pandas as pd
+        c = self._doc()["convergence"]
+        n = c["iterations_run"]
+        return pd.DataFrame({"gap": c["gaps"][:n], "decided_by": c["decided_by"][:n],
+                             "seconds": c["seconds"][:n]},
+                            index=pd.RangeIndex(1, n + 1, name="path_iteration"))
+
+    @property
+    def converged(self):
+        return self._core.converged
+
+    @property
+    def end(self):
+        """How the path iterations ended: "converged", "limit", "cycling"
+        or "stalled"."""
+        return self._core.end
+
+    @property
+    def verdict(self):
+        """The line `olgui transition` writes about a path that did not meet
+        its tolerance, "" for one that did."""
+        return self._core.verdict
+
+    def to_json(self):
+        """The document transition.json of `olgui transition`."""
+        return self._core.document()
+
+    def paths_csv(self):
+        """paths.csv of `olgui transition`."""
+        return self._core.paths_csv()
+
+    def __repr__(self):
+        return (f"<Transition of {self._core.periods} periods: {self.end} after "
+                f"{self._doc()['convergence']['iterations_run']} path iterations>")
+
+
+def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iterations=500,
+               update="anderson", assets="grid", threads=None, progress=None,
+               must_converge=False):
+    """`olgui transition` from the economy `base` to `reform` (two Economy
+    objects that differ only in policy): both steady states, then the path
+    of `periods` periods, the reform's policy holding from `start_period`.
+    `progress` is told of each steady state ("base", "reform") and of every
+    path iteration ("path"). Returns a Transition; with must_converge=True,
+    raises NotConverged when the path misses its tolerance."""
+    for role, e in (("base", base), ("reform", reform)):
+        if not isinstance(e, Economy):
+            raise TypeError(f"transition: the {role} is an Economy, not {type(e).__name__}")
+    args = ["--periods", str(periods),
+            "--from", str(start_period), "--tol", _value_text("tol", tol),
+            "--max-iterations", str(max_iterations), "--update", str(update)]
+    if assets != "grid":
+        args += ["--assets", str(assets)]
+    if threads is not None:
+        args += ["--threads", str(threads)]
+    said = []
+    core = _olgui.solve_transition(base._core, reform._core, (base.name, reform.name), args,
+                                   progress, said)
+    _warn("\n".join(said))
+    result = Transition(core, base, reform)
+    if must_converge and not result.converged:
+        raise NotConverged(result.verdict, result)
+    return result
