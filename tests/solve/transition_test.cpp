@@ -237,7 +237,10 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
         0);
     const RunResult other = run("other", {"--base-start", "finer/results.json"});
     EXPECT_EQ(other.status, 2);
-    EXPECT_NE(other.err.find("nk = 31, this run has nk = 30"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("--base-start finer/results.json: was solved with nk = 31, this "
+                             "run has nk = 30"),
+              std::string::npos)
+        << other.err;
 }
 
 // Announced for period 10, the reform moves saving before it comes; from
