@@ -230,6 +230,16 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
                         double(cold["cohorts"][group][i]["cev"]), 1e-7)
                 << group << " " << i;
 
+    // A document written before its run ended is taken, and said to be.
+    json unfinished = json::parse(testing::read_file(dir.path() / "base" / "results.json"));
+    unfinished["complete"] = false;
+    std::ofstream(dir.path() / "unfinished.json") << unfinished.dump();
+    const RunResult early = run("early", {"--base-start", "unfinished.json"});
+    EXPECT_EQ(early.status, 0) << early.err;
+    EXPECT_NE(early.err.find("olgui: warning: --base-start unfinished.json: its run had not ended"),
+              std::string::npos)
+        << early.err;
+
     folder(dir.path(), "finer", {{"theta", "0.5"}, {"nk", "31"}});
     ASSERT_EQ(
         run_olgui(dir.path() / "finer", {"--quiet", "--iterations", "1", "--json", "results.json"})
