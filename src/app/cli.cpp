@@ -1,5 +1,6 @@
 #include "app/cli.hpp"
 #include "app/man_page.hpp"
+#include "app/manual_sections.hpp"
 #include "app/option_values.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/version.hpp"
@@ -488,10 +489,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     cl.args = args;
     if (!parsed.exit_status && man) {
         parsed.exit_status = 0;
-        parsed.output =
-            man_page(app, {"the stationary equilibrium of an overlapping-generations economy",
-                           {{"olgui-plot", "the figures of a results document or a sweep"},
-                            {"olgui-sweep-mpi", "a sweep under MPI"}}});
+        parsed.output = man_page(app, olgui_manual_text());
     }
     if (!parsed.exit_status && sweep->parsed()) {
         cl.command = Command::sweep;
@@ -539,9 +537,7 @@ std::string mpi_sweep_man_page() {
     CLI::App app;
     CommandLine unused;
     describe_mpi_sweep(app, unused);
-    return man_page(app, {"a sweep of olgui scenarios under MPI",
-                          {{"olgui", "the program each scenario runs, and its local sweep"},
-                           {"mpirun", "which starts the ranks"}}});
+    return man_page(app, mpi_sweep_manual_text());
 }
 
 } // namespace olgui

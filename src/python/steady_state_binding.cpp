@@ -80,9 +80,10 @@ class SolveObserver final : public RunObserver {
     std::chrono::steady_clock::time_point start_;
 };
 
-// The steady state of `in` as `olgui ARGS --set ...` would solve it in the
-// economy's folder, `start` (a results document already read) giving its
-// first guesses when set. Called with the interpreter's lock held.
+// The steady state of `economy` as `olgui ARGS --set ...` would solve it
+// in the economy's folder, the results document `start_json` (of a
+// SteadyState given as start=) giving its first guesses when set. Called
+// with the interpreter's lock held.
 std::shared_ptr<SolvedSteadyState> solve(const Economy& economy, std::vector<std::string> args,
                                          const std::optional<std::string>& start_json,
                                          py::object progress, py::list warnings) {
@@ -108,7 +109,7 @@ std::shared_ptr<SolvedSteadyState> solve(const Economy& economy, std::vector<std
         options.start_document = cl.start_file;
     } else if (start_json) {
         options.start = start_from_economy(
-            compare::economy_of(nlohmann::json::parse(*start_json), "start="), par);
+            compare::economy_of(nlohmann::json::parse(*start_json), "(a SteadyState)"), par);
     }
 
     SteadyState s;

@@ -169,7 +169,10 @@ void run_transition(TransitionRun& run, const TransitionFolders& folders,
     if (!folders.base_start.empty()) {
         // Where the base's own solve would find a document that does not fit.
         check_one_economy(economies[0], economies[1], named);
-        named.base_start = start_from_document(folders.base_start, economies[0].par);
+        std::string warning;
+        named.base_start =
+            start_from_document(folders.base_start, economies[0].par, &warning, "--base-start");
+        if (!warning.empty()) notices << "olgui: warning: " << warning << '\n';
         named.base_start_document = folders.base_start;
     }
     NoticesFirst told(notices, said[0].str(), said[1].str(), observer);

@@ -29,12 +29,22 @@ def scenario(tmp_path, name="case", source=EXAMPLE, **keys):
     return folder
 
 
+def start_cli(args, cwd):
+    """olgui ARGS started in `cwd` on two threads; finish it with finish_cli."""
+    env = dict(os.environ, OMP_NUM_THREADS="2")
+    return subprocess.Popen([OLGUI, *args], cwd=cwd, env=env, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True)
+
+
+def finish_cli(process, expect=(0,)):
+    out, err = process.communicate()
+    assert process.returncode in expect, err
+    return subprocess.CompletedProcess(process.args, process.returncode, out, err)
+
+
 def run_cli(args, cwd, expect=(0,)):
     """olgui ARGS in `cwd`, on two threads; the completed process."""
-    env = dict(os.environ, OMP_NUM_THREADS="2")
-    done = subprocess.run([OLGUI, *args], cwd=cwd, env=env, capture_output=True, text=True)
-    assert done.returncode in expect, done.stderr
-    return done
+    return finish_cli(start_cli(args, cwd), expect)
 
 
 def results_only(text):

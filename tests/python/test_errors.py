@@ -84,3 +84,12 @@ def test_a_value_out_of_its_usual_range_warns_as_the_command_line_does(tmp_path)
     with pytest.warns(olgui.InputWarning) as caught:
         olgui.Economy.from_folder(folder).with_changes(theta=-1)
     assert [str(w.message) for w in caught if "usual range" in str(w.message)] == said
+
+
+def test_a_start_from_other_grids_is_refused_as_the_command_line_refuses_it(tmp_path):
+    economy = olgui.Economy.from_folder(scenario(tmp_path))
+    coarse = economy.with_changes(nk=50).solve(iterations=1, threads=2)
+    with pytest.raises(olgui.InputError,
+                       match=r"^--start \(a SteadyState\): was solved with nk = 50, this run has "
+                             r"nk = 100; a start must come from the same grids and scenario$"):
+        economy.solve(start=coarse)

@@ -6,7 +6,7 @@ import json
 import pytest
 
 import olgui
-from conftest import EXAMPLE, body, results_only, run_cli, scenario
+from conftest import EXAMPLE, body, finish_cli, results_only, run_cli, scenario, start_cli
 
 # Python's keywords and the command line's options that ask for the same.
 CASES = [
@@ -24,11 +24,13 @@ CASES = [
 @pytest.mark.parametrize("keywords,changes,options", CASES)
 def test_the_solve_is_the_command_lines_run(tmp_path, keywords, changes, options):
     folder = scenario(tmp_path)
-    run_cli(["--quiet", "--json", "results.json", *options], cwd=folder)
+    # Both at once: the command line in its process, Python in this one.
+    cli = start_cli(["--quiet", "--json", "results.json", *options], cwd=folder)
     economy = olgui.Economy.from_folder(folder)
     if changes:
         economy = economy.with_changes(**changes)
-    result = economy.solve(threads=3, **keywords)
+    result = economy.solve(threads=3, **keywords)  # the command line runs on 2
+    finish_cli(cli)
     assert results_only(result.to_json()) == results_only((folder / "results.json").read_text())
     assert body(result.report()) == body((folder / "fa1a.txt").read_text())
 

@@ -245,6 +245,16 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
                         double(cold["cohorts"][group][i]["cev"]), 1e-7)
                 << group << " " << i;
 
+    // A document written before its run ended is taken, and said to be.
+    json unfinished = json::parse(testing::read_file(dir.path() / "base" / "results.json"));
+    unfinished["complete"] = false;
+    std::ofstream(dir.path() / "unfinished.json") << unfinished.dump();
+    const RunResult early = run("early", {"--base-start", "unfinished.json"});
+    EXPECT_EQ(early.status, 0) << early.err;
+    EXPECT_NE(early.err.find("olgui: warning: --base-start unfinished.json: its run had not ended"),
+              std::string::npos)
+        << early.err;
+
     folder(dir.path(), "finer", {{"theta", "0.5"}, {"nk", "31"}});
     ASSERT_EQ(
         run_olgui(dir.path() / "finer", {"--quiet", "--iterations", "1", "--json", "results.json"})
@@ -252,7 +262,10 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
         0);
     const RunResult other = run("other", {"--base-start", "finer/results.json"});
     EXPECT_EQ(other.status, 2);
-    EXPECT_NE(other.err.find("nk = 31, this run has nk = 30"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("--base-start finer/results.json: was solved with nk = 31, this "
+                             "run has nk = 30"),
+              std::string::npos)
+        << other.err;
 }
 
 // Announced for period 10, the reform moves saving before it comes; from
