@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 30
 SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1 \
                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1
 
-.PHONY: all deps build run images transition grid-table sweep test install package asan tsan fuzz bench \
+.PHONY: all deps build program run images transition grid-table sweep test install package asan tsan fuzz bench \
         format format-check check-layers clean
 
 all: build
@@ -22,12 +22,20 @@ all: build
 deps:
 	@scripts/install-deps
 
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OPTIONS) >/dev/null
+
 build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_OPTIONS) >/dev/null
+	@$(CONFIGURE)
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
+# The program alone, for the commands that only run it: the configuration
+# writes $(BUILD)/olgui-plot, and the tests are not built.
+program: deps
+	@$(CONFIGURE)
+	@cmake --build $(BUILD) -j $(JOBS) --target olgui -- --no-print-directory
+
 # Runs the example in a fresh working directory and draws its figures.
-run: build
+run: program
 	@rm -rf run/baseline && mkdir -p run/baseline
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/baseline/
 	$(BUILD)/olgui -C run/baseline --progress --json results.json
@@ -49,7 +57,7 @@ images: run
 # The README's transition: the example against a pension cut to varb = 0.3,
 # the path and its figures in run/transition, and its picture in
 # docs/images/ (some minutes on all cores).
-transition: build
+transition: program
 	@rm -rf run/varb03 run/transition && mkdir -p run/baseline run/varb03
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/baseline/
 	@cp examples/baseline/Parameter.txt examples/baseline/germanprod.txt run/varb03/
@@ -61,12 +69,12 @@ transition: build
 # The tables of docs/model.md: the example and its theta reform solved to a
 # tolerance on finer and finer asset grids, and on grids refined in both
 # assets and the benefit base with either saving choice (scripts/grid-table --help).
-grid-table: build
+grid-table: program
 	scripts/grid-table --build $(BUILD)
 	scripts/grid-table --build $(BUILD) --grids 50x5,100x10,200x20,400x40 --assets grid,continuous
 
 # The 3 x 2 sweep of the README, on the cores of this machine.
-sweep: build
+sweep: program
 	$(BUILD)/olgui sweep examples/sweeps/theta-varb.txt -o run/theta-varb
 
 test: build
@@ -127,14 +135,16 @@ tsan:
 	@cp bench/cases/bound/Parameter.txt bench/cases/bound/germanprod.txt $(TSAN_BUILD)/bound/
 	$(TSAN_ENV) $(TSAN_BUILD)/olgui -C $(TSAN_BUILD)/bound --quiet --threads 8 --iterations 3
 
-# The libFuzzer harnesses of the input readers, FUZZ_SECONDS each.
+# The libFuzzer harnesses of the input readers, FUZZ_SECONDS each, on
+# FUZZ_JOBS processes; what they write stays in $(FUZZ_BUILD).
+FUZZ_JOBS ?= 1
 fuzz:
 	@scripts/install-deps clang
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release \
 	    -DOLGUI_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_param_reader fuzz_profile_reader \
 	    -- --no-print-directory
-	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # The C++ sources as .clang-format lays them out: format-check lists what
 # differs and fails, format rewrites it.

@@ -1,6 +1,7 @@
 #include "app/calibrate_command.hpp"
 
 #include "app/calibration_document.hpp"
+#include "app/output_folder.hpp"
 #include "inputs/exit_status.hpp"
 #include "inputs/fingerprint.hpp"
 #include "inputs/run_choice.hpp"
@@ -34,67 +35,6 @@ constexpr const char* profile_file = "germanprod.txt";
 constexpr const char* report_file = "fa1a.txt";
 constexpr const char* results_file = "results.json";
 constexpr const char* document_file = "calibration.json";
-
-double number_of(const std::string& text, const std::string& option, const std::string& form) {
-    double v = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v))
-        throw InputError(option + ": '" + text + "' is not a number; give " + form);
-    return v;
-}
-
-FreeKey free_key(const std::string& text) {
-    const std::string form = "KEY=LO:HI, such as b=0.95:0.995";
-    const std::size_t eq = text.find('='), colon = text.find(':', eq == std::string::npos ? 0 : eq);
-    if (eq == std::string::npos || colon == std::string::npos || eq == 0)
-        throw InputError("--free " + text + ": give " + form);
-    const std::string option = "--free " + text.substr(0, eq);
-    return {text.substr(0, eq), number_of(text.substr(eq + 1, colon - eq - 1), option, form),
-            number_of(text.substr(colon + 1), option, form)};
-}
-
-Target target(const std::string& text) {
-    const std::size_t eq = text.find('=');
-    if (eq == std::string::npos || eq == 0)
-        throw InputError("--target " + text + ": give NAME=VALUE, such as ky=4.0");
-    return {text.substr(0, eq),
-            number_of(text.substr(eq + 1), "--target " + text.substr(0, eq), "NAME=VALUE")};
-}
-
-bool ours(const std::string& name) {
-    for (const char* f : {parameter_file, profile_file, report_file, results_file, document_file})
-        if (name == f || name.rfind(std::string(".") + f + ".", 0) == 0) return true;
-    return false;
-}
-
-// OUT is not the input folder, and holds an earlier calibration's files
-// or nothing; checked before the search, made after it.
-void check_out(const fs::path& out) {
-    std::error_code ec;
-    if (out.empty()) throw InputError("-o: an empty path names no folder");
-    if (fs::exists(out, ec) && fs::equivalent(out, ".", ec))
-        throw InputError("-o " + out.string() +
-                         " is the input folder, which a calibration never writes: give it a "
-                         "folder of its own");
-    if (!fs::exists(out, ec)) return;
-    if (!fs::is_directory(out, ec)) throw InputError(out.string() + " is not a folder");
-    for (const fs::directory_entry& e : fs::directory_iterator(out, ec))
-        if (!ours(e.path().filename().string()))
-            throw InputError(out.string() + " holds " + e.path().filename().string() +
-                             ", which is no file of a calibration: give the calibration a folder "
-                             "of its own");
-}
-
-void make_out(const fs::path& out) {
-    std::error_code ec;
-    fs::create_directories(out, ec);
-    if (ec) throw InputError("cannot make " + out.string() + ": " + ec.message());
-    for (const char* f : {parameter_file, profile_file, report_file, results_file, document_file}) {
-        remove_stale_temporaries((out / f).string());
-        check_writable_beside((out / f).string());
-    }
-}
 
 std::string values_text(const CalibrationOptions& o, const Evaluation& e) {
     std::string text;
@@ -162,8 +102,8 @@ class FinalInputs final : public RunObserver {
 
 // The calibrated inputs in OUT and the steady state there from the
 // built-in start values, with its report and results document.
-FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Evaluation& best,
-                   const fs::path& out, double seconds0) {
+Evaluation final_run(const CommandLine& cl, const CalibrationOptions& o, const Evaluation& best,
+                     const fs::path& out, double seconds0) {
     const auto start = std::chrono::steady_clock::now();
     const FileText base = read_text_file(parameter_file);
     const FileText profile = read_text_file(profile_file);
@@ -195,11 +135,14 @@ FinalRun final_run(const CommandLine& cl, const CalibrationOptions& o, const Eva
     write_results((out / results_file).string(), s.view(), seconds0 + elapsed,
                   record_of_report((out / report_file).string(), report_file, true));
 
-    return final_fit(o, s, outcome, elapsed);
+    Evaluation f = evaluate_targets(s, outcome, o.targets);
+    f.free = best.free;
+    f.seconds = elapsed;
+    return f;
 }
 
 void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& best,
-               const FinalRun& f) {
+               const Evaluation& f) {
     std::fprintf(out, "%-10s %-18s %s\n", "key", "value", "bracket");
     for (std::size_t j = 0; j < o.free.size(); ++j)
         std::fprintf(out, "%-10s %-18.10g %g:%g\n", o.free[j].key.c_str(), best.free[j],
@@ -215,47 +158,14 @@ void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& be
 
 CalibrationOptions calibration_options(const CommandLine& cl) {
     CalibrationOptions o;
-    for (const std::string& f : cl.calibrate.free) o.free.push_back(free_key(f));
-    for (const std::string& t : cl.calibrate.targets) o.targets.push_back(target(t));
+    o.free = cl.calibrate.free;
+    o.targets = cl.calibrate.targets;
     o.target_tolerance = cl.calibrate.target_tolerance;
     o.max_evaluations = cl.calibrate.max_evaluations;
     o.warm = !cl.calibrate.cold;
     o.steady.settings.threads = cl.threads;
     o.steady.assets = parse_asset_choice(cl.calibrate.assets).value_or(AssetChoice::grid);
     return o;
-}
-
-FinalRun final_fit(const CalibrationOptions& o, const SteadyState& s, const RunOutcome& outcome,
-                   double seconds) {
-    FinalRun f;
-    const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
-    for (const Target& t : o.targets) {
-        const auto& v = results[t.name];
-        f.reached.push_back(v.is_number() ? v.get<double>() : std::nan(""));
-        f.errors.push_back(target_error(f.reached.back(), t.wanted));
-    }
-    f.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
-    f.converged = outcome.end == RunEnd::converged;
-    f.iterations = s.record.iterations_run();
-    f.seconds = seconds;
-    return f;
-}
-
-bool final_meets(const CalibrationOptions& o, const FinalRun& f) {
-    if (!f.converged) return false;
-    for (const double e : f.errors)
-        if (!(std::abs(e) <= o.target_tolerance)) return false;
-    return true;
-}
-
-void settle_end(CalibrationSummary& summary, const FinalRun& f, bool met) {
-    if (summary.end != CalibrationEnd::met || met) return;
-    summary.end = CalibrationEnd::not_reproduced;
-    summary.finding = "the steady state at the values found, solved again from the "
-                      "built-in start values, is another fixed point that misses the "
-                      "targets (largest error " +
-                      gap_text(std::abs(f.errors.empty() ? 0 : f.errors[0])) +
-                      "): the grid is too coarse for the targets; refine it";
 }
 
 int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& err) {
@@ -280,18 +190,26 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         const fs::path shown_out =
             out_dir.is_relative() && !cl.dir.empty() ? fs::path(cl.dir) / out_dir : out_dir;
         const CalibrationOptions o = calibration_options(cl);
-        check_out(out_dir);
+        // OUT is not the input folder, and holds an earlier calibration's
+        // files or nothing; checked before the search, made after it.
+        const OutputFolder folder{
+            out_dir.string(),
+            "calibration",
+            {parameter_file, profile_file, report_file, results_file, document_file},
+            {},
+            "."};
+        check_output_folder(folder);
         SearchProgress progress(o, err, cl.quiet);
         InputRequest request;
         request.parameter_file = parameter_file;
         request.profile_file = profile_file;
         const EconomyInputs economy = read_economy(request, err);
         CalibrationSummary summary = calibrate(economy, o, &progress);
-        make_out(out_dir);
+        make_output_folder(folder);
         const Evaluation& best = summary.closest();
-        const FinalRun f = final_run(cl, o, best, out_dir, seconds());
-        const bool met = final_meets(o, f);
-        settle_end(summary, f, met);
+        const Evaluation f = final_run(cl, o, best, out_dir, seconds());
+        judge_final_run(summary, f, o);
+        const bool met = summary.end == CalibrationEnd::met;
         replace_file((out_dir / document_file).string(),
                      calibration_text({o, summary, f, met, input, cl.args}, seconds()));
         print_fit(out, o, best, f);

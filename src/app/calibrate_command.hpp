@@ -18,20 +18,7 @@ namespace olgui {
 // when a target is not met (OUT then holds the closest point).
 int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& err);
 
-// The calibration the command line asks for. Throws InputError for a
-// --free or --target that does not read.
+// The calibration the command line asks for.
 CalibrationOptions calibration_options(const CommandLine& cl);
-
-// How the final run `s`, the steady state at the closest point solved from
-// the built-in start values, fits the targets.
-FinalRun final_fit(const CalibrationOptions& o, const SteadyState& s, const RunOutcome& outcome,
-                   double seconds);
-
-// Whether the final run meets every target.
-bool final_meets(const CalibrationOptions& o, const FinalRun& f);
-
-// A search that met the targets whose final run does not (`met` false)
-// ends as not reproduced, with the finding that says why.
-void settle_end(CalibrationSummary& summary, const FinalRun& f, bool met);
 
 } // namespace olgui

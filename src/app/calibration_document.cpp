@@ -81,7 +81,7 @@ std::string calibration_text(const CalibrationRecord& r, double seconds) {
                            {"error", number(r.final_run.errors[i])}});
     json command = json::array();
     for (const std::string& a : r.command_line) command.push_back(a);
-    const FinalRun& f = r.final_run;
+    const Evaluation& f = r.final_run;
     const json doc = {
         {"format", "olgui-calibration"},
         {"format_version", calibration_format_version},
@@ -106,7 +106,7 @@ std::string calibration_text(const CalibrationRecord& r, double seconds) {
          {{"reached", numbers(f.reached)},
           {"errors", numbers(f.errors)},
           {"gap", number(f.gap)},
-          {"steady_state_converged", f.converged},
+          {"steady_state_converged", f.steady},
           {"iterations", f.iterations},
           {"seconds", f.seconds}}},
         {"jacobian", jacobian(r)},

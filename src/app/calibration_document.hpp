@@ -12,20 +12,12 @@ namespace olgui {
 
 constexpr int calibration_format_version = 1;
 
-// The final run: the steady state at the closest point, solved again in
-// OUT from the built-in start values, as `olgui --tol` there solves it.
-struct FinalRun {
-    std::vector<double> reached, errors;
-    double gap = 0;
-    bool converged = false; // its steady state met its tolerance
-    int32_t iterations = 0;
-    double seconds = 0;
-};
-
 struct CalibrationRecord {
     const CalibrationOptions& options;
     const CalibrationSummary& summary;
-    const FinalRun& final_run;
+    // The steady state at the closest point, solved again in OUT from the
+    // built-in start values, as `olgui --tol` there solves it.
+    const Evaluation& final_run;
     bool met = false;  // the final run meets every target
     std::string input; // the input folder
     std::vector<std::string> command_line;

@@ -1,5 +1,8 @@
 #include "app/cli.hpp"
 #include "app/man_page.hpp"
+#include "app/manual_sections.hpp"
+#include "app/option_values.hpp"
+#include "toolbox/input_error.hpp"
 #include "toolbox/version.hpp"
 
 #include <CLI/CLI.hpp>
@@ -365,15 +368,20 @@ constexpr const char* calibrate_footer =
     "not met (beyond a bracket, the evaluations ran out, or the grid's noise floor is "
     "coarser than the tolerance); OUT then holds the closest point.";
 
-void add_calibrate_options(CLI::App& app, CommandLine& cl) {
+// --free and --target as given, for finish_calibrate to read.
+struct CalibrateTexts {
+    std::vector<std::string> free, targets;
+};
+
+void add_calibrate_options(CLI::App& app, CommandLine& cl, CalibrateTexts& texts) {
     CalibrateOptions& o = cl.calibrate;
     add_dir_option(app, cl);
-    app.add_option("--free", o.free, "A key to calibrate and its bracket (repeatable)")
+    app.add_option("--free", texts.free, "A key to calibrate and its bracket (repeatable)")
         ->type_name("KEY=LO:HI")
         ->required()
         ->allow_extra_args(false)
         ->take_all();
-    app.add_option("--target", o.targets,
+    app.add_option("--target", texts.targets,
                    "A key of the results and the value it should take, one for each free key "
                    "(repeatable)")
         ->type_name("NAME=VALUE")
@@ -400,6 +408,19 @@ void add_calibrate_options(CLI::App& app, CommandLine& cl) {
     add_assets_option(app, o.assets);
     add_threads_option(app, cl);
     app.add_flag("--quiet", cl.quiet, "No progress lines on standard error");
+}
+
+// The free keys and targets from their texts; a text that is none ends
+// the program as bad input.
+void finish_calibrate(const CalibrateTexts& texts, ParsedCommandLine& parsed) {
+    CalibrateOptions& o = parsed.command_line.calibrate;
+    try {
+        for (const std::string& f : texts.free) o.free.push_back(parse_free_key(f));
+        for (const std::string& t : texts.targets) o.targets.push_back(parse_target(t));
+    } catch (const InputError& e) {
+        parsed.exit_status = 2;
+        parsed.error = std::string("olgui: ") + e.what();
+    }
 }
 
 // CLI11 takes the arguments last first. `usage` names the help to see.
@@ -443,7 +464,8 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     add_transition_options(*transition, cl);
     CLI::App* calibrate = app.add_subcommand("calibrate", calibrate_description);
     calibrate->footer(calibrate_footer);
-    add_calibrate_options(*calibrate, cl);
+    CalibrateTexts calibrate_texts;
+    add_calibrate_options(*calibrate, cl, calibrate_texts);
     for (CLI::App* sub : {sweep, compare, transition, calibrate})
         sub->preparse_callback([&app, sub](std::size_t) {
             for (const CLI::Option* option : app.get_options())
@@ -467,10 +489,7 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     cl.args = args;
     if (!parsed.exit_status && man) {
         parsed.exit_status = 0;
-        parsed.output =
-            man_page(app, {"the stationary equilibrium of an overlapping-generations economy",
-                           {{"olgui-plot", "the figures of a results document or a sweep"},
-                            {"olgui-sweep-mpi", "a sweep under MPI"}}});
+        parsed.output = man_page(app, olgui_manual_text());
     }
     if (!parsed.exit_status && sweep->parsed()) {
         cl.command = Command::sweep;
@@ -478,7 +497,10 @@ ParsedCommandLine parse_command_line(const std::vector<std::string>& args) {
     }
     if (!parsed.exit_status && compare->parsed()) cl.command = Command::compare;
     if (!parsed.exit_status && transition->parsed()) cl.command = Command::transition;
-    if (!parsed.exit_status && calibrate->parsed()) cl.command = Command::calibrate;
+    if (!parsed.exit_status && calibrate->parsed()) {
+        cl.command = Command::calibrate;
+        finish_calibrate(calibrate_texts, parsed);
+    }
     return parsed;
 }
 
@@ -515,9 +537,7 @@ std::string mpi_sweep_man_page() {
     CLI::App app;
     CommandLine unused;
     describe_mpi_sweep(app, unused);
-    return man_page(app, {"a sweep of olgui scenarios under MPI",
-                          {{"olgui", "the program each scenario runs, and its local sweep"},
-                           {"mpirun", "which starts the ranks"}}});
+    return man_page(app, mpi_sweep_manual_text());
 }
 
 } // namespace olgui

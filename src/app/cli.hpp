@@ -1,6 +1,7 @@
 // The command line: what the user asked for, parsed without running anything.
 #pragma once
 
+#include "solve/free_keys.hpp"
 #include "sweep/sweep_options.hpp"
 
 #include <cstdint>
@@ -39,9 +40,9 @@ struct TransitionCommandOptions {
 
 // olgui calibrate: the values of free keys at which targets are met.
 struct CalibrateOptions {
-    std::vector<std::string> free;    // KEY=LO:HI, in the order given
-    std::vector<std::string> targets; // NAME=VALUE, in the order given
-    std::string out;                  // empty: DIR/calibrated
+    std::vector<FreeKey> free;   // --free KEY=LO:HI, in the order given
+    std::vector<Target> targets; // --target NAME=VALUE, in the order given
+    std::string out;             // empty: DIR/calibrated
     double target_tolerance = 1e-5;
     int32_t max_evaluations = 40;
     bool cold = false;           // every evaluation from the built-in start values

@@ -97,6 +97,14 @@ std::string man_page(const CLI::App& app, const ManPageText& text) {
         if (!sub->get_footer().empty()) page << ".PP\n" << roff(sub->get_footer()) << '\n';
     }
     page << ".SH \"EXIT STATUS\"\n" << roff(app.get_footer()) << '\n';
+    for (const auto& [heading, entries] :
+         {std::pair{"ENVIRONMENT", &text.environment}, std::pair{"FILES", &text.files},
+          std::pair{"EXAMPLES", &text.examples}}) {
+        if (entries->empty()) continue;
+        page << ".SH " << heading << '\n';
+        for (const auto& [term, what] : *entries)
+            page << ".TP\n\\fB" << roff(term) << "\\fR\n" << roff(what) << '\n';
+    }
     page << ".SH \"SEE ALSO\"\n";
     for (const auto& [program, what] : text.see_also)
         page << "\\fB" << roff(program) << "\\fR(1), " << roff(what) << ";\n.br\n";

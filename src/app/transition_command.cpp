@@ -1,4 +1,5 @@
 #include "app/transition_command.hpp"
+#include "app/output_folder.hpp"
 
 #include "inputs/exit_status.hpp"
 #include "report/transition_json.hpp"
@@ -24,33 +25,12 @@ namespace fs = std::filesystem;
 constexpr const char* document_file = "transition.json";
 constexpr const char* paths_file = "paths.csv";
 
-// OUT holds a transition's files, or nothing: a folder of anything else is
-// refused rather than written into.
+// OUT holds a transition's files (and its figures), or nothing: a folder
+// of anything else is refused rather than written into.
 void prepare_out(const std::string& out) {
-    std::error_code ec;
-    if (out.empty()) throw InputError("-o: an empty path names no folder");
-    if (!fs::exists(out, ec)) {
-        fs::create_directories(out, ec);
-        if (ec) throw InputError("cannot make " + out + ": " + ec.message());
-        return;
-    }
-    if (!fs::is_directory(out, ec)) throw InputError(out + " is not a folder");
-    for (const fs::directory_entry& e : fs::directory_iterator(out, ec)) {
-        const std::string name = e.path().filename().string();
-        const bool ours = name == document_file || name == paths_file || name == "figures" ||
-                          name.rfind(".transition.json.", 0) == 0 ||
-                          name.rfind(".paths.csv.", 0) == 0;
-        if (!ours)
-            throw InputError(out + " holds " + name +
-                             ", which is no file of a transition: give the transition a folder "
-                             "of its own");
-    }
-    if (ec) throw InputError("cannot read " + out + ": " + ec.message());
-    for (const char* f : {document_file, paths_file}) {
-        const std::string path = (fs::path(out) / f).string();
-        remove_stale_temporaries(path);
-        check_writable_beside(path);
-    }
+    const OutputFolder folder{out, "transition", {document_file, paths_file}, {"figures"}};
+    check_output_folder(folder);
+    make_output_folder(folder);
 }
 
 // What the command prints as it goes, and the two files after every path
@@ -164,28 +144,6 @@ std::string transition_document(const TransitionRun& run, const CommandLine& cl,
     return transition_text(v, seconds);
 }
 
-std::string path_verdict(const TransitionRecord& r, double tolerance, const std::string& holder) {
-    if (r.converged()) return {};
-    const std::string run_text = std::to_string(r.iterations_run()) + " path iterations";
-    std::string why;
-    if (r.end == "limit")
-        why = "stopped at the limit of " + run_text;
-    else if (r.end == "cycling")
-        why = "the gaps repeat, stopped after " + run_text;
-    else
-        // Once the guesses are close, the discrete asset choices of a few
-        // households flip between neighbouring grid points as they move.
-        why = "the gap has not fallen for " + std::to_string(path_stall_iterations) +
-              " path iterations, stopped after " + run_text +
-              ": the floor the grid's discrete choices leave (a finer grid lowers it)";
-    std::ostringstream line;
-    line << "tolerance " << tolerance << " not met by the path: " << why << "; " << holder
-         << " hold path iteration " << r.reported
-         << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
-         << r.decided_by[std::size_t(r.reported - 1)];
-    return line.str();
-}
-
 int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& err,
                            bool err_is_terminal) {
     Outputs outputs(cl, out, err, err_is_terminal);
@@ -215,7 +173,7 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     outputs.finish_status();
     const TransitionRecord& r = run.result.record;
     if (r.converged()) return exit_done;
-    err << "olgui: " << path_verdict(r, cl.transition.tolerance, "the files") << '\n';
+    err << "olgui: " << path_verdict(r, "the files") << '\n';
     return exit_tolerance_missed;
 }
 

@@ -25,8 +25,4 @@ TransitionOptions transition_options(const CommandLine& cl);
 // the two economies, `seconds` after the start.
 std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds);
 
-// The line about a path that did not meet `tolerance`, saying that
-// `holder` ("the files") hold its best iteration; empty for one that did.
-std::string path_verdict(const TransitionRecord& r, double tolerance, const std::string& holder);
-
 } // namespace olgui

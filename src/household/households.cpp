@@ -10,14 +10,14 @@
 namespace olgui {
 
 void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& prices,
-                      const Later& next, HouseholdSolution& out, const Settings& settings,
+                      const Later& later, HouseholdSolution& out, const Settings& settings,
                       Progress* progress, WorkCounters* counters) {
-    const PeriodProblem m{p, g, prices, settings, next, out};
+    const PeriodProblem m{p, g, prices, settings, later, out};
     WorkCounters work;
     // A period of a path reads only the periods after it: its ages need
     // not wait for one another. Before a first solve, the searches of an
     // age start from the hours of the age above, which must come first.
-    if (out.solved && !next.is_stationary_for(out)) {
+    if (out.solved && !later.is_stationary_for(out)) {
         solve_period_at_once(m, out, work);
     } else {
         solve_retirees(m, out, progress);

@@ -15,15 +15,15 @@
 
 namespace olgui {
 
-// Solves into `out`, which may be a period of `next` (the steady state:
-// every period of `next` is `out`). `out` holds an earlier solve or the
-// start values; its hours start the root searches, and a cell where
-// nothing is feasible keeps its earlier choice. Where `out` is not a
-// period of `next` and holds an earlier solve, all ages are solved at
+// Solves into `out`, which may be a period of `later` (the steady state:
+// every later period is `out`). `out` holds an earlier solve or the start
+// values; its hours start the root searches, and a cell where nothing is
+// feasible keeps its earlier choice. Where `out` is not a period of
+// `later` and holds an earlier solve, all ages are solved at
 // once; otherwise age after age, and `progress`, if any, is told after
 // each. The work is added to `counters`, if any.
 void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& prices,
-                      const Later& next, HouseholdSolution& out, const Settings& settings,
+                      const Later& later, HouseholdSolution& out, const Settings& settings,
                       Progress* progress = nullptr, WorkCounters* counters = nullptr);
 
 // The ages 1 to `oldest` of a period whose periods ahead are other

@@ -1,10 +1,11 @@
-// The solutions that the households of a period look ahead to: the next
-// period's values for the continuation, and the unemployed households'
-// choices of the periods after it for the hours condition, which follows
-// a spell of unemployment age by age. at(d) is the period d on, d = 1 ..
-// nw; a path that ends sooner ends in a steady state, which stands for
-// every period after it. In the steady state every period is the one
-// being solved.
+// The later periods' solutions, which the households of a period look to:
+// the next period's values for the continuation, and the unemployed
+// households' choices of the periods after it for the hours condition,
+// which follows a spell of unemployment age by age. at(d) is the period d
+// on, d = 1 .. nw; a path that ends sooner ends in a steady state, which
+// stands for every period after it. In the steady state every later
+// period is the one being solved. (The searches made "ahead" in
+// hours_ahead.hpp are another matter: made early, not of later periods.)
 #pragma once
 
 #include "model/household_solution.hpp"
@@ -19,7 +20,7 @@ class Later {
   public:
     using Periods = std::array<const HouseholdSolution*, nw + 1>; // [d], [0] unused
 
-    // Every period ahead is `s`.
+    // Every later period is `s`.
     static Later stationary(const HouseholdSolution& s) {
         Periods p{};
         p.fill(&s);
@@ -41,7 +42,7 @@ class Later {
     const int32_t* kopt_data(int32_t d) const { return kopt_[std::size_t(d)]; }
     // kn of at(d), with a continuous saving choice.
     const double* kn_data(int32_t d) const { return kn_[std::size_t(d)]; }
-    // Whether every period ahead is `out` itself: the steady state, where
+    // Whether every later period is `out` itself: the steady state, where
     // each age reads the age above it of the same solve.
     bool is_stationary_for(const HouseholdSolution& out) const {
         return uniform_ && periods_[1] == &out;
@@ -52,7 +53,7 @@ class Later {
     std::array<const float*, nw + 1> copt_{};
     std::array<const int32_t*, nw + 1> kopt_{};
     std::array<const double*, nw + 1> kn_{};
-    bool uniform_ = true; // every period ahead is one solution
+    bool uniform_ = true; // every later period is one solution
 };
 
 } // namespace olgui

@@ -1,4 +1,4 @@
-// The households of a period whose periods ahead are other solutions (a
+// The households of a period whose later periods are other solutions (a
 // period of a path): every age reads only the next period's values and
 // the later periods' choices, so all ages are solved at once, column by
 // column, by a team of threads.

@@ -1,6 +1,6 @@
 // What every cell of one period's households reads: the parameters, the
 // grids, the prices and policy of the period, how the solve is carried
-// out, the solutions of the periods ahead, and the solution being solved
+// out, the later periods' solutions, and the solution being solved
 // as it stood, whose hours start the root searches.
 #pragma once
 

@@ -1,8 +1,9 @@
 #include "inputs/one_economy.hpp"
 
+#include "toolbox/number_text.hpp"
+
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 
 namespace olgui {
 
@@ -16,12 +17,6 @@ std::string policy_list() {
     for (const std::string_view k : policy_keys)
         list += (list.empty() ? "" : ", ") + std::string(k);
     return list;
-}
-
-std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
 }
 
 } // namespace
@@ -41,7 +36,7 @@ std::string economy_difference(const std::string& base, const std::string& refor
         const double a = base_values[i], b = reform_values[i];
         if (std::bit_cast<uint64_t>(a) != std::bit_cast<uint64_t>(b))
             return base + " and " + reform + " differ in " + std::string(key) + " (" +
-                   number_text(a) + " and " + number_text(b) +
+                   shortest_text(a) + " and " + shortest_text(b) +
                    "): the two economies of a transition may differ only in " + policy_list();
     }
     if (!same_profile)

@@ -2,11 +2,10 @@
 // list that the start-up reader, the sweep files, the results document and
 // the tests share.
 //
-// It sits in the toolbox, beside the reader of the file, rather than in
-// driver/: the sweep checks its keys and values, and must do so without
-// any model code. The field each key sets is named like the key; the
-// driver ties the two together in model/parameter_fields.hpp, which
-// checks that list against this one when it compiles.
+// It sits in inputs/, below the model, because the sweep checks its keys
+// and values and must do so without any model code. The field each key
+// sets is named like the key; model/parameter_fields.hpp ties the two
+// together and checks its list against this one when it compiles.
 #pragma once
 
 #include <array>

@@ -94,6 +94,22 @@ int32_t cycle_period(const std::vector<double>& record) {
     return 0;
 }
 
+const char* end_name(RunEnd end) {
+    switch (end) {
+    case RunEnd::count_done:
+        return "count_done";
+    case RunEnd::converged:
+        return "converged";
+    case RunEnd::limit:
+        return "limit";
+    case RunEnd::cycling:
+        return "cycling";
+    case RunEnd::stalled:
+        break;
+    }
+    return "stalled";
+}
+
 std::string gap_text(double gap) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.1e", gap);

@@ -16,6 +16,19 @@ namespace olgui {
 // Below this gap a run counts as converged, unless told otherwise.
 constexpr double default_tolerance = 1e-6;
 
+// How a solve by iterations ended: a steady state's outer iterations or a
+// path's iterations.
+enum class RunEnd {
+    count_done, // the exact count of iterations, met or not
+    converged,  // the gap fell below the tolerance
+    limit,      // at the most iterations allowed
+    cycling,    // the record repeats and the gap no longer falls
+    stalled,    // the gap has not reached a new low for long
+};
+
+// "converged", "limit", ... as the documents write it.
+const char* end_name(RunEnd end);
+
 // One iteration's gaps, all against the guesses it used.
 struct IterationGaps {
     double capital = 0;      // knew / kbar - 1

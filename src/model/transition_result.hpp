@@ -9,6 +9,7 @@
 #include "model/prices.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,12 +40,11 @@ struct TransitionRecord {
     std::vector<double> seconds;
     double tolerance = 1e-6;
     int32_t reported = 0; // the path iteration the path, cohorts and gaps are of
-    // Why the path iterations ended: "converged", "limit", "cycling",
-    // "stalled", or "running" while they go on.
-    std::string end = "running";
+    // Why the path iterations ended; empty while they go on.
+    std::optional<RunEnd> end;
 
     int32_t iterations_run() const { return static_cast<int32_t>(gaps.size()); }
-    bool converged() const { return end == "converged"; }
+    bool converged() const { return end == RunEnd::converged; }
 };
 
 struct TransitionResult {

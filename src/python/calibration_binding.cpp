@@ -31,7 +31,7 @@ struct SolvedCalibration {
     std::vector<std::string> args;     // the equivalent command line
     std::string input;                 // how the economy is named
     std::chrono::steady_clock::time_point start;
-    FinalRun fit;
+    Evaluation fit; // of the final steady state
     bool met = false;
     std::string document; // calibration.json, once the final steady state is in
 
@@ -87,9 +87,11 @@ std::unique_ptr<SolvedCalibration> search(const Economy& economy, const std::str
 
 // The final steady state `final` in: the fit, the ending and the document.
 void finish(SolvedCalibration& c, const SolvedSteadyState& final) {
-    c.fit = final_fit(c.options, final.s, final.outcome, final.seconds);
-    c.met = final_meets(c.options, c.fit);
-    settle_end(c.summary, c.fit, c.met);
+    c.fit = evaluate_targets(final.s, final.outcome, c.options.targets);
+    c.fit.free = c.summary.closest().free;
+    c.fit.seconds = final.seconds;
+    judge_final_run(c.summary, c.fit, c.options);
+    c.met = c.summary.end == CalibrationEnd::met;
     c.document =
         calibration_text({c.options, c.summary, c.fit, c.met, c.input, c.args}, c.seconds());
 }

@@ -8,6 +8,7 @@
 #include "python/steady_state_binding.hpp"
 #include "report/transition_json.hpp"
 #include "solve/transition.hpp"
+#include "solve/verdict.hpp"
 #include "toolbox/input_error.hpp"
 
 #include <pybind11/stl.h>
@@ -104,9 +105,9 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
     out->csv = paths_csv(run->result);
     const TransitionRecord& r = run->result.record;
     out->converged = r.converged();
-    out->end = r.end;
+    out->end = r.end ? end_name(*r.end) : "running";
     out->periods = run->result.periods;
-    out->verdict = path_verdict(r, cl.transition.tolerance, "the results");
+    out->verdict = path_verdict(r, "the results");
     run->base.settings.stop = run->reform.settings.stop = nullptr;
     out->base = finished(std::move(run->base), run->base_outcome, seconds);
     out->reform = finished(std::move(run->reform), run->reform_outcome, seconds);

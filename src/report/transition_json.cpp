@@ -89,7 +89,8 @@ json cohorts(const TransitionResult& r) {
     json alive = json::array(), born = json::array();
     for (const CohortGain& c : r.alive)
         alive.push_back({{"age", c.when}, {"cev", c.cev}, {"share_gaining", c.share_gaining}});
-    for (const CohortGain& c : r.born) born.push_back({{"period", c.when}, {"cev", c.cev}});
+    for (const CohortGain& c : r.born)
+        born.push_back({{"period", c.when}, {"cev", c.cev}, {"share_gaining", c.share_gaining}});
     return {{"alive", std::move(alive)},
             {"born", std::move(born)},
             {"alive_share_gaining", r.alive_share_gaining}};
@@ -99,7 +100,7 @@ json convergence(const TransitionRecord& c) {
     const int32_t run = c.iterations_run();
     return {
         {"converged", c.converged()},
-        {"end", c.end},
+        {"end", c.end ? end_name(*c.end) : "running"},
         {"gap",
          c.reported >= 1 && c.reported <= run ? c.gaps[std::size_t(c.reported - 1)] : std::nan("")},
         {"tolerance", c.tolerance},

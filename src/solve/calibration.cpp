@@ -35,7 +35,7 @@ double distance(const CalibrationOptions& o, const std::vector<double>& a,
 std::size_t closest(const std::vector<Evaluation>& evaluations, double tolerance) {
     auto rank = [tolerance](const Evaluation& e) {
         const double d = e.distance();
-        const bool met = e.steady && e.largest_error() <= tolerance;
+        const bool met = meets_targets(e, tolerance);
         return std::pair{met ? 0 : 1, std::isnan(d) ? INFINITY : d};
     };
     std::size_t best = 0;
@@ -90,6 +90,10 @@ double Evaluation::largest_error() const {
     return r;
 }
 
+bool meets_targets(const Evaluation& e, double target_tolerance) {
+    return e.steady && e.largest_error() <= target_tolerance;
+}
+
 double Evaluation::distance() const {
     const double e = largest_error();
     return std::isnan(e) || std::isnan(gap) ? std::nan("") : std::max(e, std::abs(gap));
@@ -103,7 +107,7 @@ const char* end_name(CalibrationEnd end) {
         return "bound";
     case CalibrationEnd::noise_floor:
         return "noise_floor";
-    case CalibrationEnd::evaluations:
+    case CalibrationEnd::limit:
         return "evaluations";
     case CalibrationEnd::singular:
         return "singular";
@@ -175,48 +179,18 @@ std::string key_value(const std::string& key, double value) {
 
 const Evaluation& Evaluator::operator()(const std::vector<double>& x) {
     const auto start = std::chrono::steady_clock::now();
-    Evaluation e;
-    e.free = x;
-    SolveOptions r = steady_options(o_);
-    std::vector<std::string> keys;
-    for (const FreeKey& f : o_.free) keys.push_back(f.key);
-    std::ostringstream notices; // said once, before the search
-    const EconomyInputs at_x = with_values(economy_, keys, x, notices);
     std::vector<Evaluation>& done = summary_.evaluations;
-    if (o_.warm) {
-        // Of the evaluations whose steady state ran to its end (one that
-        // stopped leaves no guesses), the nearest.
-        const Evaluation* nearest = nullptr;
+    // Of the evaluations whose steady state ran to its end (one that
+    // stopped leaves no guesses), the nearest.
+    const Evaluation* nearest = nullptr;
+    if (o_.warm)
         for (const Evaluation& d : done)
             if (!std::isnan(d.gap) &&
                 (nearest == nullptr || distance(o_, x, d.free) < distance(o_, x, nearest->free)))
                 nearest = &d;
-        if (nearest != nullptr) {
-            r.start = nearest->next;
-            e.started_from = std::size_t(nearest - done.data()) + 1;
-        }
-    }
-    SteadyState s;
-    Console quiet(nullptr);
-    e.reached.assign(o_.targets.size(), std::nan(""));
-    e.errors = e.reached;
-    e.gap = std::nan("");
-    try {
-        const RunOutcome outcome = solve_steady_state(s, at_x, r, quiet);
-        const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
-        for (std::size_t i = 0; i < o_.targets.size(); ++i) {
-            const auto& v = results[o_.targets[i].name];
-            if (v.is_number()) e.reached[i] = v.get<double>();
-            e.errors[i] = target_error(e.reached[i], o_.targets[i].wanted);
-        }
-        e.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
-        e.steady = outcome.end == RunEnd::converged;
-        e.iterations = s.record.iterations_run();
-        e.next = s.result.next;
-    } catch (const RunStopped&) {
-        // The equilibrium became undefined: no number, and no start for others.
-        e.iterations = s.record.iterations_run();
-    }
+    Evaluation e = measure_(x, nearest);
+    e.free = x;
+    e.started_from = nearest != nullptr ? std::size_t(nearest - done.data()) + 1 : 0;
     e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     done.push_back(std::move(e));
     summary_.best = closest(done, o_.target_tolerance);
@@ -224,31 +198,84 @@ const Evaluation& Evaluator::operator()(const std::vector<double>& x) {
     return done.back();
 }
 
-bool Evaluator::meets(const Evaluation& e) const {
-    return e.steady && e.largest_error() <= o_.target_tolerance;
+} // namespace calibration
+
+Evaluation evaluate_targets(const SteadyState& s, const RunOutcome& outcome,
+                            const std::vector<Target>& targets) {
+    Evaluation e;
+    const nlohmann::ordered_json results = results_json(s.view(), 0)["results"];
+    for (const Target& t : targets) {
+        const auto& v = results[t.name];
+        e.reached.push_back(v.is_number() ? v.get<double>() : std::nan(""));
+        e.errors.push_back(target_error(e.reached.back(), t.wanted));
+    }
+    e.gap = s.record.gaps.at(std::size_t(s.result.q - 1)).largest();
+    e.steady = outcome.end == RunEnd::converged;
+    e.iterations = s.record.iterations_run();
+    e.next = s.result.next;
+    return e;
 }
 
-} // namespace calibration
+CalibrationSummary search_targets(const CalibrationOptions& o, const std::vector<double>& start,
+                                  const Measure& measure, CalibrationObserver* observer) {
+    CalibrationSummary summary;
+    calibration::Evaluator evaluate(o, measure, summary, observer);
+    if (o.free.size() == 1)
+        calibration::search_one_key(evaluate, o, summary);
+    else
+        calibration::search_keys(evaluate, o, summary, start);
+    judge_condition(o, summary, observer);
+    return summary;
+}
 
 CalibrationSummary calibrate(const EconomyInputs& economy, const CalibrationOptions& o,
                              CalibrationObserver* observer) {
     check_calibration(o, economy.par.scen);
-    const ParameterSet& read = economy.parameters_read;
-    CalibrationSummary summary;
-    calibration::Evaluator evaluate(economy, o, summary, observer);
-    if (o.free.size() == 1) {
-        calibration::search_one_key(evaluate, o, summary);
-    } else {
-        // From the file's values where they lie in their brackets.
-        std::vector<double> start;
-        for (const FreeKey& f : o.free) {
-            const double v = read[f.key].value;
-            start.push_back(v >= f.lower && v <= f.upper ? v : 0.5 * (f.lower + f.upper));
-        }
-        calibration::search_keys(evaluate, o, summary, start);
+    // Several keys start from the file's values where they lie in their
+    // brackets.
+    std::vector<double> start;
+    for (const FreeKey& f : o.free) {
+        const double v = economy.parameters_read[f.key].value;
+        start.push_back(v >= f.lower && v <= f.upper ? v : 0.5 * (f.lower + f.upper));
     }
-    judge_condition(o, summary, observer);
-    return summary;
+    std::vector<std::string> keys;
+    for (const FreeKey& f : o.free) keys.push_back(f.key);
+    const Measure steady_state = [&](const std::vector<double>& x, const Evaluation* nearest) {
+        SolveOptions r = steady_options(o);
+        if (nearest != nullptr) r.start = nearest->next;
+        std::ostringstream notices; // said once, before the search
+        const EconomyInputs at_x = with_values(economy, keys, x, notices);
+        SteadyState s;
+        Console quiet(nullptr);
+        try {
+            const RunOutcome outcome = solve_steady_state(s, at_x, r, quiet);
+            return evaluate_targets(s, outcome, o.targets);
+        } catch (const RunStopped&) {
+            // The equilibrium became undefined: no number, and no start for others.
+            Evaluation e;
+            e.reached.assign(o.targets.size(), std::nan(""));
+            e.errors = e.reached;
+            e.gap = std::nan("");
+            e.iterations = s.record.iterations_run();
+            return e;
+        }
+    };
+    return search_targets(o, start, steady_state, observer);
+}
+
+void judge_final_run(CalibrationSummary& s, const Evaluation& final_run,
+                     const CalibrationOptions& o) {
+    if (meets_targets(final_run, o.target_tolerance)) {
+        s.end = CalibrationEnd::met;
+        s.finding.clear();
+        return;
+    }
+    if (s.end != CalibrationEnd::met) return;
+    s.end = CalibrationEnd::not_reproduced;
+    s.finding = "the steady state at the values found, solved again from the built-in start "
+                "values, is another fixed point that misses the targets (largest error " +
+                gap_text(final_run.largest_error()) +
+                "): the grid is too coarse for the targets; refine it";
 }
 
 } // namespace olgui

@@ -9,27 +9,18 @@
 
 #include "model/economy_inputs.hpp"
 #include "model/prices.hpp"
+#include "solve/free_keys.hpp"
 #include "solve/steady_state.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace olgui {
-
-struct FreeKey {
-    std::string key;
-    double lower = 0, upper = 0;
-};
-
-// A key of the results document's `results`, and the value it should take.
-struct Target {
-    std::string name;
-    double wanted = 0;
-};
 
 struct CalibrationOptions {
     std::vector<FreeKey> free;
@@ -76,11 +67,15 @@ struct Evaluation {
     double distance() const;
 };
 
+// Its steady state met its tolerance and every error is within the
+// target tolerance: the one test of meeting the targets.
+bool meets_targets(const Evaluation& e, double target_tolerance);
+
 enum class CalibrationEnd {
-    met,         // an evaluation met every target
+    met,         // the steady state at the values found meets every target
     bound,       // a target lies beyond a bracket
     noise_floor, // the targets move in steps coarser than the tolerance where they would be met
-    evaluations, // --max-evaluations ran out
+    limit,       // --max-evaluations ran out
     singular,    // the free keys cannot move the targets independently
     failed,      // an evaluation's steady state gave no number
     // The search met the targets, but the steady state there solved from
@@ -88,10 +83,11 @@ enum class CalibrationEnd {
     not_reproduced,
 };
 
+// As calibration.json writes it ("met", "evaluations" for the limit, ...).
 const char* end_name(CalibrationEnd end);
 
 struct CalibrationSummary {
-    CalibrationEnd end = CalibrationEnd::evaluations;
+    CalibrationEnd end = CalibrationEnd::limit;
     std::string finding; // why it ended, unless every target was met
     std::vector<Evaluation> evaluations;
     std::size_t best = 0; // the first that met the targets, else the first of least distance()
@@ -132,6 +128,33 @@ void check_calibration(const CalibrationOptions& o, int32_t scen);
 // Writes nothing.
 CalibrationSummary calibrate(const EconomyInputs& economy, const CalibrationOptions& o,
                              CalibrationObserver* observer = nullptr);
+
+// What the steady state `s`, ended as `outcome`, gives for the targets:
+// the values reached (NaN where a value is undefined), their errors, its
+// gap, whether it met its tolerance, its iterations and next guesses.
+Evaluation evaluate_targets(const SteadyState& s, const RunOutcome& outcome,
+                            const std::vector<Target>& targets);
+
+// One evaluation of a search: the targets at the free keys' values `x`,
+// the steady state there started from the guesses of `nearest`, an
+// earlier evaluation, when one is given. Its values, start, seconds and
+// bookkeeping are the search's.
+using Measure = std::function<Evaluation(const std::vector<double>& x, const Evaluation* nearest)>;
+
+// The search itself, by `measure`: one key by Brent's method in its
+// bracket, several by Newton and Broyden steps in their box from `start`;
+// every evaluation told to the observer; how it ended, the Jacobian and
+// its condition. calibrate() is this search on the model's steady states.
+CalibrationSummary search_targets(const CalibrationOptions& o, const std::vector<double>& start,
+                                  const Measure& measure, CalibrationObserver* observer = nullptr);
+
+// How the calibration ends once its closest point has been solved again
+// from the built-in start values (`final_run`), which is what its
+// calibrated inputs give: met when that steady state meets the targets,
+// whatever the search ended on; not_reproduced, with its finding, when the
+// search met them and that steady state, another fixed point, does not.
+void judge_final_run(CalibrationSummary& s, const Evaluation& final_run,
+                     const CalibrationOptions& o);
 
 // The error of a reached value against a wanted one.
 double target_error(double reached, double wanted);

@@ -110,7 +110,7 @@ void search_one_key(Evaluator& evaluate, const CalibrationOptions& o, Calibratio
     const Evaluation lo = evaluate({key.lower});
     if (evaluate.meets(lo)) return done(CalibrationEnd::met, "");
     if (o.max_evaluations < 2)
-        return done(CalibrationEnd::evaluations, "--max-evaluations ran out at 1 evaluation");
+        return done(CalibrationEnd::limit, "--max-evaluations ran out at 1 evaluation");
     const Evaluation hi = evaluate({key.upper});
     if (evaluate.meets(hi)) return done(CalibrationEnd::met, "");
     if (std::isnan(lo.errors[0]) || std::isnan(hi.errors[0]))
@@ -129,22 +129,22 @@ void search_one_key(Evaluator& evaluate, const CalibrationOptions& o, Calibratio
     // The search ends where the trend of the ends moves the error by less
     // than a quarter of the tolerance across the bracket.
     const double trend = std::abs((hi.errors[0] - lo.errors[0]) / (key.upper - key.lower));
-    BracketLimits limits;
-    limits.f_tolerance = o.target_tolerance;
-    limits.x_tolerance = o.target_tolerance / (4 * trend);
-    limits.max_evaluations = o.max_evaluations - 2;
+    BracketOptions options;
+    options.f_tolerance = o.target_tolerance;
+    options.x_tolerance = o.target_tolerance / (4 * trend);
+    options.max_evaluations = o.max_evaluations - 2;
     const BracketResult r = brent_root([&](double x) { return value(evaluate({x})); }, key.lower,
-                                       value(lo), key.upper, value(hi), limits);
+                                       value(lo), key.upper, value(hi), options);
     switch (r.status) {
     case BracketStatus::converged:
         return done(CalibrationEnd::met, "");
     case BracketStatus::closed:
         return done(CalibrationEnd::noise_floor, jump_text(o, s.evaluations));
-    case BracketStatus::evaluation_limit:
-        return done(CalibrationEnd::evaluations, "--max-evaluations ran out after " +
-                                                     std::to_string(s.evaluations.size()) +
-                                                     " evaluations");
-    case BracketStatus::not_a_number:
+    case BracketStatus::limit:
+        return done(CalibrationEnd::limit, "--max-evaluations ran out after " +
+                                               std::to_string(s.evaluations.size()) +
+                                               " evaluations");
+    case BracketStatus::not_finite:
     case BracketStatus::no_sign_change:
         break;
     }
@@ -155,20 +155,20 @@ void search_one_key(Evaluator& evaluate, const CalibrationOptions& o, Calibratio
 void search_keys(Evaluator& evaluate, const CalibrationOptions& o, CalibrationSummary& s,
                  const std::vector<double>& start) {
     const std::size_t n = o.free.size();
-    BroydenSettings settings;
+    BroydenOptions options;
     for (const FreeKey& f : o.free) {
-        settings.lower.push_back(f.lower);
-        settings.upper.push_back(f.upper);
-        settings.steps.push_back((f.upper - f.lower) / 100);
+        options.lower.push_back(f.lower);
+        options.upper.push_back(f.upper);
+        options.steps.push_back((f.upper - f.lower) / 100);
     }
-    settings.tolerance = o.target_tolerance;
-    settings.max_evaluations = o.max_evaluations;
+    options.tolerance = o.target_tolerance;
+    options.max_evaluations = o.max_evaluations;
     const BroydenResult r = broyden_root(
         [&](const std::vector<double>& x) {
             const Evaluation& e = evaluate(x);
             return SystemValue{e.errors, e.steady};
         },
-        start, settings);
+        start, options);
     s.jacobian = r.jacobian;
     s.differenced = r.differenced;
     s.jacobian_from = std::to_string(r.differences) + " difference Jacobians, " +
@@ -177,8 +177,8 @@ void search_keys(Evaluator& evaluate, const CalibrationOptions& o, CalibrationSu
     case BroydenStatus::converged:
         s.end = CalibrationEnd::met;
         return;
-    case BroydenStatus::evaluation_limit:
-        s.end = CalibrationEnd::evaluations;
+    case BroydenStatus::limit:
+        s.end = CalibrationEnd::limit;
         s.finding = "--max-evaluations ran out after " + std::to_string(s.evaluations.size()) +
                     " evaluations";
         return;
@@ -198,7 +198,7 @@ void search_keys(Evaluator& evaluate, const CalibrationOptions& o, CalibrationSu
     }
     case BroydenStatus::stalled:
         s.end = CalibrationEnd::noise_floor;
-        s.finding = stall_text(o, s, settings.steps);
+        s.finding = stall_text(o, s, options.steps);
         return;
     case BroydenStatus::singular:
         s.end = CalibrationEnd::singular;

@@ -9,22 +9,22 @@
 
 namespace olgui::calibration {
 
-// Solves the steady state at the free keys' values x, records the
-// evaluation in the summary and tells the observer.
+// Measures the targets at the free keys' values x, from the nearest
+// evaluation's guesses when the options say so, records the evaluation in
+// the summary with its seconds, and tells the observer.
 class Evaluator {
   public:
-    Evaluator(const EconomyInputs& economy, const CalibrationOptions& o,
-              CalibrationSummary& summary, CalibrationObserver* observer)
-        : economy_(economy), o_(o), summary_(summary), observer_(observer) {}
+    Evaluator(const CalibrationOptions& o, const Measure& measure, CalibrationSummary& summary,
+              CalibrationObserver* observer)
+        : o_(o), measure_(measure), summary_(summary), observer_(observer) {}
 
     const Evaluation& operator()(const std::vector<double>& x);
 
-    // Its steady state met its tolerance and every error is within the targets'.
-    bool meets(const Evaluation& e) const;
+    bool meets(const Evaluation& e) const { return meets_targets(e, o_.target_tolerance); }
 
   private:
-    const EconomyInputs& economy_;
     const CalibrationOptions& o_;
+    const Measure& measure_;
     CalibrationSummary& summary_;
     CalibrationObserver* observer_;
 };

@@ -81,6 +81,7 @@ void cohort_gains(const BaselineCohorts& baseline, const SteadyState& base,
         const std::array<double, ne + 1>& v = path.newborn_values(t);
         const std::array<double, ne + 1>& c = path.newborn_consumption(t);
         compare::Welfare w;
+        double mass = 0, gaining = 0;
         // As the welfare of the newborns of a steady state: their cells
         // weighted by the masses every period seeds.
         for (int32_t ie = 1; ie <= ne; ++ie) {
@@ -88,12 +89,14 @@ void cohort_gains(const BaselineCohorts& baseline, const SteadyState& base,
             w.total = w.total + v[ie] * m;
             if (m == 0) continue;
             w.consumption = w.consumption + c[ie] * m;
+            mass = mass + m;
+            if (v[ie] > before.v(1, 1, ie, 1)) gaining = gaining + m;
         }
         w.leisure = w.total - w.consumption;
         CohortGain& g = out.born[std::size_t(t - 1)];
         g.when = t;
         g.cev = compare::consumption_equivalent(s, baseline.newborn, w);
-        g.share_gaining = 0;
+        g.share_gaining = gaining / mass;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "household/households.hpp"
 #include "report/gini.hpp"
 #include "solve/progress_lines.hpp"
+#include "toolbox/number_text.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -24,10 +25,9 @@ namespace olgui {
 namespace {
 
 std::string stop_message(const char* name, double value, int32_t q) {
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "run stopped in iteration %d: %s = %.17g is not a %s number", q,
-                  name, value, std::isfinite(value) ? "positive" : "finite");
-    return buf;
+    return "run stopped in iteration " + std::to_string(q) + ": " + name + " = " +
+           shortest_text(value) + " is not a " + (std::isfinite(value) ? "positive" : "finite") +
+           " number";
 }
 
 void require_positive(const char* name, double value, int32_t q) {

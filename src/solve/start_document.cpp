@@ -26,12 +26,14 @@ double field_value(const Parameters& p, std::string_view key) {
 
 } // namespace
 
-Guesses start_from_document(const std::string& path, const Parameters& run, std::string* warning) {
-    return start_from_economy(compare::read_economy(path), run, warning);
+Guesses start_from_document(const std::string& path, const Parameters& run, std::string* warning,
+                            const std::string& option) {
+    return start_from_economy(compare::read_economy(path), run, warning, option);
 }
 
-Guesses start_from_economy(const compare::Economy& e, const Parameters& run, std::string* warning) {
-    const std::string prefix = "--start " + e.source + ": ";
+Guesses start_from_economy(const compare::Economy& e, const Parameters& run, std::string* warning,
+                           const std::string& option) {
+    const std::string prefix = option + " " + e.source + ": ";
     for (const std::string_view key : same_keys) {
         const auto it = e.parameters.find(std::string(key));
         if (it == e.parameters.end())

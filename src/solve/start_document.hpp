@@ -18,11 +18,12 @@ namespace olgui {
 // scenario than `run`. A document written while its run went on (killed,
 // or still running) holds the guesses of that iteration, not those of a
 // run that ended: `warning`, when given, then receives a line that says so.
+// `option` names the option that gave the file in the messages.
 Guesses start_from_document(const std::string& path, const Parameters& run,
-                            std::string* warning = nullptr);
+                            std::string* warning = nullptr, const std::string& option = "--start");
 
 // The same from a document already read; the messages name `e.source`.
 Guesses start_from_economy(const compare::Economy& e, const Parameters& run,
-                           std::string* warning = nullptr);
+                           std::string* warning = nullptr, const std::string& option = "--start");
 
 } // namespace olgui

@@ -48,37 +48,39 @@ void report(const SteadyState& s, RunObserver* observer, bool last) {
 // there ends on the report of its best iteration, the one of smallest gap.
 RunOutcome run_to_tolerance(SteadyState& s, const SolveOptions& options, Console& console,
                             GuessUpdate& update, RunObserver* observer) {
-    ToleranceStop stop(s.record.tolerance, options.max_iterations);
+    ToleranceStop stop(s.record.tolerance, options.max_iterations, stall_iterations,
+                       least_progress);
     // Only what the report and the results document read of it.
-    std::optional<IterationResult> best;
+    BestResults<IterationResult> best;
     while (true) {
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
         const int32_t q = s.result.q;
         std::optional<RunEnd> end = stop.after(q, s.record.gaps.back().largest(), s.record.kq);
-        if (stop.best() == q && end != RunEnd::converged) best = s.result;
+        best.after(stop, q, end, s.result);
         // Anderson's steps trapped in a cycle, or stalled: damped steps from
         // the best iteration may still get there (a warm start can land
         // where the secants mislead and the halving does not).
+        const IterationResult* kept = best.kept();
         const bool falls_back = (end == RunEnd::cycling || end == RunEnd::stalled) &&
                                 options.update == Update::anderson && s.record.damped_after == 0 &&
-                                best.has_value();
+                                kept != nullptr;
         if (falls_back) {
             end.reset();
             update.fall_back();
             stop.go_on_after(q);
             s.record.damped_after = q;
-            s.result.next = damped_guesses(best->used, best->agg);
+            s.result.next = damped_guesses(kept->used, kept->agg);
             s.guesses = s.result.next;
         }
         // A run that ends here ends on this report, unless an earlier
         // iteration's is better (a converged one is the best).
-        const bool earlier = end && best && stop.best() != q;
+        const bool earlier = end && best.earlier(stop, q);
         report(s, observer, end && !earlier);
         if (!end) continue;
         if (earlier) {
             // The best iteration's results, with the whole record of the run.
-            s.result = std::move(*best);
+            s.result = best.take();
             s.guesses = s.result.next;
             report(s, observer, true);
         }

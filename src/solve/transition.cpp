@@ -5,30 +5,24 @@
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
 #include "solve/cohort_welfare.hpp"
+#include "solve/path_iterations.hpp"
 #include "solve/path_update.hpp"
 #include "solve/start_document.hpp"
 #include "solve/transition_path.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/number_text.hpp"
 
 #include <array>
 #include <bit>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <limits>
-#include <optional>
+#include <memory>
 #include <sstream>
 #include <utility>
 
 namespace olgui {
 
 namespace {
-
-std::string number_text(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.17g", v);
-    return buf;
-}
 
 // The two economies are one: they may differ in policy alone.
 void check_one_economy(const EconomyInputs& base, const EconomyInputs& reform,
@@ -100,7 +94,7 @@ class NoticesFirst final : public TransitionObserver {
     TransitionObserver* next_;
 };
 
-// G_R + (G_B - G_R) 0.95^(t - 1), and the first period's capital given.
+// G_R + (G_B - G_R) 0.95^(t - 1).
 std::vector<Guesses> start_path(const SteadyState& base, const SteadyState& reform,
                                 int32_t periods) {
     const Guesses& b = base.result.used;
@@ -115,38 +109,28 @@ std::vector<Guesses> start_path(const SteadyState& base, const SteadyState& refo
         g.tau = r.tau + (b.tau - r.tau) * w;
         g.wmin = r.wmin + (b.wmin - r.wmin) * w;
     }
-    path[0].kbar = base.result.agg.knew;
     return path;
 }
 
-// Every period's gaps, and the largest of them, NaN when one is
-// undefined, with the part and the period that decide it.
-double path_gap(const TransitionPath& path, TransitionResult& result, std::string& decided_by) {
-    double gap = 0;
-    for (std::size_t t = 0; t < result.path.size(); ++t) {
-        PathPeriod& p = result.path[t];
-        p.gaps =
-            measure_gaps(p.used, p.prices, p.agg, path.parameters(static_cast<int32_t>(t) + 1));
-        const double g = p.gaps.largest();
-        if (std::isnan(g) || g > gap) {
-            gap = g;
-            decided_by = std::string(p.gaps.largest_name()) + " of period " + std::to_string(t + 1);
-        }
-        if (std::isnan(g)) return g;
+// The path of the model: every period's households and distribution, and
+// the cohorts' gains.
+class ModelPath final : public PathMap {
+  public:
+    ModelPath(TransitionPath& path, const SteadyState& base)
+        : path_(path), base_(base), baseline_(baseline_cohorts(base)) {}
+    void evaluate(const std::vector<Guesses>& guesses, TransitionResult& result) override {
+        path_.iterate(guesses, result, counters_);
     }
-    return gap;
-}
+    void complete(TransitionResult& result) override {
+        cohort_gains(baseline_, base_, path_, result);
+    }
 
-void require_usable(const std::vector<Guesses>& guesses, int32_t iteration) {
-    for (std::size_t t = 0; t < guesses.size(); ++t) {
-        const Guesses& g = guesses[t];
-        for (const auto& [name, value] : {std::pair{"kbar", g.kbar}, {"nbar", g.nbar}})
-            if (!(value > 0) || !std::isfinite(value))
-                throw RunStopped("path stopped after iteration " + std::to_string(iteration) +
-                                 ": " + name + " of period " + std::to_string(t + 1) + " = " +
-                                 number_text(value) + " is not a positive number");
-    }
-}
+  private:
+    TransitionPath& path_;
+    const SteadyState& base_;
+    const BaselineCohorts baseline_;
+    WorkCounters counters_;
+};
 
 } // namespace
 
@@ -185,7 +169,10 @@ void run_transition(TransitionRun& run, const TransitionFolders& folders,
     if (!folders.base_start.empty()) {
         // Where the base's own solve would find a document that does not fit.
         check_one_economy(economies[0], economies[1], named);
-        named.base_start = start_from_document(folders.base_start, economies[0].par);
+        std::string warning;
+        named.base_start =
+            start_from_document(folders.base_start, economies[0].par, &warning, "--base-start");
+        if (!warning.empty()) notices << "olgui: warning: " << warning << '\n';
         named.base_start_document = folders.base_start;
     }
     NoticesFirst told(notices, said[0].str(), said[1].str(), observer);
@@ -224,58 +211,17 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
                         run.reform.result.prices, run.base.dist, options.periods, options.from,
                         options.solve.settings);
-    const BaselineCohorts baseline = baseline_cohorts(run.base);
+    ModelPath model(path, run.base);
+    // Capital and labour measured against the base's guesses; period 1
+    // holds what the base's distribution holds.
+    const PathUnknowns unknowns(run.base.par, run.base.result.used, run.base.result.agg.knew);
     std::vector<Guesses> guesses = start_path(run.base, run.reform, options.periods);
-    PathUpdate update(options.solve.update, run.base.result.used);
-    WorkCounters counters;
-    std::optional<TransitionResult> best;
-    double best_gap = std::numeric_limits<double>::infinity();
-    int32_t best_p = 0;
-    for (int32_t p_iter = 1;; ++p_iter) {
-        require_usable(guesses, p_iter - 1);
-        path.iterate(guesses, result, counters);
-        std::string decided_by;
-        const double gap = path_gap(path, result, decided_by);
-        if (std::isnan(gap))
-            throw RunStopped("path stopped in iteration " + std::to_string(p_iter) + ": " +
-                             decided_by + " is not a number");
-        cohort_gains(baseline, run.base, path, result);
-        result.record.gaps.push_back(gap);
-        result.record.decided_by.push_back(decided_by);
-        result.record.seconds.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        result.record.reported = p_iter;
-        if (gap < best_gap) {
-            best_gap = gap;
-            best_p = p_iter;
-            best = result;
-        }
-        const int32_t period = cycle_period(result.record.gaps);
-        std::string end;
-        if (gap < tolerance)
-            end = "converged";
-        else if (p_iter >= max_iterations)
-            end = "limit";
-        else if (period > 0 && p_iter - best_p >= 2 * period)
-            end = "cycling";
-        else if (p_iter - best_p >= path_stall_iterations)
-            end = "stalled";
-        if (!end.empty()) result.record.end = end;
+    unknowns.hold_given(guesses);
+    const std::unique_ptr<PathUpdate> update =
+        make_path_update(options.solve.update, run.base.par, unknowns);
+    iterate_path(model, *update, std::move(guesses), options.solve, start, result, [&] {
         if (observer != nullptr) observer->path_iteration_done(run);
-        if (!end.empty()) {
-            if (best_p != p_iter) {
-                const TransitionRecord record = result.record;
-                result = std::move(*best);
-                result.record = record;
-                result.record.reported = best_p;
-                if (observer != nullptr) observer->path_iteration_done(run);
-            }
-            return;
-        }
-        std::vector<Aggregates> implied(result.path.size());
-        for (std::size_t t = 0; t < implied.size(); ++t) implied[t] = result.path[t].agg;
-        guesses = update.next(run.base.par, guesses, implied, gap);
-    }
+    });
 }
 
 } // namespace olgui

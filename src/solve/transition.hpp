@@ -62,11 +62,6 @@ class TransitionObserver {
     ~TransitionObserver() = default;
 };
 
-// A path that has not met its tolerance ends once its gap has not reached
-// a new low for this many path iterations: at the floor that the discrete
-// choices of the grid leave, the gap only wanders.
-constexpr int32_t path_stall_iterations = 15;
-
 // The transition from `base` to `reform`, which writes nothing. Throws
 // InputError for economies that differ in anything but policy, or options
 // out of their range; std::bad_alloc when the path cannot fit; RunStopped

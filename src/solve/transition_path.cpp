@@ -7,6 +7,7 @@
 #include "household/households.hpp"
 #include "household/later.hpp"
 #include "household/policy_values.hpp"
+#include "model/convergence.hpp"
 #include "model/statistics.hpp"
 
 #include <utility>
@@ -37,14 +38,13 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
                                const PeriodPrices& reform_prices, const Distribution& start,
                                int32_t periods, int32_t from, const Settings& settings)
     : base_(base), reform_(reform), grid_(grid), after_(reform_solution), start_(start),
-      periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods) + 1),
-      newborn_(std::size_t(periods) + 1), newborn_consumption_(std::size_t(periods) + 1),
+      periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods)),
+      newborn_(std::size_t(periods)), newborn_consumption_(std::size_t(periods)),
       consumption_after_(stationary_values(reform, grid, reform_prices, reform_solution, settings,
                                            consumption_part(reform))),
       consumption_now_({grid.nk, grid.nl, ne, nages}), now_(grid.nk, grid.nl),
       next_(grid.nk, grid.nl) {
-    for (int32_t t = 1; t <= periods_; ++t) {
-        HouseholdSolution& s = sols_[std::size_t(t)];
+    for (HouseholdSolution& s : sols_) {
         s.copt = reform_solution.copt;
         s.kopt = reform_solution.kopt;
         s.kn = reform_solution.kn;
@@ -56,9 +56,9 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
 
 void TransitionPath::iterate(const std::vector<Guesses>& guesses, TransitionResult& out,
                              WorkCounters& counters) {
-    std::vector<PeriodPrices> prices(std::size_t(periods_) + 1);
+    std::vector<PeriodPrices> prices(static_cast<std::size_t>(periods_));
     for (int32_t t = 1; t <= periods_; ++t)
-        prices[std::size_t(t)] = period_prices(parameters(t), guesses[std::size_t(t - 1)]);
+        prices[at(t)] = period_prices(parameters(t), guesses[at(t)]);
     solve_backwards(prices, counters);
     move_forwards(guesses, prices, out);
 }
@@ -68,34 +68,32 @@ void TransitionPath::iterate(const std::vector<Guesses>& guesses, TransitionResu
 void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
                                      WorkCounters& counters) {
     for (const int32_t t : {1, 2})
-        if (t <= periods_ && sols_[std::size_t(t)].v.size() > 0)
-            spare_.push_back(std::move(sols_[std::size_t(t)].v));
+        if (t <= periods_ && sols_[at(t)].v.size() > 0) spare_.push_back(std::move(sols_[at(t)].v));
     consumption_next_ = consumption_after_;
     for (int32_t t = periods_; t >= 1; --t) {
         check_stop(settings_);
-        HouseholdSolution& s = sols_[std::size_t(t)];
+        HouseholdSolution& s = sols_[at(t)];
         if (t + 2 <= periods_) {
-            s.v = std::move(sols_[std::size_t(t + 2)].v);
+            s.v = std::move(sols_[at(t + 2)].v);
         } else if (!spare_.empty()) {
             s.v = std::move(spare_.back());
             spare_.pop_back();
         } else {
             s.v = Array<double, 4>({grid_.nk, grid_.nl, ne, nages});
         }
-        Later::Periods ahead{};
+        Later::Periods later{};
         for (int32_t d = 1; d <= nw; ++d)
-            ahead[std::size_t(d)] = t + d <= periods_ ? &sols_[std::size_t(t + d)] : &after_;
+            later[std::size_t(d)] = t + d <= periods_ ? &sols_[at(t + d)] : &after_;
         const Parameters& par = parameters(t);
-        solve_households(par, grid_, prices[std::size_t(t)], Later(ahead), s, settings_, nullptr,
-                         &counters);
+        solve_households(par, grid_, prices[at(t)], Later(later), s, settings_, nullptr, &counters);
         // While the period's values are at hand: they mark the cells
         // without a choice.
-        walk_period(par, grid_, prices[std::size_t(t)], s, settings_, consumption_part(par),
+        walk_period(par, grid_, prices[at(t)], s, settings_, consumption_part(par),
                     consumption_next_, consumption_now_);
         std::swap(consumption_next_, consumption_now_);
         for (int32_t ie = 1; ie <= ne; ++ie) {
-            newborn_[std::size_t(t)][ie] = s.v(1, 1, ie, 1);
-            newborn_consumption_[std::size_t(t)][ie] = consumption_next_(1, 1, ie, 1);
+            newborn_[at(t)][ie] = s.v(1, 1, ie, 1);
+            newborn_consumption_[at(t)][ie] = consumption_next_(1, 1, ie, 1);
         }
     }
 }
@@ -106,21 +104,21 @@ void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
     now_ = start_;
     Statistics stats(grid_.nk, grid_.nl);
     for (int32_t t = 1; t <= periods_; ++t) {
-        const Guesses& used = guesses[std::size_t(t - 1)];
-        const PeriodPrices& pr = prices[std::size_t(t)];
-        const PeriodPolicies pol{parameters(t),         grid_,     pr,
-                                 sols_[std::size_t(t)], used.lbar, settings_};
+        const Guesses& used = guesses[at(t)];
+        const PeriodPrices& pr = prices[at(t)];
+        const PeriodPolicies pol{parameters(t), grid_, pr, sols_[at(t)], used.lbar, settings_};
         advance_distribution(pol, now_, next_, stats);
-        PathPeriod& period = out.path[std::size_t(t - 1)];
+        PathPeriod& period = out.path[at(t)];
         period.used = used;
         period.prices = pr;
         period.agg = aggregate(pol, used, now_, stats);
+        period.gaps = measure_gaps(used, pr, period.agg, parameters(t));
         std::swap(now_, next_);
     }
     out.knew_after = capital_of(grid_, now_);
     for (int32_t t = 1; t <= periods_; ++t) {
-        PathPeriod& p = out.path[std::size_t(t - 1)];
-        const double k_next = t < periods_ ? out.path[std::size_t(t)].agg.knew : out.knew_after;
+        PathPeriod& p = out.path[at(t)];
+        const double k_next = t < periods_ ? out.path[at(t + 1)].agg.knew : out.knew_after;
         const double investment = k_next - (1 - parameters(t).del) * p.agg.knew;
         p.goods_market = (p.prices.y - p.agg.cagg - investment) / p.prices.y;
     }

@@ -34,27 +34,28 @@ class TransitionPath {
                    const Distribution& start, int32_t periods, int32_t from,
                    const Settings& settings);
 
-    // The path iteration at `guesses` (period t at t - 1): fills the path
-    // of `out` and its capital after T.
+    // The path iteration at `guesses`: fills the path of `out`, with every
+    // period's gaps, and its capital after T. Every vector of periods
+    // here holds period t at t - 1.
     void iterate(const std::vector<Guesses>& guesses, TransitionResult& out,
                  WorkCounters& counters);
 
     const Parameters& parameters(int32_t t) const { return t < from_ ? base_ : reform_; }
     // The households' solution of period t; its values are there for
     // periods 1 and 2 only.
-    const HouseholdSolution& solution(int32_t t) const { return sols_[std::size_t(t)]; }
+    const HouseholdSolution& solution(int32_t t) const { return sols_[at(t)]; }
     // The values of the newborn cells of period t, (1, 1, ie, 1) at [ie],
     // and their consumption parts.
-    const std::array<double, ne + 1>& newborn_values(int32_t t) const {
-        return newborn_[std::size_t(t)];
-    }
+    const std::array<double, ne + 1>& newborn_values(int32_t t) const { return newborn_[at(t)]; }
     const std::array<double, ne + 1>& newborn_consumption(int32_t t) const {
-        return newborn_consumption_[std::size_t(t)];
+        return newborn_consumption_[at(t)];
     }
     // The consumption part of the values of every cell of period 1.
     const Array<double, 4>& first_period_consumption() const { return consumption_next_; }
 
   private:
+    // Where period t is kept in a vector of periods.
+    static std::size_t at(int32_t t) { return std::size_t(t - 1); }
     void solve_backwards(const std::vector<PeriodPrices>& prices, WorkCounters& counters);
     void move_forwards(const std::vector<Guesses>& guesses, const std::vector<PeriodPrices>& prices,
                        TransitionResult& out);
@@ -66,7 +67,7 @@ class TransitionPath {
     const Distribution& start_;
     const int32_t periods_, from_;
     const Settings& settings_;
-    std::vector<HouseholdSolution> sols_; // period t at t, 1 .. T
+    std::vector<HouseholdSolution> sols_;
     std::vector<std::array<double, ne + 1>> newborn_, newborn_consumption_;
     std::vector<Array<double, 4>> spare_; // values not in use
     // The consumption parts: the reform's steady state's, and those of the

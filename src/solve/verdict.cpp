@@ -1,6 +1,9 @@
 #include "solve/verdict.hpp"
 
+#include "solve/path_iterations.hpp"
+
 #include <cstdio>
+#include <sstream>
 
 namespace olgui {
 
@@ -45,6 +48,33 @@ std::string verdict(const SteadyState& s, const RunOutcome& outcome) {
     }
     return "tolerance " + tolerance + " not met: " + why + "; the report is that of iteration " +
            std::to_string(outcome.reported) + ", the smallest gap: " + largest;
+}
+
+std::string path_verdict(const TransitionRecord& r, const std::string& holder) {
+    if (!r.end || r.converged()) return "";
+    const std::string run_text = std::to_string(r.iterations_run()) + " path iterations";
+    std::string why;
+    switch (*r.end) {
+    case RunEnd::limit:
+        why = "stopped at the limit of " + run_text;
+        break;
+    case RunEnd::cycling:
+        why = "the gaps repeat, stopped after " + run_text;
+        break;
+    default:
+        // Once the guesses are close, the discrete asset choices of a few
+        // households flip between neighbouring grid points as they move.
+        why = "the gap has not fallen for " + std::to_string(path_stall_iterations) +
+              " path iterations, stopped after " + run_text +
+              ": the floor the grid's discrete choices leave (a finer grid lowers it)";
+        break;
+    }
+    std::ostringstream line;
+    line << "tolerance " << r.tolerance << " not met by the path: " << why << "; " << holder
+         << " hold path iteration " << r.reported
+         << ", the smallest gap: " << gap_text(r.gaps[std::size_t(r.reported - 1)]) << ", "
+         << r.decided_by[std::size_t(r.reported - 1)];
+    return line.str();
 }
 
 } // namespace olgui

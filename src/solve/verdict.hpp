@@ -1,6 +1,8 @@
-// What a run says on standard error when it has not converged.
+// What a run and a path say on standard error when they have not
+// converged.
 #pragma once
 
+#include "model/transition_result.hpp"
 #include "solve/steady_state.hpp"
 
 #include <string>
@@ -10,5 +12,10 @@ namespace olgui {
 // The one line for standard error about a run that did not converge, or
 // about a run to a tolerance that did not meet it; empty otherwise.
 std::string verdict(const SteadyState& s, const RunOutcome& outcome);
+
+// The line about path iterations that did not meet their tolerance
+// ("tolerance 1e-06 not met by the path: ..."), saying that `holder`
+// ("the files") hold its best iteration; empty when they met it, or go on.
+std::string path_verdict(const TransitionRecord& r, const std::string& holder);
 
 } // namespace olgui

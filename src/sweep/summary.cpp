@@ -39,7 +39,7 @@ const std::vector<std::string>& later_results() {
 
 std::string result_text(const json& results, const std::string& key) {
     const auto it = results.find(key);
-    return it != results.end() && it->is_number() ? number_text(it->get<double>()) : "";
+    return it != results.end() && it->is_number() ? csv_number(it->get<double>()) : "";
 }
 
 // The last change of the capital stock, kq(N) - kq(N-1): near zero when
@@ -52,7 +52,7 @@ std::string last_change(const json& doc) {
     const json& last = (*knew)[knew->size() - 1];
     const json& before = (*knew)[knew->size() - 2];
     if (!last.is_number() || !before.is_number()) return "";
-    return number_text(last.get<double>() - before.get<double>());
+    return csv_number(last.get<double>() - before.get<double>());
 }
 
 // Whether the reported iteration met the tolerance, and its gap.
@@ -67,7 +67,7 @@ std::vector<std::string> convergence_columns(const json& doc) {
     if (q != doc.end() && q->is_number_integer() && gap != c->end() && gap->is_array()) {
         const auto i = q->get<std::int64_t>();
         if (i >= 1 && std::size_t(i) <= gap->size() && (*gap)[std::size_t(i - 1)].is_number())
-            out[1] = number_text((*gap)[std::size_t(i - 1)].get<double>());
+            out[1] = csv_number((*gap)[std::size_t(i - 1)].get<double>());
     }
     return out;
 }
@@ -106,11 +106,11 @@ std::vector<std::string> transition_columns() {
 }
 
 std::vector<std::string> transition_cells(const compare::TransitionOutcome& o) {
-    std::vector<std::string> cells = {o.end, number_text(o.gap), std::to_string(o.iterations_run),
-                                      number_text(o.seconds),
-                                      o.born.empty() ? "" : number_text(o.born.back())};
-    for (const int32_t age : summary_ages) cells.push_back(number_text(o.alive_gain(age)));
-    cells.push_back(number_text(o.alive_share_gaining));
+    std::vector<std::string> cells = {o.end, csv_number(o.gap), std::to_string(o.iterations_run),
+                                      csv_number(o.seconds),
+                                      o.born.empty() ? "" : csv_number(o.born.back())};
+    for (const int32_t age : summary_ages) cells.push_back(csv_number(o.alive_gain(age)));
+    cells.push_back(csv_number(o.alive_share_gaining));
     return cells;
 }
 
@@ -191,7 +191,7 @@ std::string csv_field(std::string_view text) {
     return out + "\"";
 }
 
-std::string number_text(double value) {
+std::string csv_number(double value) {
     return std::isfinite(value) ? shortest_text(value) : "";
 }
 
@@ -225,9 +225,8 @@ Summary build_summary(const std::vector<std::string>& keys,
         for (const auto& r : row.results) out += "," + r;
         row.later.resize(later_results().size());
         for (const auto& r : row.later) out += "," + r;
-        out +=
-            "," + (first && row.economy ? number_text(compare::welfare_gain(*first, *row.economy))
-                                        : std::string());
+        out += "," + (first && row.economy ? csv_number(compare::welfare_gain(*first, *row.economy))
+                                           : std::string());
         out += "," + row.top_grid_share;
         out += "," + csv_field(row.message) + "\n";
     }

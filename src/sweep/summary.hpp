@@ -17,9 +17,9 @@ const std::vector<std::string>& summary_results();
 // end or blanks at either end.
 std::string csv_field(std::string_view text);
 
-// The shortest text that reads back to the same double; empty when the
-// value is not a finite number.
-std::string number_text(double value);
+// A number as a cell of the summary: the shortest text that reads back to
+// the same double; empty when the value is not a finite number.
+std::string csv_number(double value);
 
 struct SummaryCounts {
     std::size_t finished = 0;

@@ -24,8 +24,8 @@ struct MinimumOptions {
 };
 
 enum class MinimumTermination {
-    converged,        // the minimum is located to the tolerance
-    evaluation_limit, // max_evaluations ran out first: x is the best point so far
+    converged, // the minimum is located to the tolerance
+    limit,     // max_evaluations ran out first: x is the best point so far
 };
 
 struct MinimumSummary {
@@ -72,7 +72,7 @@ MinimumSummary brent_minimum(F&& f, double a, double b, const MinimumOptions& o 
         const double t2 = 2 * tol;
         if (std::abs(x - m) <= t2 - 0.5 * (b - a)) break;
         if (s.evaluations >= o.max_evaluations) {
-            s.termination = MinimumTermination::evaluation_limit;
+            s.termination = MinimumTermination::limit;
             break;
         }
         double p = 0, q = 0, r = 0;

@@ -16,12 +16,12 @@ bool opposite(double fa, double fb) {
 
 // Brent (1973), "Algorithms for Minimization without Derivatives", ch. 4.
 BracketResult brent_root(const std::function<RootValue(double)>& f, double a, RootValue fa,
-                         double b, RootValue fb, const BracketLimits& limits) {
+                         double b, RootValue fb, const BracketOptions& options) {
     if (!std::isfinite(a) || !std::isfinite(b) || a == b)
         throw std::invalid_argument("brent_root: the ends must be two different finite numbers");
-    if (!(limits.f_tolerance >= 0) || !(limits.x_tolerance >= 0))
+    if (!(options.f_tolerance >= 0) || !(options.x_tolerance >= 0))
         throw std::invalid_argument("brent_root: a tolerance is negative or not a number");
-    if (limits.max_evaluations < 0)
+    if (options.max_evaluations < 0)
         throw std::invalid_argument("brent_root: max_evaluations is negative");
     constexpr double eps = std::numeric_limits<double>::epsilon();
     BracketResult r;
@@ -56,14 +56,14 @@ BracketResult brent_root(const std::function<RootValue(double)>& f, double a, Ro
             vb = vc;
             vc = va;
         }
-        if (std::abs(vb.f) <= limits.f_tolerance && vb.may_end)
+        if (std::abs(vb.f) <= options.f_tolerance && vb.may_end)
             return result(BracketStatus::converged, b, vb.f, c, vc.f);
-        const double tol1 = 2 * eps * std::abs(b) + 0.5 * limits.x_tolerance;
+        const double tol1 = 2 * eps * std::abs(b) + 0.5 * options.x_tolerance;
         const double xm = 0.5 * (c - b);
         if (std::abs(xm) <= tol1 || vb.f == 0)
             return result(BracketStatus::closed, b, vb.f, c, vc.f);
-        if (r.evaluations >= limits.max_evaluations)
-            return result(BracketStatus::evaluation_limit, b, vb.f, c, vc.f);
+        if (r.evaluations >= options.max_evaluations)
+            return result(BracketStatus::limit, b, vb.f, c, vc.f);
         if (std::abs(e) >= tol1 && std::abs(va.f) > std::abs(vb.f)) {
             const double s = vb.f / va.f;
             double p, q;
@@ -97,9 +97,9 @@ BracketResult brent_root(const std::function<RootValue(double)>& f, double a, Ro
         b += std::abs(d) > tol1 ? d : (xm > 0 ? tol1 : -tol1);
         vb = f(b);
         ++r.evaluations;
-        if (std::isnan(vb.f)) return result(BracketStatus::not_a_number, b, vb.f, c, vc.f);
+        if (!std::isfinite(vb.f)) return result(BracketStatus::not_finite, b, vb.f, c, vc.f);
         // At once: were c's rough value smaller, b would take c's place below.
-        if (std::abs(vb.f) <= limits.f_tolerance && vb.may_end)
+        if (std::abs(vb.f) <= options.f_tolerance && vb.may_end)
             return result(BracketStatus::converged, b, vb.f, c, vc.f);
     }
 }

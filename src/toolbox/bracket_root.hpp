@@ -18,18 +18,24 @@ struct RootValue {
     bool may_end = true;
 };
 
-struct BracketLimits {
+struct BracketOptions {
     double f_tolerance = 0;        // the search ends at a value with abs(f) at most this
     double x_tolerance = 0;        // ... or when the bracket is at most this wide
     int32_t max_evaluations = 100; // of f, by the search (the ends not counted)
 };
 
+// The name before 0.2.
+using BracketLimits [[deprecated("BracketOptions")]] = BracketOptions;
+
 enum class BracketStatus {
-    converged, // abs(f(x)) <= f_tolerance at an x whose value may end the search
-    closed,    // the bracket is no wider than x_tolerance: the sign changes across it
-    evaluation_limit,
+    converged,      // abs(f(x)) <= f_tolerance at an x whose value may end the search
+    closed,         // the bracket is no wider than x_tolerance: the sign changes across it
+    limit,          // max_evaluations ran out
     no_sign_change, // the ends' values have the same sign (or one is not a number)
-    not_a_number,   // f was not a number inside: x is where
+    not_finite,     // f was not finite inside: x is where
+    // The names before 0.2.
+    evaluation_limit [[deprecated("BracketStatus::limit")]] = limit,
+    not_a_number [[deprecated("BracketStatus::not_finite")]] = not_finite,
 };
 
 struct BracketResult {
@@ -45,6 +51,6 @@ struct BracketResult {
 // std::invalid_argument when a or b is not finite, a == b, a tolerance is
 // negative or not a number, or max_evaluations < 0.
 BracketResult brent_root(const std::function<RootValue(double)>& f, double a, RootValue fa,
-                         double b, RootValue fb, const BracketLimits& limits);
+                         double b, RootValue fb, const BracketOptions& options);
 
 } // namespace olgui

@@ -35,7 +35,7 @@ void require(bool ok, const std::string& what) {
     if (!ok) throw std::invalid_argument("broyden_root: " + what);
 }
 
-void check(std::size_t n, const BroydenSettings& s) {
+void check(std::size_t n, const BroydenOptions& s) {
     require(n >= 1, "needs at least one unknown");
     require(s.lower.size() == n && s.upper.size() == n && s.steps.size() == n,
             "the bounds and steps must have one entry per unknown");
@@ -92,7 +92,7 @@ bool solve_held(std::size_t n, const Vector& jacobian, const Vector& rhs,
 // further out is held there (-1 on the lower, +1 on the upper bound), and
 // the others take the least-squares step of all equations with it held.
 bool newton_step(std::size_t n, const Vector& jacobian, const Vector& f, const Vector& x,
-                 const BroydenSettings& s, Vector& d, std::vector<int>& held) {
+                 const BroydenOptions& s, Vector& d, std::vector<int>& held) {
     Vector minus_f(n);
     for (std::size_t i = 0; i < n; ++i) minus_f[i] = -f[i];
     held.assign(n, 0);
@@ -114,7 +114,7 @@ bool newton_step(std::size_t n, const Vector& jacobian, const Vector& f, const V
 // The search's state and the evaluations it has made.
 class Search {
   public:
-    Search(const RoughSystem& f, const BroydenSettings& s, std::size_t n) : f_(f), s_(s), n_(n) {}
+    Search(const RoughSystem& f, const BroydenOptions& s, std::size_t n) : f_(f), s_(s), n_(n) {}
 
     SystemValue evaluate(const Vector& x) {
         ++r.evaluations;
@@ -159,14 +159,14 @@ class Search {
 
   private:
     const RoughSystem& f_;
-    const BroydenSettings& s_;
+    const BroydenOptions& s_;
     std::size_t n_;
 };
 
 } // namespace
 
 BroydenResult broyden_root(const RoughSystem& f, const std::vector<double>& x0,
-                           const BroydenSettings& s) {
+                           const BroydenOptions& s) {
     const std::size_t n = x0.size();
     check(n, s);
     Search search(f, s, n);
@@ -187,13 +187,12 @@ BroydenResult broyden_root(const RoughSystem& f, const std::vector<double>& x0,
         return value.may_end && largest(value.f) <= s.tolerance;
     };
     if (meets(v)) return finish(BroydenStatus::converged);
-    if (!search.can_evaluate(static_cast<int32_t>(n)))
-        return finish(BroydenStatus::evaluation_limit);
+    if (!search.can_evaluate(static_cast<int32_t>(n))) return finish(BroydenStatus::limit);
     if (!search.differences(r.x, r.f)) return finish(BroydenStatus::not_finite);
     bool fresh = true; // no step taken since the differences
     double length = 1; // of the Newton step, halved after a long step fails from fresh differences
     while (true) {
-        if (!search.can_evaluate(1)) return finish(BroydenStatus::evaluation_limit);
+        if (!search.can_evaluate(1)) return finish(BroydenStatus::limit);
         Vector d;
         std::vector<int> held;
         if (!newton_step(n, r.jacobian, r.f, r.x, s, d, held))
@@ -236,8 +235,7 @@ BroydenResult broyden_root(const RoughSystem& f, const std::vector<double>& x0,
         // shorter than the differences does not help, since below them the
         // model knows nothing.
         if (!fresh) {
-            if (!search.can_evaluate(static_cast<int32_t>(n)))
-                return finish(BroydenStatus::evaluation_limit);
+            if (!search.can_evaluate(static_cast<int32_t>(n))) return finish(BroydenStatus::limit);
             if (!search.differences(r.x, r.f)) return finish(BroydenStatus::not_finite);
             fresh = true;
             length = 1;

@@ -52,10 +52,12 @@ concept Shareable = requires(const F& f, const double* x, double* v, int32_t n) 
 
 // How a search ended.
 enum class FixpmnStatus {
-    converged,       // abs(f) at the root is at most the tolerance
-    iteration_limit, // the limit was reached (or a cycle showed it would be) above it
-    no_step,         // a Newton step was not a finite number: the search stayed where it was
-    undefined,       // f is not a number at the last iterate, which ends the search
+    converged, // abs(f) at the root is at most the tolerance
+    limit,     // the iteration limit was reached (or a cycle showed it would be) above it
+    no_step,   // a Newton step was not a finite number: the search stayed where it was
+    undefined, // f is not a number at the last iterate, which ends the search
+    // The name before 0.2.
+    iteration_limit [[deprecated("FixpmnStatus::limit")]] = limit,
 };
 
 struct FixpmnResult {

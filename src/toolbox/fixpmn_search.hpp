@@ -332,7 +332,7 @@ FixpmnResult FIXPMN_RESULT(double x0, const std::array<double, 2>& bnd, F&& f,
     fixpmn_detail::Search<std::remove_reference_t<F>> search(x0, bnd, f, settings, &path);
     search.run(r.root);
     r.status = search.no_step()                ? FixpmnStatus::no_step
-               : path.exhausted                ? FixpmnStatus::iteration_limit
+               : path.exhausted                ? FixpmnStatus::limit
                : std::isnan(search.residual()) ? FixpmnStatus::undefined
                                                : FixpmnStatus::converged;
     r.steps = path.period > 0 ? fixpmn_detail::iteration_limit - 1 : path.steps;

@@ -138,16 +138,16 @@ void require_box(const char* routine, int32_t n, Mat<const double> bnd) {
 enum class WhenStuck { stop, carry_on };
 
 FixvmnResult search(const char* routine, int32_t n, Vec<const double> x0, Mat<const double> bnd,
-                    const SystemFunction& f, Vec<double> x, const FixvmnLimits& limits,
+                    const SystemFunction& f, Vec<double> x, const FixvmnOptions& options,
                     WhenStuck when_stuck) {
     if (n < 1) throw std::invalid_argument(std::string(routine) + ": needs at least 1 equation");
     detail::require_extent(routine, "x0", x0.extent(0), n);
     detail::require_extent(routine, "bnd", bnd.extent(0), n);
     detail::require_extent(routine, "bnd", bnd.extent(1), 2);
     detail::require_extent(routine, "x", x.extent(0), n);
-    if (!(limits.tolerance >= 0))
+    if (!(options.tolerance >= 0))
         throw std::invalid_argument(std::string(routine) + ": tolerance is negative or undefined");
-    if (limits.iteration_limit < 2)
+    if (options.max_iterations < 2)
         throw std::invalid_argument(std::string(routine) + ": iteration limit below 2");
 
     require_box(routine, n, bnd);
@@ -162,16 +162,16 @@ FixvmnResult search(const char* routine, int32_t n, Vec<const double> x0, Mat<co
             w.xc(i) = bnd(i, 2);
         }
     }
-    FixvmnResult result{FixvmnStatus::iteration_limit, 0, 0};
+    FixvmnResult result{FixvmnStatus::limit, 0, 0};
     int32_t counter = 1;
     // Above any tolerance, so that a first step is always made.
     double crit = std::numeric_limits<double>::infinity();
     bool moved = true;
-    while (crit > limits.tolerance && counter < limits.iteration_limit) {
+    while (crit > options.tolerance && counter < options.max_iterations) {
         f(n, n, w.xc.view(), w.fx.view());
         if (!newton_step(n, f, w)) {
             crit = largest_residual(n, w.fx.view());
-            result.status = FixvmnStatus::non_finite;
+            result.status = FixvmnStatus::not_finite;
             break;
         }
         moved = halve_into_box(n, bnd, w);
@@ -180,13 +180,13 @@ FixvmnResult search(const char* routine, int32_t n, Vec<const double> x0, Mat<co
         for (int32_t i = 1; i <= n; ++i) w.xc(i) = w.xt(i);
         counter = counter + 1;
         if (!std::isfinite(crit)) {
-            result.status = FixvmnStatus::non_finite;
+            result.status = FixvmnStatus::not_finite;
             break;
         }
-        if (!moved && crit > limits.tolerance && when_stuck == WhenStuck::stop) break;
+        if (!moved && crit > options.tolerance && when_stuck == WhenStuck::stop) break;
     }
-    if (result.status == FixvmnStatus::iteration_limit) {
-        if (!(crit > limits.tolerance))
+    if (result.status == FixvmnStatus::limit) {
+        if (!(crit > options.tolerance))
             result.status = FixvmnStatus::converged;
         else if (!moved)
             result.status = FixvmnStatus::stuck;
@@ -211,14 +211,14 @@ bool CHECKBOUNDS(int32_t n, Vec<const double> x, Mat<const double> bnd) {
 }
 
 FixvmnResult FIXVMN_RESULT(int32_t n, Vec<const double> x0, Mat<const double> bnd,
-                           const SystemFunction& f, Vec<double> x, const FixvmnLimits& limits) {
-    return search("FIXVMN_RESULT", n, x0, bnd, f, x, limits, WhenStuck::stop);
+                           const SystemFunction& f, Vec<double> x, const FixvmnOptions& options) {
+    return search("FIXVMN_RESULT", n, x0, bnd, f, x, options, WhenStuck::stop);
 }
 
 void FIXVMN(int32_t n, Vec<const double> x0, Mat<const double> bnd, const SystemFunction& f,
             Vec<double> x, std::ostream& out) {
     const FixvmnResult result =
-        search("FIXVMN", n, x0, bnd, f, x, FixvmnLimits{}, WhenStuck::carry_on);
+        search("FIXVMN", n, x0, bnd, f, x, FixvmnOptions{}, WhenStuck::carry_on);
     // The two lines are all this routine can tell its caller, so they also
     // follow a search ended by a value that is not finite.
     if (result.status != FixvmnStatus::converged) {

@@ -22,18 +22,30 @@ bool CHECKBOUNDS(int32_t n, Vec<const double> x, Mat<const double> bnd);
 
 // How a search of FIXVMN_RESULT ended.
 enum class FixvmnStatus {
-    converged,       // the largest abs(f) is at most the tolerance
-    iteration_limit, // the limit was reached with the largest abs(f) above it
-    non_finite,      // a function value, the Jacobian or the step is not finite
-    stuck,           // a step left every component where it was
+    converged,  // the largest abs(f) is at most the tolerance
+    limit,      // max_iterations was reached with the largest abs(f) above the tolerance
+    not_finite, // a function value, the Jacobian or the step is not finite
+    stuck,      // a step left every component where it was
+    // The names before 0.2.
+    iteration_limit [[deprecated("FixvmnStatus::limit")]] = limit,
+    non_finite [[deprecated("FixvmnStatus::not_finite")]] = not_finite,
 };
 
 // The specified constants; the counter starts at 1 and the loop runs while
-// it is below the limit, so a search makes at most iteration_limit - 1
-// steps.
-struct FixvmnLimits {
+// it is below max_iterations, so a search makes at most max_iterations - 1
+// steps (the start is the first iterate).
+struct FixvmnOptions {
+    double tolerance = double(1.0e-8f);
+    int32_t max_iterations = 5000;
+};
+
+// The name before 0.2, with its field's.
+struct [[deprecated("FixvmnOptions, whose iteration_limit is max_iterations")]] FixvmnLimits {
     double tolerance = double(1.0e-8f);
     int32_t iteration_limit = 5000;
+    operator FixvmnOptions() const {
+        return {tolerance, iteration_limit};
+    }
 };
 
 struct FixvmnResult {
@@ -57,7 +69,8 @@ struct FixvmnResult {
 // upper bound of -inf), the tolerance is negative or not a number, or the
 // limit is below 2.
 FixvmnResult FIXVMN_RESULT(int32_t n, Vec<const double> x0, Mat<const double> bnd,
-                           const SystemFunction& f, Vec<double> x, const FixvmnLimits& limits = {});
+                           const SystemFunction& f, Vec<double> x,
+                           const FixvmnOptions& options = {});
 
 // The same search with the specified constants, which carries on through
 // steps that no longer move the iterate to the limit. Unless it converges,

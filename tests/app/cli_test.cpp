@@ -150,8 +150,18 @@ TEST(CommandLine, CalibrateTakesFreeKeysAndTargetsInTheirOrder) {
     ASSERT_FALSE(p.exit_status) << p.error;
     const CommandLine& c = p.command_line;
     EXPECT_EQ(c.command, Command::calibrate);
-    EXPECT_EQ(c.calibrate.free, (std::vector<std::string>{"b=0.95:0.995", "gam0=0.05:0.3"}));
-    EXPECT_EQ(c.calibrate.targets, (std::vector<std::string>{"ky=4", "lbar=0.36"}));
+    ASSERT_EQ(c.calibrate.free.size(), 2u);
+    EXPECT_EQ(
+        std::tie(c.calibrate.free[0].key, c.calibrate.free[0].lower, c.calibrate.free[0].upper),
+        std::make_tuple(std::string("b"), 0.95, 0.995));
+    EXPECT_EQ(
+        std::tie(c.calibrate.free[1].key, c.calibrate.free[1].lower, c.calibrate.free[1].upper),
+        std::make_tuple(std::string("gam0"), 0.05, 0.3));
+    ASSERT_EQ(c.calibrate.targets.size(), 2u);
+    EXPECT_EQ(std::tie(c.calibrate.targets[0].name, c.calibrate.targets[0].wanted),
+              std::make_tuple(std::string("ky"), 4.0));
+    EXPECT_EQ(std::tie(c.calibrate.targets[1].name, c.calibrate.targets[1].wanted),
+              std::make_tuple(std::string("lbar"), 0.36));
     EXPECT_EQ(std::tie(c.calibrate.out, c.calibrate.target_tolerance, c.calibrate.max_evaluations,
                        c.calibrate.cold, c.threads, c.quiet),
               std::make_tuple(std::string("out"), 1e-4, 12, true, 3, true));
@@ -175,6 +185,25 @@ TEST(CommandLine, CalibrateTakesFreeKeysAndTargetsInTheirOrder) {
     for (const auto& e : errors) {
         SCOPED_TRACE(::testing::PrintToString(e.args));
         testing::expect_usage_error(parse_command_line(e.args), e.names);
+    }
+    // A value of the wrong form is bad input, named by its option.
+    const struct {
+        const char* free;
+        const char* target;
+        const char* error;
+    } values[] = {
+        {"b=x:1", "ky=4",
+         "olgui: --free b: 'x' is not a number; give KEY=LO:HI, such as b=0.95:0.995"},
+        {"b=0.9", "ky=4", "olgui: --free b=0.9: give KEY=LO:HI, such as b=0.95:0.995"},
+        {"b=0:1", "ky", "olgui: --target ky: give NAME=VALUE, such as ky=4.0"},
+        {"b=0:1", "ky=inf", "olgui: --target ky: 'inf' is not a number; give NAME=VALUE"},
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.error);
+        const ParsedCommandLine bad =
+            parse_command_line({"calibrate", "--free", v.free, "--target", v.target});
+        EXPECT_EQ(bad.exit_status, 2);
+        EXPECT_EQ(bad.error, v.error);
     }
 }
 

@@ -88,6 +88,45 @@ TEST(ManPage, ListsEveryOptionOfEveryCommandsHelp) {
     expect_only_the_pages_requests(page);
 }
 
+// What a user looks for beyond the options: the variables that change a
+// run (the thread count and its cap), the files it reads and leaves, and
+// command lines to start from, each command's among them.
+TEST(ManPage, SaysWhatEnvironmentFilesAndExamplesARunHas) {
+    const std::string page = parse_command_line({"--man"}).output;
+    const struct {
+        const char* heading;
+        std::vector<std::string> terms;
+    } sections[] = {
+        {".SH ENVIRONMENT",
+         {"\\fBOMP_NUM_THREADS\\fR", "\\fBOMP_THREAD_LIMIT\\fR", "16 for each core",
+          "\\fBTMPDIR\\fR"}},
+        {".SH FILES",
+         {"\\fBParameter.txt\\fR", "\\fBgermanprod.txt\\fR", "\\fBfa1a.txt\\fR", "transition.json",
+          "summary.csv", "calibration.json", "olgui\\-refine"}},
+        {".SH EXAMPLES",
+         {"\\fBolgui \\-\\-tol", "\\fBolgui compare ", "\\fBolgui transition ",
+          "\\fBolgui calibrate ", "\\fBolgui sweep "}},
+    };
+    for (const auto& s : sections) {
+        SCOPED_TRACE(s.heading);
+        const std::string part = section(page, s.heading);
+        ASSERT_NE(part, "");
+        for (const std::string& term : s.terms)
+            EXPECT_NE(part.find(term), std::string::npos) << term;
+    }
+    // In the order of man-pages(7), before the programs to see.
+    const std::size_t exit = page.find(".SH \"EXIT STATUS\""), env = page.find(".SH ENVIRONMENT"),
+                      files = page.find(".SH FILES"), examples = page.find(".SH EXAMPLES"),
+                      see = page.find(".SH \"SEE ALSO\"");
+    EXPECT_LT(exit, env);
+    EXPECT_LT(env, files);
+    EXPECT_LT(files, examples);
+    EXPECT_LT(examples, see);
+    const std::string mpi = mpi_sweep_man_page();
+    for (const char* heading : {".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES"})
+        EXPECT_NE(section(mpi, heading), "") << heading;
+}
+
 TEST(ManPage, ListsEveryOptionOfTheMpiSweepsHelp) {
     const std::string page = mpi_sweep_man_page();
     EXPECT_EQ(page.rfind(".TH OLGUI\\-SWEEP\\-MPI 1 ", 0), 0u) << page.substr(0, 80);

@@ -395,6 +395,36 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
     EXPECT_EQ(refused.err.find("solving"), std::string::npos) << "solved before checking";
 }
 
+// Documents of the continuous saving choice are solved again in it: the
+// refined gain is that of continuous runs at twice the grids.
+TEST(Comparison, RefineSolvesInTheModelOfTheDocuments) {
+    using namespace olgui::testing;
+    ScratchDir dir;
+    copy_case("scen3", dir.path());
+    const std::vector<std::pair<const char*, std::vector<std::string>>> runs = {
+        {"base.json", {}},
+        {"reform.json", {"--set", "theta=0.65"}},
+        {"base60.json", {"--set", "nk=60", "--set", "nl=8"}},
+        {"reform60.json", {"--set", "theta=0.65", "--set", "nk=60", "--set", "nl=8"}},
+    };
+    for (const auto& [file, more] : runs) {
+        std::vector<std::string> args = {"--quiet",  "--tol",      "1e-10",  "--update", "anderson",
+                                         "--assets", "continuous", "--json", file};
+        args.insert(args.end(), more.begin(), more.end());
+        const RunResult r = run_olgui(dir.path(), args, two_threads);
+        ASSERT_EQ(r.status, 0) << file << ": " << r.err;
+    }
+    const RunResult direct =
+        run_olgui(dir.path(), {"compare", "base60.json", "reform60.json", "--json"});
+    const RunResult refined = run_olgui(dir.path(), {"compare", "base.json", "reform.json",
+                                                     "--json", "--refine", "--threads", "2"});
+    ASSERT_EQ(refined.status, 0) << refined.err;
+    const nlohmann::json d = nlohmann::json::parse(direct.out),
+                         r = nlohmann::json::parse(refined.out);
+    ASSERT_TRUE(r["refined"]["cev"].is_number()) << refined.out;
+    EXPECT_EQ(r["refined"]["cev"].get<double>(), d["cev"].get<double>());
+}
+
 // Two documents of the small third-scenario case, one iteration each, in
 // `dir` as base.json and reform.json (a higher theta); `edit` changes both
 // documents before they are written.

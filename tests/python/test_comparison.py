@@ -2,11 +2,13 @@
 documents: the same table, gain and inputs that differ."""
 
 import json
+import os
+import subprocess
 
 import pytest
 
 import olgui
-from conftest import SMALL, run_cli, scenario
+from conftest import OLGUI, SMALL, run_cli, scenario
 
 
 @pytest.fixture
@@ -54,3 +56,19 @@ def test_economies_on_other_grids_are_refused_with_the_command_lines_message(tmp
     with pytest.raises(olgui.InputError) as raised:
         olgui.compare(b, other)
     assert "olgui: " + str(raised.value) == cli.stderr.strip().replace("base/results.json", "base")
+
+
+def test_a_written_steady_state_is_a_run_folder_for_compare_and_the_plots(tmp_path, pair):
+    base, _, (b, _) = pair
+    written = tmp_path / "written"
+    written.mkdir()
+    b.write(written)
+    # Its report is the one its document names, so compare says nothing of it.
+    cli = run_cli(["compare", str(base), str(written), "--json"], cwd=base)
+    assert not [w for w in json.loads(cli.stdout)["warnings"] if "report" in w]
+    assert json.loads(cli.stdout)["cev"] == 0
+    plot = os.path.join(os.path.dirname(OLGUI), "olgui-plot")
+    done = subprocess.run([plot, str(written / "results.json")], capture_output=True, text=True,
+                          env=dict(os.environ, MPLBACKEND="Agg"))
+    assert done.returncode == 0, done.stderr
+    assert (written / "figures" / "sheet.png").stat().st_size > 0

@@ -29,7 +29,7 @@ def test_the_solve_is_the_command_lines_run(tmp_path, keywords, changes, options
     economy = olgui.Economy.from_folder(folder)
     if changes:
         economy = economy.with_changes(**changes)
-    result = economy.solve(threads=2, **keywords)
+    result = economy.solve(threads=3, **keywords)  # the command line runs on 2
     finish_cli(cli)
     assert results_only(result.to_json()) == results_only((folder / "results.json").read_text())
     assert body(result.report()) == body((folder / "fa1a.txt").read_text())

@@ -35,7 +35,7 @@ struct Stopped {
 // The results document names the best iteration from the record alone; it
 // must be the one the stop keeps, after every iteration.
 Stopped run_script(const Script& script, double tolerance, int32_t max_iterations) {
-    ToleranceStop stop(tolerance, max_iterations);
+    ToleranceStop stop(tolerance, max_iterations, stall_iterations, least_progress);
     std::vector<double> capital;
     ConvergenceRecord record;
     for (int32_t q = 1;; ++q) {
@@ -105,7 +105,7 @@ TEST(ToleranceStop, ACyclingRecordEndsWhateverItsGapsCreepAndGoesOnWhenTold) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ToleranceStop stop(1e-9, 200);
+        ToleranceStop stop(1e-9, 200, stall_iterations, least_progress);
         std::vector<double> record;
         double creep = 1;
         for (int32_t q = 1; q <= 200; ++q) {

@@ -184,6 +184,21 @@ TEST_P(ReformIn, TheLastCohortGainsWhatCompareSays) {
     EXPECT_NEAR(double(born[std::size_t(periods - 1)]["cev"]), steady, 1e-8);
     EXPECT_GT(steady, 0.001);
     EXPECT_NEAR(double(born[0]["cev"]), double(alive[0]["cev"]), 1e-12);
+    // The same cells with the same masses: the newborns of period 1 are
+    // better off exactly where the age-1 cohort is.
+    EXPECT_EQ(born[0]["share_gaining"], alive[0]["share_gaining"]);
+    // A cohort that gains on the whole has some of its newborns better off,
+    // and one that loses some worse off.
+    for (const json& c : born) {
+        const double share = c["share_gaining"], cev = c["cev"];
+        EXPECT_GE(share, 0.0);
+        EXPECT_LE(share, 1.0);
+        if (cev > 0) {
+            EXPECT_GT(share, 0.0) << c;
+        } else if (cev < 0) {
+            EXPECT_LT(share, 1.0) << c;
+        }
+    }
     EXPECT_LT(double(alive[49]["cev"]), -0.01);
     EXPECT_EQ(alive[49]["share_gaining"], 0.0);
     // All the households alive: the ages' shares weighted by their masses,
@@ -230,6 +245,16 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
                         double(cold["cohorts"][group][i]["cev"]), 1e-7)
                 << group << " " << i;
 
+    // A document written before its run ended is taken, and said to be.
+    json unfinished = json::parse(testing::read_file(dir.path() / "base" / "results.json"));
+    unfinished["complete"] = false;
+    std::ofstream(dir.path() / "unfinished.json") << unfinished.dump();
+    const RunResult early = run("early", {"--base-start", "unfinished.json"});
+    EXPECT_EQ(early.status, 0) << early.err;
+    EXPECT_NE(early.err.find("olgui: warning: --base-start unfinished.json: its run had not ended"),
+              std::string::npos)
+        << early.err;
+
     folder(dir.path(), "finer", {{"theta", "0.5"}, {"nk", "31"}});
     ASSERT_EQ(
         run_olgui(dir.path() / "finer", {"--quiet", "--iterations", "1", "--json", "results.json"})
@@ -237,7 +262,10 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
         0);
     const RunResult other = run("other", {"--base-start", "finer/results.json"});
     EXPECT_EQ(other.status, 2);
-    EXPECT_NE(other.err.find("nk = 31, this run has nk = 30"), std::string::npos) << other.err;
+    EXPECT_NE(other.err.find("--base-start finer/results.json: was solved with nk = 31, this "
+                             "run has nk = 30"),
+              std::string::npos)
+        << other.err;
 }
 
 // Announced for period 10, the reform moves saving before it comes; from

@@ -37,13 +37,13 @@ TEST(SweepSummary, FieldsAreQuotedOnlyWhenCsvNeedsIt) {
 TEST(SweepSummary, NumbersReadBackToTheSameDouble) {
     for (const double v : {0.0372058264081751, 1.0 / 3, -3.420736219883661, 1e-300, 5e-324,
                            1.7976931348623157e308, 0.1, 2.0, -0.0}) {
-        const std::string text = number_text(v);
+        const std::string text = csv_number(v);
         EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
         EXPECT_EQ(std::signbit(std::strtod(text.c_str(), nullptr)), std::signbit(v)) << text;
     }
-    EXPECT_EQ(number_text(0.5), "0.5");
-    EXPECT_EQ(number_text(std::numeric_limits<double>::quiet_NaN()), "");
-    EXPECT_EQ(number_text(std::numeric_limits<double>::infinity()), "");
+    EXPECT_EQ(csv_number(0.5), "0.5");
+    EXPECT_EQ(csv_number(std::numeric_limits<double>::quiet_NaN()), "");
+    EXPECT_EQ(csv_number(std::numeric_limits<double>::infinity()), "");
 }
 
 // Four folders as runs leave them: finished, failed, never run, run for

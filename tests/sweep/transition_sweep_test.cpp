@@ -3,6 +3,7 @@
 // A summary row must be what the scenario's transition run alone says, on
 // the pool and under mpirun alike; a sweep killed in a transition resumes
 // with it; a scenario that is not the base's economy is refused alone.
+#include "sweep/slurm.hpp"
 #include "sweep/sweep_case.hpp"
 
 #include <chrono>
@@ -117,6 +118,41 @@ TEST_F(TransitionSweep, MpirunGivesTheSummaryOfThePool) {
     EXPECT_EQ(without_seconds(read_file(root.path() / "mpi" / "summary.csv")),
               without_seconds(read_file(root.path() / "pool" / "summary.csv")));
 #endif
+}
+
+// As a Slurm array job: of two tasks at once one solves the base and the
+// other waits for it, a later one finds it solved, and --collect gives the
+// summary of the pool. The script names BASE and the words, quoted.
+TEST_F(TransitionSweep, SlurmTasksSolveTheBaseOnceAndCollectGivesThePoolsSummary) {
+    const fs::path out = root.path() / "slurm";
+    ASSERT_EQ(sweep_of(out, {"--slurm"}).status, 0);
+    const fs::path script = out / "sweep.sbatch";
+    EXPECT_NE(read_file(script).find("--transition " + sweep::shell_quote(base.string()) +
+                                     " '--periods' '40' --quiet"),
+              std::string::npos)
+        << read_file(script);
+    auto task = [&](int id) {
+        return run_program(root.path(), {"/bin/sh", script.string()},
+                           {"SLURM_ARRAY_TASK_ID=" + std::to_string(id), "SLURM_CPUS_PER_TASK=1"});
+    };
+    // Two at once: one solves the base while the other waits for it.
+    RunResult first, second;
+    std::thread beside([&] { second = task(2); });
+    first = task(1);
+    beside.join();
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(second.status, 0) << second.err;
+    const fs::path solved = out / "base" / "results.json";
+    const std::string base_results = read_file(solved);
+    const auto when = fs::last_write_time(solved);
+    EXPECT_EQ(task(3).status, 0);
+    EXPECT_EQ(read_file(solved), base_results);
+    EXPECT_EQ(fs::last_write_time(solved), when);
+
+    ASSERT_EQ(sweep_of(out, {"--collect"}).status, 0);
+    ASSERT_EQ(sweep_of(root.path() / "pool").status, 0);
+    EXPECT_EQ(without_seconds(read_file(out / "summary.csv")),
+              without_seconds(read_file(root.path() / "pool" / "summary.csv")));
 }
 
 // Killed outright while the second transition runs, the sweep leaves the

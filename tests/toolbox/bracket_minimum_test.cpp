@@ -76,7 +76,7 @@ TEST(BrentMinimum, StopsAtTheEvaluationLimitOnTheBestPoint) {
         return (x - 0.7) * (x - 0.7);
     };
     const MinimumSummary s = brent_minimum(f, 0, 1, {1e-12, 1e-14, 3});
-    EXPECT_EQ(s.termination, MinimumTermination::evaluation_limit);
+    EXPECT_EQ(s.termination, MinimumTermination::limit);
     EXPECT_EQ(s.evaluations, 3);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(s.f, f(s.x));

@@ -24,7 +24,7 @@ struct Recorded {
     }
 };
 
-BracketResult search(Recorded& f, double a, double b, const BracketLimits& limits) {
+BracketResult search(Recorded& f, double a, double b, const BracketOptions& limits) {
     const RootValue fa{f.g(a), f.may_end(a)}, fb{f.g(b), f.may_end(b)};
     return brent_root(std::ref(f), a, fa, b, fb, limits);
 }
@@ -109,16 +109,21 @@ TEST(BrentRoot, SaysWhatEndsASearchWithoutARoot) {
         EXPECT_EQ(r.x, -1); // the end of the smaller value
         EXPECT_EQ(r.evaluations, 0);
     }
-    {
-        Recorded f{[](double x) { return x > 0.45 && x < 0.55 ? std::nan("") : x - 0.5; }};
+    // A value that is not finite inside: an infinite one would lead the
+    // steps after it to NaN without a word.
+    for (const double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+        SCOPED_TRACE(bad);
+        Recorded f{[bad](double x) { return x > 0.45 && x < 0.55 ? bad : x - 0.5; }};
         const BracketResult r = search(f, 0, 1, {1e-10, 0, 100});
-        EXPECT_EQ(r.status, BracketStatus::not_a_number);
-        EXPECT_TRUE(std::isnan(r.f));
+        EXPECT_EQ(r.status, BracketStatus::not_finite);
+        EXPECT_FALSE(std::isfinite(r.f));
+        EXPECT_GT(r.x, 0.45);
+        EXPECT_LT(r.x, 0.55);
     }
     {
         Recorded f{[](double x) { return x * x * x - 0.3; }};
         const BracketResult r = search(f, 0, 1, {0, 0, 3});
-        EXPECT_EQ(r.status, BracketStatus::evaluation_limit);
+        EXPECT_EQ(r.status, BracketStatus::limit);
         EXPECT_EQ(r.evaluations, 3);
     }
 }

@@ -26,7 +26,7 @@ struct Recorded {
     }
 };
 
-BroydenSettings box(Vector lower, Vector upper, Vector steps, double tolerance, int32_t most) {
+BroydenOptions box(Vector lower, Vector upper, Vector steps, double tolerance, int32_t most) {
     return {std::move(lower), std::move(upper), std::move(steps), tolerance, most};
 }
 
@@ -38,7 +38,7 @@ Vector smooth(const Vector& x) {
 
 TEST(BroydenRoot, SolvesASmoothSystemInFewEvaluationsInsideTheBox) {
     Recorded f{smooth};
-    const BroydenSettings s = box({0, 0}, {1, 1}, {1e-6, 1e-6}, 1e-12, 40);
+    const BroydenOptions s = box({0, 0}, {1, 1}, {1e-6, 1e-6}, 1e-12, 40);
     const BroydenResult r = broyden_root(std::ref(f), {0.9, 0.1}, s);
     EXPECT_EQ(r.status, BroydenStatus::converged);
     EXPECT_LE(r.residual, 1e-12);
@@ -124,7 +124,7 @@ TEST(BroydenRoot, EndsWhereItCannotGoOn) {
         Recorded f{smooth};
         const BroydenResult r =
             broyden_root(std::ref(f), {0.9, 0.1}, box({0, 0}, {1, 1}, {1e-6, 1e-6}, 1e-12, 4));
-        EXPECT_EQ(r.status, BroydenStatus::evaluation_limit);
+        EXPECT_EQ(r.status, BroydenStatus::limit);
         EXPECT_LE(r.evaluations, 4);
     }
     {

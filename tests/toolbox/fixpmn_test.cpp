@@ -339,8 +339,7 @@ TEST(Fixpmn, TheSummaryTellsHowTheSearchEnded) {
     };
     const std::vector<Case> cases = {
         {"a straight line", [](double x) { return x - 0.5; }, 0.3, FixpmnStatus::converged, 1},
-        {"never near zero", [](double x) { return 1 + x; }, 0.3, FixpmnStatus::iteration_limit,
-         999},
+        {"never near zero", [](double x) { return 1 + x; }, 0.3, FixpmnStatus::limit, 999},
         {"flat, no slope", [](double) { return 1.0; }, 0.3, FixpmnStatus::no_step, 0},
         {"undefined past the start",
          [](double x) { return x < 0.35 ? x - 0.5 : std::numeric_limits<double>::quiet_NaN(); },

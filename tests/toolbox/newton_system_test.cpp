@@ -232,7 +232,7 @@ struct OutcomeCase {
     std::string name;
     Recorded::System system;
     std::vector<double> x0, lo, hi;
-    FixvmnLimits limits;
+    FixvmnOptions limits;
     FixvmnStatus status;
     int32_t steps;
     std::vector<double> x; // where the search ends, empty: not checked
@@ -273,7 +273,7 @@ TEST_P(FixvmnOutcome, StatusStepsAndResidual) {
     EXPECT_EQ(r.residual <= c.limits.tolerance, c.status == FixvmnStatus::converged);
 }
 
-const FixvmnLimits specified{};
+const FixvmnOptions specified{};
 
 // x1 - 1 = 0 and log x2 + 5 x1^2 = 0: the first full step from (0.5, 0.5)
 // takes x2 below 0, inside the box, where the logarithm is undefined.
@@ -300,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {0.5},
                     {-10},
                     {10},
-                    FixvmnLimits{.iteration_limit = 50},
-                    FixvmnStatus::iteration_limit,
+                    FixvmnOptions{.max_iterations = 50},
+                    FixvmnStatus::limit,
                     49,
                     {}},
         // A looser tolerance ends the same search sooner: the iterates are
@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0.05},
                     {0},
                     {1},
-                    FixvmnLimits{.tolerance = 1e-2},
+                    FixvmnOptions{.tolerance = 1e-2},
                     FixvmnStatus::converged,
                     2,
                     {}},
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {-10, -10},
                     {10, 10},
                     specified,
-                    FixvmnStatus::non_finite,
+                    FixvmnStatus::not_finite,
                     1,
                     {}},
         OutcomeCase{"undefined_start",
@@ -339,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {-10, -10},
                     {10, 10},
                     specified,
-                    FixvmnStatus::non_finite,
+                    FixvmnStatus::not_finite,
                     0,
                     {}},
         OutcomeCase{"infinite_at_the_start",
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0},
                     {1},
                     specified,
-                    FixvmnStatus::non_finite,
+                    FixvmnStatus::not_finite,
                     0,
                     {0}},
         // Finite at the start, undefined a difference step above it: no
@@ -361,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0},
                     {1},
                     specified,
-                    FixvmnStatus::non_finite,
+                    FixvmnStatus::not_finite,
                     0,
                     {0.25}},
         // On the bound 1 the step towards 4 is halved to nothing.
@@ -391,7 +391,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0},
                     {-1},
                     {1},
-                    FixvmnLimits{.tolerance = 10},
+                    FixvmnOptions{.tolerance = 10},
                     FixvmnStatus::converged,
                     1,
                     {0.5}}),
@@ -424,9 +424,9 @@ TEST(Fixvmn, RejectsLimitsWithoutMeaning) {
     const Array<double, 1> x0 = vec({0.5});
     const Array<double, 2> bnd = box({0}, {1});
     Array<double, 1> x({1});
-    for (const FixvmnLimits& limits :
-         {FixvmnLimits{.tolerance = -1e-8}, FixvmnLimits{.tolerance = undefined},
-          FixvmnLimits{.iteration_limit = 1}, FixvmnLimits{.iteration_limit = -5}}) {
+    for (const FixvmnOptions& limits :
+         {FixvmnOptions{.tolerance = -1e-8}, FixvmnOptions{.tolerance = undefined},
+          FixvmnOptions{.max_iterations = 1}, FixvmnOptions{.max_iterations = -5}}) {
         EXPECT_THROW(FIXVMN_RESULT(1, x0.view(), bnd.view(), rec.function(), x.view(), limits),
                      std::invalid_argument);
     }

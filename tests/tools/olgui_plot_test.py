@@ -270,5 +270,46 @@ class SweepFigures(unittest.TestCase):
                          [0.4, 0.5, 0.6])
 
 
+@unittest.skipIf(plt is None, "matplotlib is missing")
+class TransitionSweepFigures(unittest.TestCase):
+    """A summary of transitions written by hand: the gains against the swept
+    key, a ring where a path did not converge."""
+
+    def setUp(self):
+        self.out = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.out)
+        plt.close("all")
+
+    def test_draws_the_gains_and_rings_the_paths_that_did_not_converge(self):
+        header = ["index", "varb", "status", "verdict", "gap", "path_iterations", "seconds",
+                  "cev_born_last", "cev_age_1", "cev_age_20", "cev_age_40", "cev_age_60",
+                  "alive_share_gaining", "message"]
+        rows = [(1, "0.3", "0", "converged", 0.012), (2, "0.35", "3", "stalled", 0.008),
+                (3, "0.38", "0", "converged", 0.003), (4, "0.5", "refused", "", "")]
+        with open(os.path.join(self.out, "summary.csv"), "w", encoding="utf-8",
+                  newline="") as f:
+            w = csv.writer(f)
+            w.writerow(header)
+            for i, varb, status, verdict, gain in rows:
+                cells = ([gain, gain / 2, -gain, -2 * gain, -3 * gain, 0.25] if gain != ""
+                         else [""] * 6)
+                w.writerow([i, varb, status, verdict, 1e-7 if verdict == "converged" else 1e-4,
+                            10, 1.5] + cells + [""])
+        s = sweep.Sweep(self.out)
+        drawn = dict(figures.sweep_figures(plt, s))
+        for key in ("cev_born_last", "cev_age_1", "cev_age_60", "alive_share_gaining", "gap"):
+            self.assertIn(f"sweep_{key}", drawn)
+        ax = next(a for a in drawn["sweep"].axes if a.get_title() == "Gain of age 60 at the reform")
+        line = next(line for line in ax.lines if line.get_label() != "not converged")
+        self.assertEqual([round(x, 9) for x in line.get_xdata()], [0.3, 0.35, 0.38])
+        self.assertEqual([round(y, 9) for y in line.get_ydata()], [-3.6, -2.4, -0.9])
+        ringed = [line for line in ax.lines if line.get_label() == "not converged"]
+        self.assertEqual([round(x, 9) for line in ringed for x in line.get_xdata()], [0.35])
+        self.assertIn("1 of 3 paths did not converge",
+                      " ".join(t.get_text() for t in texts(drawn["sweep"])))
+
+
 if __name__ == "__main__":
     unittest.main()

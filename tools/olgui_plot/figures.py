@@ -95,9 +95,13 @@ def sweep_figures(plt, sweep):
     """The sheet of a sweep and each of its panels, as (name, figure)."""
     title = documents.wrap(sweep.title(), 110)
     warning = documents.wrap(sweep.warning(), 110)
-    fig, axes = plt.subplots(2, 3, figsize=(16, 9.5))
+    metrics = sweep.metrics()
+    columns = 3 if len(metrics) <= 6 else 4
+    fig, axes = plt.subplots(2, columns, figsize=(16 * columns / 3, 9.5))
+    for ax in list(axes.flat)[len(metrics):]:
+        ax.axis("off")
     drawn = []
-    for ax, (key, name, label, factor) in zip(axes.flat, sweep_panels.METRICS):
+    for ax, (key, name, label, factor) in zip(axes.flat, metrics):
         if sweep_panels.draw_metric(ax, sweep, key, name, label, factor):
             drawn.append((key, name, label, factor))
         else:

@@ -4,7 +4,8 @@ import csv
 import math
 import os
 
-from .documents import Unreadable, parameter_label, read_document, scenario_line, value_text
+from .documents import (Unreadable, parameter_label, read_document, read_transition,
+                        scenario_line, value_text)
 
 # Column, title, axis label, and the factor a value is shown with.
 METRICS = [("r", "Interest rate", "r (rate per period)", 1.0),
@@ -16,6 +17,18 @@ METRICS = [("r", "Interest rate", "r (rate per period)", 1.0),
            ("gap", "Gap of the iteration reported", "gap (log scale)", 1.0)]
 # The unemployment rate is not among them: the transition matrix and ur
 # alone set it, so its lines would lie on each other.
+
+# Those of a sweep of transitions (olgui sweep --transition): the gains of
+# the cohorts its summary holds, who is better off, and the gap of the path.
+GAIN = "consumption-equivalent gain (%)"
+TRANSITION_METRICS = [("cev_born_last", "Gain of the cohort born last", GAIN, 100.0),
+                      ("cev_age_1", "Gain of age 1 at the reform", GAIN, 100.0),
+                      ("cev_age_20", "Gain of age 20 at the reform", GAIN, 100.0),
+                      ("cev_age_40", "Gain of age 40 at the reform", GAIN, 100.0),
+                      ("cev_age_60", "Gain of age 60 at the reform", GAIN, 100.0),
+                      ("alive_share_gaining", "Better off among those alive at the reform",
+                       "share of the households (%)", 100.0),
+                      ("gap", "Gap of the path", "gap (log scale)", 1.0)]
 
 # How a point is drawn whose run (or, for a gain, either run) did not converge.
 UNCONVERGED = {"marker": "o", "markersize": 9, "markerfacecolor": "none",
@@ -49,6 +62,8 @@ class Sweep:
         if "index" not in header or "status" not in header:
             raise Unreadable(f"{path} is not the summary of a sweep")
         self.out = out
+        # A summary of transitions says how each path ended.
+        self.transitions = "verdict" in header
         keys = header[header.index("index") + 1: header.index("status")]
         # 3: finished on its best iteration without meeting its --tol.
         self.rows = [r for r in rows if r.get("status") in ("0", "3")]
@@ -62,8 +77,14 @@ class Sweep:
         # The gains are against scenario 1, whatever became of it.
         self.gain_base = rows[0] if rows else None
 
+    def metrics(self):
+        return TRANSITION_METRICS if self.transitions else METRICS
+
     def document(self, row):
         try:
+            if self.transitions:
+                return read_transition(os.path.join(folder(self.out, row["index"]), "transition",
+                                                    "transition.json"))
             return read_document(os.path.join(folder(self.out, row["index"]), "results.json"))
         except Unreadable:
             return None
@@ -84,6 +105,8 @@ class Sweep:
         """For each row, whether the value of column `key` is not that of an
         equilibrium: its run did not converge (for a gain, or the first's)."""
         def bad(row):
+            if row is not None and self.transitions:
+                return row.get("verdict") != "converged"
             return row is not None and row.get("converged") == "false"
         first = key == "cev_vs_first" and bad(self.gain_base)
         return [first or bad(r) for r in self.rows]
@@ -99,7 +122,10 @@ class Sweep:
         bad = sum(self.unconverged("gap"))
         gains = self.unconverged("cev_vs_first")
         text = ""
-        if bad:
+        if bad and self.transitions:
+            text = (f"{bad} of {len(self.rows)} paths did not converge (red rings): "
+                    "their gains are those of the path of the smallest gap")
+        elif bad:
             text = (f"{bad} of {len(self.rows)} scenarios did not converge (red rings): "
                     "their values are not those of an equilibrium")
         if gains and gains[0] and not self.unconverged("gap")[0]:
@@ -109,6 +135,9 @@ class Sweep:
 
     def title(self):
         swept = " x ".join(self.swept)
+        if self.transitions:
+            return (f"Transitions from one base, reforms of {swept} "
+                    f"({os.path.basename(os.path.normpath(self.out))})")
         if self.first is None:
             return f"Sweep of {swept} ({os.path.basename(os.path.normpath(self.out))})"
         line = scenario_line(self.first, skip=self.swept)

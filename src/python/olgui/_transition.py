@@ -46,7 +46,8 @@ class Transition:
 
     @property
     def cohorts_born(self):
-        """A DataFrame by period of birth (1 to T): each cohort's gain."""
+        """A DataFrame by period of birth (1 to T): each cohort's gain in
+        consumption terms (cev) and the share of its newborns better off."""
         return self._cohorts("born", "period")
 
     @property

@@ -1,0 +1,55 @@
+// The path iterations of a transition, on the steady state's parts: the
+// path evaluated at its guesses, its gap, the stop rule and the best
+// iteration of a solve to a tolerance, and the next guesses from the
+// update of the path. What the path is evaluated by is the caller's, so
+// that the loop can be driven by the model or by a toy map.
+#pragma once
+
+#include "model/prices.hpp"
+#include "model/transition_result.hpp"
+#include "solve/path_update.hpp"
+#include "solve/steady_state.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace olgui {
+
+// A path that has not met its tolerance ends once its gap has not reached
+// a new low for this many path iterations: at the floor that the discrete
+// choices of the grid leave, the gap only wanders.
+constexpr int32_t path_stall_iterations = 15;
+
+// What the path iterations evaluate.
+class PathMap {
+  public:
+    // Every period of result.path at `guesses` (period t at t - 1): the
+    // guesses used, the prices, what its distribution implies and the gaps
+    // between the two.
+    virtual void evaluate(const std::vector<Guesses>& guesses, TransitionResult& result) = 0;
+    // Once the path's gap is a number: the rest of what the iteration
+    // gives (the cohorts' gains).
+    virtual void complete(TransitionResult& /*result*/) {}
+
+  protected:
+    ~PathMap() = default;
+};
+
+// Path iterations from `guesses` until the path's gap is below the
+// options' tolerance (which must be set), at most their max_iterations, or
+// until the stop rule ends them, each followed by `told`, and once more
+// when the path ends on an earlier, better iteration: `result` then holds
+// that iteration's path and cohorts with the record of all. The record's
+// seconds count from `start`. Throws RunStopped when the guesses or the
+// gap become undefined.
+void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses,
+                  const SolveOptions& options, std::chrono::steady_clock::time_point start,
+                  TransitionResult& result, const std::function<void()>& told);
+
+// The largest gap of the periods of `result.path`, NaN when one is
+// undefined, with the part and the period that decide it.
+double path_gap(const TransitionResult& result, std::string& decided_by);
+
+} // namespace olgui
