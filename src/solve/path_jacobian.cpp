@@ -35,11 +35,8 @@ PeriodSums as_sums(const Sums& a) {
     return {a[0], a[1], a[2], a[3], a[4], a[5]};
 }
 
-double step_of(const PathJacobianOptions& o, const Guesses& g, GuessKind k) {
-    const double v = guess_of(g, k);
-    if (k == GuessKind::kbar || k == GuessKind::nbar || k == GuessKind::lbar)
-        return o.relative_step * std::abs(v);
-    return o.absolute_step;
+double step_of(const PathJacobianOptions& o, const Guesses& g, const FeedBack& f) {
+    return f.relative ? o.relative_step * std::abs(g.*f.guess) : o.absolute_step;
 }
 
 // One period's sums, and where its distribution goes next, at the
@@ -157,44 +154,50 @@ std::vector<std::vector<Sums>> propagated(const SteadyState& s, std::vector<Dist
     return at;
 }
 
-// The implied value of each kind of `kinds` at the steady state's guesses
-// and prices, for the sums `sums` and the guesses `used`.
+// The implied value of each of `rows` at the steady state's prices and
+// policy for the guesses `used`, from the sums `sums`.
 std::vector<double> implied(const SteadyState& s, const Guesses& used, const Sums& sums,
-                            const std::vector<GuessKind>& kinds) {
+                            const std::vector<FeedBack>& rows) {
     const PeriodPrices price = period_prices(s.par, used);
     const PeriodPolicies pol{s.par, s.grid, price, s.households, used.lbar, s.settings};
     const Aggregates a = implied_aggregates(pol, used, as_sums(sums));
     std::vector<double> out;
-    for (const GuessKind k : kinds) out.push_back(implied_of(a, k));
+    for (const FeedBack& r : rows) out.push_back(a.*r.implied);
     return out;
 }
 
 } // namespace
 
-PathJacobian::PathJacobian(int32_t periods, std::vector<GuessKind> kinds)
-    : periods_(periods), kinds_(std::move(kinds)) {
-    for (std::size_t i = 0; i < kinds_.size(); ++i)
-        position_[std::size_t(kinds_[i])] = static_cast<int32_t>(i);
-    const std::size_t n = kinds_.size() * std::size_t(periods_);
-    blocks_.assign(n * n, 0);
+PathJacobian::PathJacobian(int32_t periods, std::vector<FeedBack> rows,
+                           std::vector<FeedBack> columns)
+    : periods_(periods), rows_(std::move(rows)), columns_(std::move(columns)) {
+    blocks_.assign(rows_.size() * columns_.size() * std::size_t(periods_) * std::size_t(periods_),
+                   0);
 }
 
-std::size_t PathJacobian::index(GuessKind c, int32_t t, GuessKind i, int32_t s) const {
-    const int32_t pc = position_[std::size_t(c)], pi = position_[std::size_t(i)];
-    if (pc < 0 || pi < 0 || t < 1 || t > periods_ || s < 1 || s > periods_)
+int32_t PathJacobian::index_of(const std::vector<FeedBack>& of, double Guesses::*guess) {
+    for (std::size_t i = 0; i < of.size(); ++i)
+        if (of[i].guess == guess) return static_cast<int32_t>(i);
+    return -1;
+}
+
+std::size_t PathJacobian::index(std::size_t r, int32_t t, std::size_t c, int32_t s) const {
+    if (r >= rows_.size() || c >= columns_.size() || t < 1 || t > periods_ || s < 1 || s > periods_)
         throw std::out_of_range("PathJacobian: no such element");
-    const std::size_t n = kinds_.size() * std::size_t(periods_);
-    const std::size_t row = std::size_t(pc) * std::size_t(periods_) + std::size_t(t - 1);
-    const std::size_t col = std::size_t(pi) * std::size_t(periods_) + std::size_t(s - 1);
-    return row * n + col;
+    const std::size_t n = std::size_t(periods_);
+    const std::size_t row = r * n + std::size_t(t - 1);
+    const std::size_t col = c * n + std::size_t(s - 1);
+    return row * columns_.size() * n + col;
 }
 
 PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
                            const PathJacobianOptions& options, PathJacobianSummary* summary) {
     if (periods < 1) throw std::invalid_argument("path_jacobian: at least 1 period");
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<GuessKind> kinds = path_kinds(s.par.scen);
-    PathJacobian jac(periods, kinds);
+    const std::vector<FeedBack> columns = feedbacks(s.par, false);
+    std::vector<FeedBack> rows = columns;
+    for (const FeedBack& f : followers(s.par)) rows.push_back(f);
+    PathJacobian jac(periods, rows, columns);
     const int32_t threads =
         options.settings.threads > 0 ? options.settings.threads : omp_get_max_threads();
     WorkCounters counters;
@@ -218,36 +221,33 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
     // The aggregation's own rule, differenced at the steady state: with
     // respect to the sums, and to the period's guesses at given sums.
     const Guesses& used = s.result.used;
-    const std::size_t nc = kinds.size(), nsum = still.sums.size();
-    std::vector<Sums> h_sums(nc);
+    const std::size_t nr = rows.size(), nsum = still.sums.size();
+    std::vector<Sums> h_sums(nr);
     for (std::size_t q = 0; q < nsum; ++q) {
         const double e = 1e-6 * std::max(std::abs(still.sums[q]), 1e-3);
         Sums up = still.sums, down = still.sums;
         up[q] += e;
         down[q] -= e;
-        const std::vector<double> a = implied(s, used, up, kinds),
-                                  b = implied(s, used, down, kinds);
-        for (std::size_t c = 0; c < nc; ++c) h_sums[c][q] = (a[c] - b[c]) / (2 * e);
+        const std::vector<double> a = implied(s, used, up, rows), b = implied(s, used, down, rows);
+        for (std::size_t r = 0; r < nr; ++r) h_sums[r][q] = (a[r] - b[r]) / (2 * e);
     }
-    std::vector<std::vector<double>> h_guesses(nc, std::vector<double>(kinds.size()));
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
+    std::vector<std::vector<double>> h_guesses(nr, std::vector<double>(columns.size()));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         Guesses up = used, down = used;
-        const double e = 1e-6 * std::max(std::abs(guess_of(used, kinds[i])), 1e-3);
-        guess_of(up, kinds[i]) += e;
-        guess_of(down, kinds[i]) -= e;
-        const std::vector<double> a = implied(s, up, still.sums, kinds),
-                                  b = implied(s, down, still.sums, kinds);
-        for (std::size_t c = 0; c < nc; ++c) h_guesses[c][i] = (a[c] - b[c]) / (2 * e);
+        const double e = 1e-6 * std::max(std::abs(used.*columns[c].guess), 1e-3);
+        up.*columns[c].guess += e;
+        down.*columns[c].guess -= e;
+        const std::vector<double> a = implied(s, up, still.sums, rows),
+                                  b = implied(s, down, still.sums, rows);
+        for (std::size_t r = 0; r < nr; ++r) h_guesses[r][c] = (a[r] - b[r]) / (2 * e);
     }
 
     double peak = 0;
-    for (std::size_t i = 0; i < kinds.size(); ++i) {
-        // Nothing depends on the hours' guess: its column is 0.
-        if (!feeds_back(kinds[i])) continue;
-        const double step = step_of(options, used, kinds[i]);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const double step = step_of(options, used, columns[c]);
         if (!(step > 0)) throw std::domain_error("path_jacobian: a guess of the steady state is 0");
         Guesses moved_guess = used;
-        guess_of(moved_guess, kinds[i]) += step;
+        moved_guess.*columns[c].guess += step;
         News n = news_of(s, period_prices(s.par, moved_guess), step, reference, options, counters);
         peak = std::max(peak, 2 * horizon * Distribution::bytes(s.grid.nk, s.grid.nl) +
                                   (nw + 1) *
@@ -272,15 +272,15 @@ PathJacobian path_jacobian(const SteadyState& s, int32_t periods,
                 }
                 js[std::size_t(t) * std::size_t(periods) + std::size_t(sp)] = v;
             }
-        for (std::size_t c = 0; c < nc; ++c)
+        for (std::size_t r = 0; r < nr; ++r)
             for (int32_t t = 1; t <= periods; ++t)
                 for (int32_t sp = 1; sp <= periods; ++sp) {
                     const Sums& v =
                         js[std::size_t(t - 1) * std::size_t(periods) + std::size_t(sp - 1)];
                     double d = 0;
-                    for (std::size_t q = 0; q < nsum; ++q) d += h_sums[c][q] * v[q];
-                    if (t == sp) d += h_guesses[c][i];
-                    jac.at(kinds[c], t, kinds[i], sp) = d;
+                    for (std::size_t q = 0; q < nsum; ++q) d += h_sums[r][q] * v[q];
+                    if (t == sp) d += h_guesses[r][c];
+                    jac.at(r, t, c, sp) = d;
                 }
     }
     if (summary != nullptr) {

@@ -1,25 +1,25 @@
 // The Jacobian of a path's implied aggregates with respect to its guesses,
-// around a steady state: how the capital, the effective labour, the tax
-// rate and, where the spending is given, the flat benefit that every period
-// of a path implies move with each period's guesses. Formed from one
-// backward pass of the households per kind of guess and the news it brings
-// to the distribution, not from a path solved per column (docs/model.md,
-// "Newton's method on the path").
+// around a steady state: how the capital, the effective labour, the hours,
+// the tax rate and, where the spending is given, the flat benefit that
+// every period of a path implies move with each period's guesses that feed
+// back. Formed from one backward pass of the households per guess that
+// feeds back and the news it brings to the distribution, not from a path
+// solved per column (docs/model.md, "Newton's method on the path").
 #pragma once
 
 #include "model/settings.hpp"
-#include "solve/guess_kind.hpp"
 #include "solve/steady_state.hpp"
+#include "solve/update.hpp"
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace olgui {
 
 struct PathJacobianOptions {
-    // The difference step: relative to the steady state's value for the
-    // capital and labour guesses, absolute for the tax and the flat benefit.
+    // The difference step: relative to the steady state's value for a
+    // guess measured relative to it, absolute for the others.
     double relative_step = 1e-4;
     double absolute_step = 1e-5;
     Settings settings;
@@ -28,27 +28,33 @@ struct PathJacobianOptions {
 class PathJacobian {
   public:
     PathJacobian() = default;
-    PathJacobian(int32_t periods, std::vector<GuessKind> kinds);
+    PathJacobian(int32_t periods, std::vector<FeedBack> rows, std::vector<FeedBack> columns);
 
     int32_t periods() const { return periods_; }
-    const std::vector<GuessKind>& kinds() const { return kinds_; }
-    // d (implied value of kind `c` in period t) / d (guess of kind `i` in
+    // The implied values it differentiates (those of every guess that feeds
+    // back, then of those that follow), and the guesses it differentiates
+    // them by (those that feed back).
+    const std::vector<FeedBack>& rows() const { return rows_; }
+    const std::vector<FeedBack>& columns() const { return columns_; }
+    // The index in rows() or columns() of the guess `guess`; -1: none.
+    static int32_t index_of(const std::vector<FeedBack>& of, double Guesses::*guess);
+
+    // d (implied value of row r in period t) / d (guess of column c in
     // period s), periods from 1, in the guesses' own units.
-    double operator()(GuessKind c, int32_t t, GuessKind i, int32_t s) const {
-        return blocks_[index(c, t, i, s)];
+    double operator()(std::size_t r, int32_t t, std::size_t c, int32_t s) const {
+        return blocks_[index(r, t, c, s)];
     }
-    double& at(GuessKind c, int32_t t, GuessKind i, int32_t s) {
-        return blocks_[index(c, t, i, s)];
+    double& at(std::size_t r, int32_t t, std::size_t c, int32_t s) {
+        return blocks_[index(r, t, c, s)];
     }
 
     double bytes() const { return double(blocks_.size()) * sizeof(double); }
 
   private:
-    std::size_t index(GuessKind c, int32_t t, GuessKind i, int32_t s) const;
+    std::size_t index(std::size_t r, int32_t t, std::size_t c, int32_t s) const;
 
     int32_t periods_ = 0;
-    std::vector<GuessKind> kinds_;
-    std::array<int32_t, 5> position_{-1, -1, -1, -1, -1}; // of each kind in kinds_
+    std::vector<FeedBack> rows_, columns_;
     std::vector<double> blocks_;
 };
 
