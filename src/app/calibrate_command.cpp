@@ -207,7 +207,7 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         request.profile_file = profile_file;
         const EconomyInputs economy = read_economy(request, err);
         CalibrationSummary summary = calibrate(economy, o, &progress);
-        make_output_folder(folder);
+        const OutputClaim claim(folder);
         const Evaluation& best = summary.closest();
         const Evaluation f = final_run(cl, o, best, out_dir, seconds());
         judge_final_run(summary, f, o);

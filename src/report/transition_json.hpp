@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -22,10 +23,18 @@ struct PathEnd {
     const std::string& start_document; // its first guesses came from; empty: none
 };
 
+// A file written beside the document, before it, and its digest.
+struct FileDigest {
+    std::string name, digest;
+};
+
 struct TransitionView {
     PathEnd base, reform;
     const TransitionResult& result;
     const std::string& update; // "damped" or "anderson"
+    // The files of the set the document closes: what a reader checks the
+    // files beside it against.
+    std::vector<FileDigest> files = {};
 };
 
 inline constexpr int transition_format_version = 1;

@@ -247,7 +247,7 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
          "scenario holds fa1a.txt but no calibration.json: no calibration wrote it"},
         {"a file of out is a folder",
          {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "odd"},
-         "odd/calibration.json is a folder, not a file of a calibration"},
+         "odd/calibration.json is a directory, not a file the calibration may replace"},
         {"out is a link to nothing",
          {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "gone/cal"},
          "-o gone/cal: gone is a symbolic link to nowhere, which does not exist"},
