@@ -190,14 +190,16 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         const fs::path shown_out =
             out_dir.is_relative() && !cl.dir.empty() ? fs::path(cl.dir) / out_dir : out_dir;
         const CalibrationOptions o = calibration_options(cl);
-        // OUT is not the input folder, and holds an earlier calibration's
-        // files or nothing; checked before the search, made after it.
+        // OUT is not the input folder, holds an earlier calibration's files
+        // or nothing, and can be written; checked before the search, made
+        // after it.
         const OutputFolder folder{
             out_dir.string(),
             "calibration",
             {parameter_file, profile_file, report_file, results_file, document_file},
             {},
-            "."};
+            ".",
+            document_file};
         check_output_folder(folder);
         SearchProgress progress(o, err, cl.quiet);
         InputRequest request;
@@ -205,7 +207,7 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         request.profile_file = profile_file;
         const EconomyInputs economy = read_economy(request, err);
         CalibrationSummary summary = calibrate(economy, o, &progress);
-        make_output_folder(folder);
+        const OutputClaim claim(folder);
         const Evaluation& best = summary.closest();
         const Evaluation f = final_run(cl, o, best, out_dir, seconds());
         judge_final_run(summary, f, o);

@@ -6,31 +6,30 @@
 #include "solve/transition.hpp"
 #include "solve/verdict.hpp"
 #include "toolbox/clock.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <new>
-#include <sstream>
+#include <optional>
+#include <vector>
 
 namespace olgui {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* document_file = "transition.json";
 constexpr const char* paths_file = "paths.csv";
 
 // OUT holds a transition's files (and its figures), or nothing: a folder
 // of anything else is refused rather than written into.
-void prepare_out(const std::string& out) {
-    const OutputFolder folder{out, "transition", {document_file, paths_file}, {"figures"}};
-    check_output_folder(folder);
-    make_output_folder(folder);
+OutputFolder out_folder(const std::string& out) {
+    return {out, "transition", {document_file, paths_file}, {"figures"}};
 }
 
 // What the command prints as it goes, and the two files after every path
@@ -40,6 +39,9 @@ class Outputs final : public TransitionObserver {
     Outputs(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal)
         : cl_(cl), out_(cl.quiet || cl.progress ? nullptr : out), err_(err),
           terminal_(err_is_terminal), start_(std::chrono::steady_clock::now()) {}
+
+    // OUT is made and held once the inputs are accepted, not before.
+    void accepted() override { claim_.emplace(out_folder(cl_.transition.out)); }
 
     double seconds() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -84,10 +86,14 @@ class Outputs final : public TransitionObserver {
     }
 
   private:
+    // A closed standard output (`| head -1`) stops the transition as it
+    // stops a run, with a message and exit status 1.
     void line(const std::string& text) {
         if (out_ == nullptr) return;
         std::fprintf(out_, " %s\n", text.c_str());
-        std::fflush(out_);
+        if (std::fflush(out_) != 0 || std::ferror(out_))
+            throw FileWriteError(std::string("cannot write the progress lines: ") +
+                                 std::strerror(errno));
     }
 
     // The iteration, the gap and, from the fall of the gap so far, the
@@ -111,10 +117,12 @@ class Outputs final : public TransitionObserver {
         }
     }
 
+    // The paths first, then the document that names their digest.
     void write(const TransitionRun& run) const {
-        replace_file((fs::path(cl_.transition.out) / document_file).string(),
-                     transition_document(run, cl_, seconds()));
-        replace_file((fs::path(cl_.transition.out) / paths_file).string(), paths_csv(run.result));
+        OutputFile paths{paths_file, paths_csv(run.result)};
+        const std::vector<FileDigest> files = {{paths.name, digest_of(paths.text)}};
+        claim_->write(
+            {std::move(paths), {document_file, transition_document(run, cl_, seconds(), files)}});
     }
 
     const CommandLine& cl_;
@@ -124,6 +132,7 @@ class Outputs final : public TransitionObserver {
     std::chrono::steady_clock::time_point start_;
     bool open_ = false;
     double first_gap_ = 0;
+    std::optional<OutputClaim> claim_;
 };
 
 } // namespace
@@ -141,14 +150,16 @@ TransitionOptions transition_options(const CommandLine& cl) {
     return o;
 }
 
-std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds) {
+std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
+                                const std::vector<FileDigest>& files) {
     const TransitionView v{{cl.transition.base, run.base.par, run.base.result, run.base.record,
                             run.base.inputs.method.start_document, run.base.inputs.method.update},
                            {cl.transition.reform, run.reform.par, run.reform.result,
                             run.reform.record, run.reform.inputs.method.start_document,
                             run.reform.inputs.method.update},
                            run.result,
-                           cl.transition.update};
+                           cl.transition.update,
+                           files};
     return transition_text(v, seconds);
 }
 
@@ -162,7 +173,7 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
         return status;
     };
     try {
-        prepare_out(cl.transition.out);
+        check_output_folder(out_folder(cl.transition.out));
         run_transition(run, {cl.transition.base, cl.transition.reform, cl.transition.base_start},
                        transition_options(cl), err, &outputs);
     } catch (const InputError& e) {

@@ -5,11 +5,13 @@
 
 #include "app/cli.hpp"
 #include "model/transition_result.hpp"
+#include "report/transition_json.hpp"
 #include "solve/transition.hpp"
 
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -22,7 +24,8 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
 TransitionOptions transition_options(const CommandLine& cl);
 
 // The document transition.json of `run`, as the command line `cl` names
-// the two economies, `seconds` after the start.
-std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds);
+// the two economies, `seconds` after the start, closing the set of `files`.
+std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
+                                const std::vector<FileDigest>& files = {});
 
 } // namespace olgui

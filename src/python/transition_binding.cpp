@@ -9,6 +9,7 @@
 #include "report/transition_json.hpp"
 #include "solve/transition.hpp"
 #include "solve/verdict.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 
 #include <pybind11/stl.h>
@@ -101,8 +102,9 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
 
     auto out = std::make_unique<SolvedTransition>();
     const double seconds = observer.seconds();
-    out->document = transition_document(*run, cl, seconds);
+    // The document names the paths it goes with, as the command's does.
     out->csv = paths_csv(run->result);
+    out->document = transition_document(*run, cl, seconds, {{"paths.csv", digest_of(out->csv)}});
     const TransitionRecord& r = run->result.record;
     out->converged = r.converged();
     out->end = r.end ? end_name(*r.end) : "running";

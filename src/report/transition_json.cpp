@@ -113,6 +113,12 @@ json convergence(const TransitionRecord& c) {
     };
 }
 
+json files(const std::vector<FileDigest>& set) {
+    json out = json::object();
+    for (const FileDigest& f : set) out[f.name] = {{"digest", f.digest}};
+    return out;
+}
+
 std::string csv_number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.17g", v);
@@ -136,6 +142,7 @@ json transition_json(const TransitionView& v, double seconds) {
         {"paths", paths(v.result)},
         {"cohorts", cohorts(v.result)},
         {"convergence", convergence(v.result.record)},
+        {"files", files(v.files)},
         {"elapsed_seconds", seconds},
     };
 }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -24,10 +25,18 @@ struct PathEnd {
     Update update;                     // how its guesses moved
 };
 
+// A file written beside the document, before it, and its digest.
+struct FileDigest {
+    std::string name, digest;
+};
+
 struct TransitionView {
     PathEnd base, reform;
     const TransitionResult& result;
     const std::string& update; // of the path: "damped", "anderson" or "newton"
+    // The files of the set the document closes: what a reader checks the
+    // files beside it against.
+    std::vector<FileDigest> files = {};
 };
 
 inline constexpr int transition_format_version = 1;

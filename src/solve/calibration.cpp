@@ -1,5 +1,6 @@
 #include "solve/calibration.hpp"
 
+#include "inputs/parameter_checks.hpp"
 #include "inputs/parameter_keys.hpp"
 #include "inputs/parameter_set.hpp"
 #include "inputs/scenario.hpp"
@@ -144,6 +145,11 @@ void check_calibration(const CalibrationOptions& o, int32_t scen) {
             throw InputError("--free " + f.key +
                              ": the bracket LO:HI must hold two numbers "
                              "with LO below HI");
+        // Every value of the bracket must be one a run takes: the search
+        // may try any of them, and a refusal after some solves wastes them.
+        if (const std::string why = interval_error(f.key, f.lower, f.upper); !why.empty())
+            throw InputError("--free " + f.key + "=" + shortest_text(f.lower) + ":" +
+                             shortest_text(f.upper) + ": " + why);
         for (std::size_t k = 0; k < j; ++k)
             if (o.free[k].key == f.key) throw InputError("--free " + f.key + ": given twice");
     }

@@ -119,7 +119,8 @@ constexpr double alike_condition = 20;
 
 // Throws InputError for a free key that is no key, a grid size or scen,
 // a key the scenario does not read (`scen`), a repeated key, a bracket
-// that holds no number, a target that is no key of `results`, or a
+// that holds no number or a value for which the model is undefined
+// (`ur` above 1), a target that is no key of `results`, or a
 // number of targets other than that of free keys.
 void check_calibration(const CalibrationOptions& o, int32_t scen);
 

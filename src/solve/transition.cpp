@@ -104,6 +104,9 @@ class NoticesFirst final : public TransitionObserver {
     NoticesFirst(std::ostream& notices, std::string base, std::string reform,
                  TransitionObserver* next)
         : notices_(notices), base_(std::move(base)), reform_(std::move(reform)), next_(next) {}
+    void accepted() override {
+        if (next_ != nullptr) next_->accepted();
+    }
     void steady_state_begins(const char* which) override {
         notices_ << (std::string_view(which) == "base" ? base_ : reform_) << std::flush;
         if (next_ != nullptr) next_->steady_state_begins(which);
@@ -222,6 +225,7 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     const AssetChoice assets = options.solve.assets;
     check_memory(transition_bytes(p.nk, p.nl, options.periods, assets) +
                  2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, assets));
+    if (observer != nullptr) observer->accepted();
     if (observer != nullptr) observer->steady_state_begins("base");
     // Newton's steps move the path only.
     SolveOptions end_solve = options.solve;

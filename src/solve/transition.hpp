@@ -54,6 +54,9 @@ struct TransitionRun {
 // What a transition tells its caller as it goes.
 class TransitionObserver {
   public:
+    // Once the economies and the options are accepted and the memory is
+    // found enough, before anything is solved.
+    virtual void accepted() {}
     // Before a steady state is solved (`which` is "base" or "reform").
     virtual void steady_state_begins(const char* /*which*/) {}
     // Once a steady state is solved (`which` is "base" or "reform").
