@@ -144,21 +144,22 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.from = c.from;
     o.solve.tolerance = c.tolerance;
     o.solve.max_iterations = c.max_iterations;
-    o.solve.update = update_named(c.update);
     o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
+    o.solve.update = path_update_named(c.update, o.solve.assets);
     o.solve.settings.threads = cl.threads;
     return o;
 }
 
 std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
                                 const std::vector<FileDigest>& files) {
+    const std::string update = update_name(transition_options(cl).solve.update);
     const TransitionView v{{cl.transition.base, run.base.par, run.base.result, run.base.record,
                             run.base.inputs.method.start_document, run.base.inputs.method.update},
                            {cl.transition.reform, run.reform.par, run.reform.result,
                             run.reform.record, run.reform.inputs.method.start_document,
                             run.reform.inputs.method.update},
                            run.result,
-                           cl.transition.update,
+                           update,
                            files};
     return transition_text(v, seconds);
 }

@@ -291,8 +291,9 @@ TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
 // Newton's steps and Anderson's end at the same path, to the tolerance;
 // Newton's in fewer path iterations.
 TEST_F(Reform, NewtonsStepsEndWhereAndersonsDo) {
-    ASSERT_EQ(run("anderson", {"--assets", "continuous"}).status, 0);
-    const RunResult r = run("newton", {"--assets", "continuous", "--update", "newton"});
+    ASSERT_EQ(run("anderson", {"--assets", "continuous", "--update", "anderson"}).status, 0);
+    // Newton's steps are the continuous choice's own.
+    const RunResult r = run("newton", {"--assets", "continuous"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" jacobian of the path: "), std::string::npos) << r.out;
     const json a = transition_document(dir.path() / "anderson"),
