@@ -65,12 +65,11 @@ class Outputs final : public TransitionObserver {
         const TransitionRecord& r = run.result.record;
         const int32_t p = r.iterations_run();
         const double gap = r.gaps.back();
-        if (r.reported == p) {
-            line("path iteration " + std::to_string(p) + ": gap " + gap_text(gap) + ", " +
-                 r.decided_by.back() + " (" + clock_text(seconds()) + ")");
-            status(p, gap, r.tolerance);
-        }
+        // The files first: a closed standard output loses no path iteration.
         write(run);
+        line("path iteration " + std::to_string(p) + ": gap " + gap_text(gap) + ", " +
+             r.decided_by.back() + " (" + clock_text(seconds()) + ")");
+        status(p, gap, r.tolerance);
     }
 
     void finish_status() {

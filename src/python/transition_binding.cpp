@@ -55,8 +55,6 @@ class PathObserver final : public TransitionObserver {
 
     void path_iteration_done(const TransitionRun& run) override {
         const TransitionRecord& r = run.result.record;
-        // The best path iteration again at the end is no step forward.
-        if (r.reported != r.iterations_run()) return;
         const Step step{"path",        r.iterations_run(),    max_iterations_,
                         r.gaps.back(), run.result.knew_after, seconds()};
         link_.tell([&] { return py::cast(step); });

@@ -57,8 +57,9 @@ class TransitionObserver {
     virtual void steady_state_begins(const char* /*which*/) {}
     // Once a steady state is solved (`which` is "base" or "reform").
     virtual void steady_state_done(const char* /*which*/, const SteadyState&, const RunOutcome&) {}
-    // After every path iteration, and once more when the path ends on an
-    // earlier one, of smaller gap.
+    // After every path iteration; after the last, the result is that of
+    // the iteration the path ends on (record.reported), which may be an
+    // earlier one of smaller gap.
     virtual void path_iteration_done(const TransitionRun&) {}
 
   protected:

@@ -40,8 +40,8 @@ FileLock::FileLock(const std::filesystem::path& file, bool exclusive,
         holder.pid = holder_of(fd);
         ::close(fd);
         if (err != EWOULDBLOCK) throw InputError("cannot lock " + path + ": " + std::strerror(err));
-        holder.gone = holder.pid > 0 && ::kill(static_cast<pid_t>(holder.pid), 0) != 0 &&
-                      errno == ESRCH;
+        holder.gone =
+            holder.pid > 0 && ::kill(static_cast<pid_t>(holder.pid), 0) != 0 && errno == ESRCH;
         throw InputError(busy(holder));
     }
     if (exclusive) {

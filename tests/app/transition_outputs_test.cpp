@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing::RunResult;
 using testing::run_transition;
+using testing::RunResult;
 using testing::ScratchDir;
 using testing::transition_document;
 using testing::transition_folder;
@@ -118,8 +118,8 @@ TEST(TransitionOutputs, AClosedPipeOrASizeLimitIsAWriteError) {
         ScratchDir dir;
         transition_folder(dir.path(), "base", {{"theta", "0.5"}});
         transition_folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
-        const RunResult r =
-            testing::run_program(dir.path(), {"sh", "-c", c.script, OLGUI_EXE}, testing::two_threads);
+        const RunResult r = testing::run_program(dir.path(), {"sh", "-c", c.script, OLGUI_EXE},
+                                                 testing::two_threads);
         EXPECT_NE(r.err.find("olgui: " + c.says + "\nstatus 1\n"), std::string::npos) << r.err;
         for (const auto& e : fs::directory_iterator(dir.path() / "out")) {
             const std::string name = e.path().filename().string();
