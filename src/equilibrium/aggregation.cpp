@@ -52,6 +52,7 @@ Aggregates aggregate(const PeriodPolicies& m, const Guesses& used, const Distrib
                     sum += (earnings_related_benefit(p, g, pr, j) + pr.wmin) * d.mass(i, j, 1, t);
         a.gexpui = sum;
         a.wmin = pr.wmin;
+        a.benefits = sum;
     } else {
         for (int32_t t = 1; t <= nw; ++t)
             for (int32_t i = 1; i <= g.nk; ++i)
@@ -61,12 +62,14 @@ Aggregates aggregate(const PeriodPolicies& m, const Guesses& used, const Distrib
         for (int32_t t = 1; t <= nw; ++t) uage_sum += st.uage(t);
         a.gexpui = p.gexpui;
         a.wmin = (p.gexpui - sum) / uage_sum;
+        a.benefits = sum + pr.wmin * uage_sum;
     }
 
     a.gexp = nr * pr.pen / (nw + nr) + a.gexpui + pr.gtr;
     // The tax base is the wage bill at the labour aggregate the guess moves to.
     const double nbar_next = damp * used.nbar + (1 - damp) * a.nnew;
     a.taunew = a.gexp / (nbar_next * pr.w);
+    a.taxes = pr.tau * pr.w * a.nnew;
 
     a.cagg = 0;
     for (int32_t t = 1; t <= nages; ++t) a.cagg += st.cage(t);
