@@ -6,6 +6,7 @@
 #include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
 #include "model/transition_result.hpp"
+#include "toolbox/digest.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -21,11 +22,6 @@ struct PathEnd {
     const IterationResult& it;         // the iteration the path starts or ends at
     const ConvergenceRecord& record;   // of its solve
     const std::string& start_document; // its first guesses came from; empty: none
-};
-
-// A file written beside the document, before it, and its digest.
-struct FileDigest {
-    std::string name, digest;
 };
 
 struct TransitionView {

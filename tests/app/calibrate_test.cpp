@@ -263,6 +263,9 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         {"bracket across a value a run refuses",
          {"--free", "gam1=0.5:1.5", "--target", "ky=4.3"},
          "--free gam1=0.5:1.5: it holds gam1 = 1, which is not allowed"},
+        {"no Parameter.txt",
+         {"-C", "other", "--free", "b=0.97:0.995", "--target", "ky=4.3"},
+         "other: run olgui in the scenario's folder, or name the folder with -C DIR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +284,7 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         const RunResult r = run_olgui(dir.path(), calibrate(c.args));
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err; // one line
         EXPECT_EQ(r.err.find("olgui calibrate: 1:"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(tree(dir.path()), before);
