@@ -5,6 +5,7 @@
 #include "model/convergence.hpp"
 #include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
+#include "model/solve_method.hpp"
 #include "model/transition_result.hpp"
 #include "toolbox/digest.hpp"
 
@@ -22,12 +23,13 @@ struct PathEnd {
     const IterationResult& it;         // the iteration the path starts or ends at
     const ConvergenceRecord& record;   // of its solve
     const std::string& start_document; // its first guesses came from; empty: none
+    Update update;                     // how its guesses moved
 };
 
 struct TransitionView {
     PathEnd base, reform;
     const TransitionResult& result;
-    const std::string& update; // "damped" or "anderson"
+    const std::string& update; // of the path: "damped", "anderson" or "newton"
     // The files of the set the document closes: what a reader checks the
     // files beside it against.
     std::vector<FileDigest> files = {};
