@@ -36,8 +36,10 @@ json document(const fs::path& out) {
 // status 3 (the evaluations ran out). Calibrations from two ends write
 // sets that differ in every file.
 std::vector<std::string> calibration(const std::string& lower) {
-    return {"calibrate",         "--free", "b=" + lower + ":0.995", "--target", "ky=4.3",
-            "--max-evaluations", "1",      "-o",                    "out",      "--quiet"};
+    return {"calibrate", "--free", "b=" + lower + ":0.995",
+            "--target",  "ky=4.3", "--max-evaluations",
+            "1",         "-o",     "out",
+            "--quiet"};
 }
 
 RunResult calibrate(const fs::path& dir, const std::string& lower) {
@@ -146,8 +148,8 @@ TEST_P(InterruptedCalibration, LeavesWholeFilesAndADocumentThatTellsWhetherTheyA
     ASSERT_EQ(calibrate(dir.path(), "0.97").status, 3);
     const fs::path out = dir.path() / "out";
     ASSERT_TRUE(testing::document_set_is_whole(out, "calibration.json"));
-    const testing::TracedRun r = testing::run_olgui_until(dir.path(), {"OMP_NUM_THREADS=1"},
-                                                          c.at, calibration("0.975"));
+    const testing::TracedRun r =
+        testing::run_olgui_until(dir.path(), {"OMP_NUM_THREADS=1"}, c.at, calibration("0.975"));
     ASSERT_TRUE(r.stopped) << "the point was never reached";
     EXPECT_TRUE(r.killed);
     EXPECT_EQ(lower_end(out), c.later ? 0.975 : 0.97);
@@ -176,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         SetStop{"first_file_renamed", {SyscallPoint::report_renamed, 1, SIGKILL}, false, false},
         SetStop{"report_renamed", {SyscallPoint::report_renamed, 3, SIGKILL}, false, false},
         SetStop{"results_closing", {SyscallPoint::report_closing, 9, SIGTERM}, true, true},
-        SetStop{"first_file_renamed_by_sigint", {SyscallPoint::report_renamed, 1, SIGINT}, true,
-                true},
+        SetStop{
+            "first_file_renamed_by_sigint", {SyscallPoint::report_renamed, 1, SIGINT}, true, true},
         SetStop{"document_renamed", {SyscallPoint::report_renamed, 5, SIGKILL}, true, true}),
     [](const ::testing::TestParamInfo<SetStop>& info) { return std::string(info.param.name); });
 
