@@ -61,9 +61,10 @@ struct Evaluation {
 
     // The largest abs(error); NaN when one is.
     double largest_error() const;
-    // How far it is from meeting the targets: its largest error, or its
-    // gap where that is larger, since a steady state that misses its
-    // tolerance holds values about that far from an equilibrium's.
+    // How far it is from meeting the targets: the sum of its absolute
+    // errors, so that every target counts, or its gap where that is
+    // larger, since a steady state that misses its tolerance holds values
+    // about that far from an equilibrium's. NaN when an error is.
     double distance() const;
 };
 
@@ -153,7 +154,10 @@ CalibrationSummary search_targets(const CalibrationOptions& o, const std::vector
 // from the built-in start values (`final_run`), which is what its
 // calibrated inputs give: met when that steady state meets the targets,
 // whatever the search ended on; not_reproduced, with its finding, when the
-// search met them and that steady state, another fixed point, does not.
+// search met them and that steady state (another fixed point, or none
+// where it missed its tolerance) does not; otherwise the search's ending,
+// its finding followed by the final run's distance and largest error, the
+// fit table's, and whether it missed its tolerance.
 void judge_final_run(CalibrationSummary& s, const Evaluation& final_run,
                      const CalibrationOptions& o);
 

@@ -181,6 +181,14 @@ TEST(Calibrate, ATargetBeyondTheBracketNamesTheBoundThatBinds) {
     EXPECT_EQ(doc["free"][0]["value"], 0.975);
     EXPECT_EQ(doc["evaluations_run"], 2);
     EXPECT_TRUE(fs::exists(dir.path() / "calibrated" / "fa1a.txt"));
+    // The message's figures are the fit table's: the final run's.
+    const double error = doc["final_run"]["errors"][0].get<double>();
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "distance %.1e (largest error %.1e)", std::abs(error),
+                  std::abs(error));
+    EXPECT_NE(r.err.find(figures), std::string::npos) << r.err;
+    std::snprintf(figures, sizeof figures, "%+.2e\n", error);
+    EXPECT_NE(r.out.find(figures), std::string::npos) << r.out;
 }
 
 // The weight and the curvature of leisure both move hours, and k/y and
