@@ -6,7 +6,11 @@
 #include "toolbox/text_file.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace olgui {
 
@@ -33,6 +37,40 @@ fs::path made_folder(const OutputFolder& out, bool& made) {
     return fs::path(out.path) / output_lock_name;
 }
 
+// A symbolic link whose target does not exist: making the folder there
+// would fail with "File exists".
+void refuse_dangling(const fs::path& path, const std::string& shown) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(path, ec)) || fs::exists(path, ec)) return;
+    throw InputError("-o " + shown + ": " + path.string() + " is a symbolic link to " +
+                     fs::read_symlink(path, ec).string() +
+                     ", which does not exist: make that folder, or give another");
+}
+
+// Whether this process may make files in `dir`, asked without making one
+// (a read-only file system answers too), so that a folder that cannot be
+// written is found before anything is computed.
+void check_writable(const fs::path& dir, const std::string& what) {
+    if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw InputError(what + ": cannot write into " + dir.string() + " (" +
+                         std::strerror(errno) + ")");
+}
+
+// A folder that does not exist yet: its nearest existing parent, where it
+// will be made, must be a folder that can be written.
+void check_can_make(const OutputFolder& out) {
+    std::error_code ec;
+    fs::path parent = fs::path(out.path).parent_path();
+    while (!parent.empty() && !fs::exists(parent, ec)) {
+        refuse_dangling(parent, out.path);
+        parent = parent.parent_path();
+    }
+    const fs::path at = parent.empty() ? fs::path(".") : parent;
+    if (!fs::is_directory(at, ec))
+        throw InputError("cannot make " + out.path + ": " + at.string() + " is not a folder");
+    check_writable(at, "cannot make " + out.path);
+}
+
 // Released however the set's writing ends.
 struct HeldSignals {
     HeldSignals() { hold_run_signals(); }
@@ -54,15 +92,30 @@ void check_output_folder(const OutputFolder& out) {
     if (!out.input.empty() && fs::exists(out.path, ec) && fs::equivalent(out.path, out.input, ec))
         throw InputError("-o " + out.path + " is the input folder, which a " + out.command +
                          " never writes: give it a folder of its own");
-    if (!fs::exists(out.path, ec)) return;
+    if (!fs::exists(out.path, ec)) return check_can_make(out);
     if (!fs::is_directory(out.path, ec)) throw InputError(out.path + " is not a folder");
+    bool signed_by_command = false;
+    std::string unsigned_file;
     for (const fs::directory_entry& e : fs::directory_iterator(out.path, ec)) {
         const std::string name = e.path().filename().string();
         if (!ours(out, name))
             throw InputError(out.path + " holds " + name + ", which is no file of a " +
                              out.command + ": give the " + out.command + " a folder of its own");
+        // The lock shows a command of ours claimed the folder, which one
+        // stopped before it wrote its first document leaves.
+        if (name == out.signature || name == output_lock_name)
+            signed_by_command = true;
+        else if (std::find(out.files.begin(), out.files.end(), name) == out.files.end())
+            continue;
+        else if (unsigned_file.empty())
+            unsigned_file = name;
     }
     if (ec) throw InputError("cannot read " + out.path + ": " + ec.message());
+    if (!out.signature.empty() && !signed_by_command && !unsigned_file.empty())
+        throw InputError(out.path + " holds " + unsigned_file + " but no " + out.signature +
+                         ": no " + out.command +
+                         " wrote it (a scenario's folder has such files too); give the " +
+                         out.command + " a folder of its own");
     // Found now rather than when the first set is written.
     for (const std::string& f : out.files) {
         const fs::path p = fs::path(out.path) / f;
@@ -71,6 +124,7 @@ void check_output_folder(const OutputFolder& out) {
             throw InputError(p.string() + " is " + file_kind(st.type()) + ", not a file the " +
                              out.command + " may replace");
     }
+    check_writable(out.path, "-o " + out.path);
 }
 
 OutputClaim::OutputClaim(const OutputFolder& out)

@@ -29,6 +29,12 @@ struct OutputFolder {
     // The folder the command reads its inputs from, which it never writes;
     // empty: none to refuse.
     std::string input = {};
+    // The file of `files` that only this command writes; a folder holding
+    // others of the files without it, or without the lock of a claim (left
+    // by a command stopped before its first document), is refused, since
+    // their names are also those of a scenario's folder (Parameter.txt
+    // beside its report). Empty: the names are the command's own.
+    std::string signature = {};
 };
 
 // The lock file in OUT, which an OutputClaim holds.
@@ -37,8 +43,10 @@ constexpr const char* output_lock_name = ".olgui-output.lock";
 // Throws InputError for an empty path, the input folder, a path that is no
 // folder (a symbolic link to nothing among them), a folder that holds
 // anything but the command's files, their temporary files, its folders and
-// its lock, and one of the command's files there that is not a regular
-// file. Makes nothing.
+// its lock, one of the command's files there that is not a regular file,
+// a folder of the files without the signature, and a folder that this
+// process cannot write, or for a missing one, whose nearest existing
+// parent is no folder or cannot be written. Makes nothing.
 void check_output_folder(const OutputFolder& out);
 
 // One file of a set, as it is to be written.

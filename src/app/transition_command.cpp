@@ -62,6 +62,13 @@ class Outputs final : public TransitionObserver {
              << "; the path starts from that iteration\n";
     }
 
+    void jacobian_done(const PathJacobianSummary& summary) override {
+        char text[96];
+        std::snprintf(text, sizeof text, "jacobian of the path: %.1f s, %.0f MB", summary.seconds,
+                      summary.peak_bytes / 1e6);
+        line(std::string(text) + " (" + clock_text(seconds()) + ")");
+    }
+
     void path_iteration_done(const TransitionRun& run) override {
         const TransitionRecord& r = run.result.record;
         const int32_t p = r.iterations_run();
@@ -138,7 +145,7 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.from = c.from;
     o.solve.tolerance = c.tolerance;
     o.solve.max_iterations = c.max_iterations;
-    o.solve.update = c.update == "damped" ? Update::damped : Update::anderson;
+    o.solve.update = update_named(c.update);
     o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
     o.solve.settings.threads = cl.threads;
     return o;
@@ -152,9 +159,11 @@ std::string transition_document(const TransitionRun& run, const CommandLine& cl,
                                 const std::vector<FileDigest>& files) {
     const TransitionCommandOptions& t = cl.transition;
     TransitionView v{{t.base, run.base.par, run.base.result, run.base.record,
-                      run.base.inputs.method.start_document, run.base.inputs, run.base.grid},
+                      run.base.inputs.method.start_document, run.base.inputs.method.update,
+                      run.base.inputs, run.base.grid},
                      {t.reform, run.reform.par, run.reform.result, run.reform.record,
-                      run.reform.inputs.method.start_document, run.reform.inputs, run.reform.grid},
+                      run.reform.inputs.method.start_document, run.reform.inputs.method.update,
+                      run.reform.inputs, run.reform.grid},
                      run.result,
                      t.update,
                      cl.args};

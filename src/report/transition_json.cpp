@@ -66,7 +66,8 @@ json end(const PathEnd& e) {
           {"tolerance", c.tolerance},
           {"iterations_run", run},
           {"reported", it.q},
-          {"start_document", e.start_document.empty() ? json(nullptr) : json(e.start_document)}}},
+          {"start_document", e.start_document.empty() ? json(nullptr) : json(e.start_document)},
+          {"update", update_name(e.update)}}},
     };
 }
 

@@ -7,7 +7,9 @@
 #include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
 #include "model/run_inputs.hpp"
+#include "model/solve_method.hpp"
 #include "model/transition_result.hpp"
+#include "toolbox/digest.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -25,19 +27,15 @@ struct PathEnd {
     const IterationResult& it;         // the iteration the path starts or ends at
     const ConvergenceRecord& record;   // of its solve
     const std::string& start_document; // its first guesses came from; empty: none
+    Update update;                     // how its guesses moved
     const RunInputs& inputs;           // as its solve read them, with their fingerprint
     const Grids& grid;
-};
-
-// A file written beside the document, before it, and its digest.
-struct FileDigest {
-    std::string name, digest;
 };
 
 struct TransitionView {
     PathEnd base, reform;
     const TransitionResult& result;
-    const std::string& update;                    // "damped" or "anderson"
+    const std::string& update;                    // of the path: "damped", "anderson" or "newton"
     const std::vector<std::string>& command_line; // the arguments after the program's name
     // What keeps the transition from being an equilibrium path, once its
     // path iterations have ended (none: it is one); unset while they go on.

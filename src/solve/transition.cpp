@@ -5,8 +5,10 @@
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
 #include "solve/cohort_welfare.hpp"
+#include "solve/newton_path.hpp"
 #include "solve/path_arrival.hpp"
 #include "solve/path_iterations.hpp"
+#include "solve/path_jacobian.hpp"
 #include "solve/path_update.hpp"
 #include "solve/start_document.hpp"
 #include "solve/transition_path.hpp"
@@ -71,6 +73,32 @@ RunOutcome solve_end(SteadyState& s, const EconomyInputs& economy, const SolveOp
     return outcome;
 }
 
+// The Jacobian of the path around REFORM's steady state. The grid's
+// discrete choices have no derivative: for the grid model it is that of
+// the continuous model at REFORM's policy, whose aggregates are the grid
+// model's smoothed, solved from the grid model's steady state.
+PathJacobian reform_jacobian(const TransitionRun& run, const EconomyInputs& reform,
+                             const SolveOptions& solve, int32_t periods,
+                             TransitionObserver* observer) {
+    PathJacobianOptions o;
+    o.settings = solve.settings;
+    PathJacobianSummary summary;
+    PathJacobian jacobian;
+    if (run.reform.households.continuous()) {
+        jacobian = path_jacobian(run.reform, periods, o, &summary);
+    } else {
+        SolveOptions smooth = solve;
+        smooth.assets = AssetChoice::continuous;
+        smooth.start = run.reform.result.used;
+        smooth.start_document.clear();
+        SteadyState s;
+        solve_end(s, reform, smooth);
+        jacobian = path_jacobian(s, periods, o, &summary);
+    }
+    if (observer != nullptr) observer->jacobian_done(summary);
+    return jacobian;
+}
+
 // The caller's observer, told first the notices about the inputs of each
 // steady state, as a run reading its folder tells them.
 class NoticesFirst final : public TransitionObserver {
@@ -88,6 +116,9 @@ class NoticesFirst final : public TransitionObserver {
     void steady_state_done(const char* which, const SteadyState& s,
                            const RunOutcome& outcome) override {
         if (next_ != nullptr) next_->steady_state_done(which, s, outcome);
+    }
+    void jacobian_done(const PathJacobianSummary& summary) override {
+        if (next_ != nullptr) next_->jacobian_done(summary);
     }
     void path_iteration_done(const TransitionRun& run) override {
         if (next_ != nullptr) next_->path_iteration_done(run);
@@ -212,7 +243,10 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
                  2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, assets));
     if (observer != nullptr) observer->accepted();
     if (observer != nullptr) observer->steady_state_begins("base");
-    SolveOptions base_solve = options.solve;
+    // Newton's steps move the path only.
+    SolveOptions end_solve = options.solve;
+    end_solve.update = steady_state_update(options.solve.update);
+    SolveOptions base_solve = end_solve;
     if (options.base_start) {
         base_solve.start = options.base_start;
         base_solve.start_document = options.base_start_document;
@@ -221,8 +255,8 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     run.base.inputs.fingerprint = steady_state_fingerprint(base, base_solve);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
     if (observer != nullptr) observer->steady_state_begins("reform");
-    run.reform_outcome = solve_end(run.reform, reform, options.solve);
-    run.reform.inputs.fingerprint = steady_state_fingerprint(reform, options.solve);
+    run.reform_outcome = solve_end(run.reform, reform, end_solve);
+    run.reform.inputs.fingerprint = steady_state_fingerprint(reform, end_solve);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
     TransitionResult& result = run.result;
@@ -239,8 +273,15 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     const PathUnknowns unknowns(run.base.par, run.base.result.used, run.base.result.agg.knew);
     std::vector<Guesses> guesses = start_path(run.base, run.reform, options.periods);
     unknowns.hold_given(guesses);
-    const std::unique_ptr<PathUpdate> update =
-        make_path_update(options.solve.update, run.base.par, unknowns);
+    std::unique_ptr<PathUpdate> update;
+    PathJacobian jacobian;
+    if (options.solve.update == Update::newton) {
+        jacobian = reform_jacobian(run, reform, end_solve, options.periods, observer);
+        update = std::make_unique<NewtonPath>(jacobian, unknowns, options.periods,
+                                              NewtonPathOptions{options.broyden});
+    } else {
+        update = make_path_update(options.solve.update, run.base.par, unknowns);
+    }
     iterate_path(model, *update, std::move(guesses), options.solve, start, result, [&] {
         if (observer != nullptr) observer->path_iteration_done(run);
     });

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/transition_result.hpp"
+#include "solve/path_jacobian.hpp"
 #include "solve/steady_state.hpp"
 #include "solve/update.hpp"
 
@@ -27,6 +28,9 @@ struct TransitionOptions {
     // the built-in start values.
     std::optional<Guesses> base_start;
     std::string base_start_document;
+    // With Newton's steps: Broyden's update of the Jacobian after every
+    // accepted step.
+    bool broyden = true;
     // How the messages name the two economies.
     std::string base_name = "base", reform_name = "reform";
 };
@@ -57,6 +61,8 @@ class TransitionObserver {
     virtual void steady_state_begins(const char* /*which*/) {}
     // Once a steady state is solved (`which` is "base" or "reform").
     virtual void steady_state_done(const char* /*which*/, const SteadyState&, const RunOutcome&) {}
+    // With Newton's steps, once the Jacobian of the path is formed.
+    virtual void jacobian_done(const PathJacobianSummary&) {}
     // After every path iteration; after the last, the result is that of
     // the iteration the path ends on (record.reported), which may be an
     // earlier one of smaller gap.

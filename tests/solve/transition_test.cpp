@@ -38,6 +38,7 @@ struct ModelCase {
     std::string assets;
     const char* tolerance;
     double gain;
+    std::string update = "anderson";
 };
 
 class SameReform : public ::testing::TestWithParam<ModelCase> {};
@@ -50,8 +51,9 @@ TEST_P(SameReform, LeavesTheEconomyWhereItIs) {
     ScratchDir dir;
     transition_folder(dir.path(), "base", {{"theta", "0.5"}});
     transition_folder(dir.path(), "same", {{"theta", "0.5"}});
-    const RunResult r = run_transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40",
-                                                    "--tol", m.tolerance, "--assets", m.assets});
+    const RunResult r =
+        run_transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40", "--tol",
+                                    m.tolerance, "--assets", m.assets, "--update", m.update});
     // The path starts at the steady state, a fixed point: it is done at once.
     ASSERT_EQ(r.status, 0) << r.err;
     const json d = transition_document(dir.path() / "out");
@@ -84,10 +86,12 @@ TEST_P(SameReform, LeavesTheEconomyWhereItIs) {
 INSTANTIATE_TEST_SUITE_P(Models, SameReform,
                          ::testing::Values(ModelCase{"grid", "1e-6", 1e-6},
                                            ModelCase{"grid", "1e-9", 1e-8},
-                                           ModelCase{"continuous", "1e-10", 1e-10}),
+                                           ModelCase{"continuous", "1e-10", 1e-10},
+                                           ModelCase{"continuous", "1e-10", 1e-10, "newton"}),
                          [](const auto& info) {
                              const std::string tol = info.param.tolerance;
-                             return info.param.assets + "_tol_" + tol.substr(tol.find('-') + 1);
+                             return info.param.assets + "_" + info.param.update + "_tol_" +
+                                    tol.substr(tol.find('-') + 1);
                          });
 
 // Everything but the times, the build that wrote it and the command line.
@@ -97,6 +101,23 @@ json without_clock(json d) {
     d.erase("command_line");
     d["convergence"].erase("seconds");
     return d;
+}
+
+// Two documents of one transition: every period's guesses, prices and
+// capital within `path` of each other, relative, and every cohort's gain
+// within `gain`.
+void expect_same_path(const json& a, const json& b, double path, double gain) {
+    ASSERT_EQ(a["paths"]["kbar"].size(), b["paths"]["kbar"].size());
+    for (std::size_t t = 0; t < a["paths"]["kbar"].size(); ++t) {
+        SCOPED_TRACE(t + 1);
+        for (const char* key : {"kbar", "nbar", "r", "tau", "knew"})
+            EXPECT_LT(relative(a["paths"][key][t], b["paths"][key][t]), path) << key;
+    }
+    for (const char* group : {"alive", "born"})
+        for (std::size_t i = 0; i < b["cohorts"][group].size(); ++i)
+            EXPECT_NEAR(double(a["cohorts"][group][i]["cev"]),
+                        double(b["cohorts"][group][i]["cev"]), gain)
+                << group << " " << i;
 }
 
 class Reform : public ::testing::Test {
@@ -249,16 +270,7 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
     EXPECT_TRUE(cold["base"]["convergence"]["start_document"].is_null());
     EXPECT_LE(warm["base"]["convergence"]["iterations_run"].get<int>(), 2);
     EXPECT_GT(cold["base"]["convergence"]["iterations_run"].get<int>(), 5);
-    for (std::size_t t = 0; t < 80; ++t) {
-        SCOPED_TRACE(t + 1);
-        for (const char* key : {"kbar", "r", "tau", "knew"})
-            EXPECT_LT(relative(warm["paths"][key][t], cold["paths"][key][t]), 1e-6) << key;
-    }
-    for (const char* group : {"alive", "born"})
-        for (std::size_t i = 0; i < cold["cohorts"][group].size(); ++i)
-            EXPECT_NEAR(double(warm["cohorts"][group][i]["cev"]),
-                        double(cold["cohorts"][group][i]["cev"]), 1e-7)
-                << group << " " << i;
+    expect_same_path(warm, cold, 1e-6, 1e-7);
 
     // A document written before its run ended is taken, and said to be.
     json unfinished = json::parse(testing::read_file(dir.path() / "base" / "results.json"));
@@ -301,13 +313,43 @@ TEST_F(Reform, AnAnnouncedReformDiffersOnlyBeforeItComesAndEndsAlike) {
     EXPECT_LT(relative(later["paths"]["kbar"][79], now["paths"]["kbar"][79]), 1e-6);
 }
 
+// The continuous model's capital settles more slowly than the grid's: it
+// arrives at 1e-8 only after some 180 periods.
+const std::string continuous_periods = "180";
+
 TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
-    ASSERT_EQ(run("one", {"--threads", "1"}).status, 0);
-    ASSERT_EQ(run("three", {"--threads", "3"}).status, 0);
-    EXPECT_EQ(without_clock(transition_document(dir.path() / "one")),
-              without_clock(transition_document(dir.path() / "three")));
-    EXPECT_EQ(testing::read_file(dir.path() / "one" / "paths.csv"),
-              testing::read_file(dir.path() / "three" / "paths.csv"));
+    for (const std::vector<std::string>& how :
+         {std::vector<std::string>{}, {"--update", "newton", "--assets", "continuous"}}) {
+        const std::string name = how.empty() ? "anderson" : "newton";
+        const std::string periods = how.empty() ? "80" : continuous_periods;
+        SCOPED_TRACE(name);
+        std::vector<std::string> one = how, three = how;
+        one.insert(one.end(), {"--threads", "1"});
+        three.insert(three.end(), {"--threads", "3"});
+        ASSERT_EQ(run(name + "1", one, periods).status, 0);
+        ASSERT_EQ(run(name + "3", three, periods).status, 0);
+        EXPECT_EQ(without_clock(transition_document(dir.path() / (name + "1"))),
+                  without_clock(transition_document(dir.path() / (name + "3"))));
+        EXPECT_EQ(testing::read_file(dir.path() / (name + "1") / "paths.csv"),
+                  testing::read_file(dir.path() / (name + "3") / "paths.csv"));
+    }
+}
+
+// Newton's steps and Anderson's end at the same path, to the tolerance;
+// Newton's in fewer path iterations.
+TEST_F(Reform, NewtonsStepsEndWhereAndersonsDo) {
+    ASSERT_EQ(run("anderson", {"--assets", "continuous"}, continuous_periods).status, 0);
+    const RunResult r =
+        run("newton", {"--assets", "continuous", "--update", "newton"}, continuous_periods);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" jacobian of the path: "), std::string::npos) << r.out;
+    const json a = transition_document(dir.path() / "anderson"),
+               n = transition_document(dir.path() / "newton");
+    EXPECT_EQ(n["update"], "newton");
+    EXPECT_EQ(n["reform"]["convergence"]["update"], "anderson");
+    EXPECT_LT(n["convergence"]["iterations_run"].get<int>(),
+              a["convergence"]["iterations_run"].get<int>());
+    expect_same_path(n, a, 1e-7, 1e-7);
 }
 
 } // namespace

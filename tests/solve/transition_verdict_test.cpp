@@ -59,8 +59,8 @@ TEST_P(TransitionVerdict, NamesEveryConditionThatFailsInOrder) {
     ASSERT_EQ(lines.size(), c.says.size()) << ::testing::PrintToString(lines);
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].rfind(c.says[i], 0), 0u) << lines[i];
-    const bool longer = !lines.empty() && lines.back().find("give a longer --periods") !=
-                                              std::string::npos;
+    const bool longer =
+        !lines.empty() && lines.back().find("give a longer --periods") != std::string::npos;
     EXPECT_EQ(longer, c.longer);
 }
 
@@ -69,8 +69,9 @@ const std::string base_missed = "the steady state of base missed its tolerance 1
 const std::string reform_missed = "the steady state of cut missed its tolerance 1e-06 (gap 3.0e-06 "
                                   "at iteration 2): the path ends in no equilibrium";
 const std::string path_missed = "tolerance 1e-06 not met by the path: stopped at the limit";
-const std::string short_path = "the path has not arrived at the reform's steady state by period 10: "
-                               "kbar of period 10 is 1.9e-02 from it (tolerance 1e-06)";
+const std::string short_path =
+    "the path has not arrived at the reform's steady state by period 10: "
+    "kbar of period 10 is 1.9e-02 from it (tolerance 1e-06)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TransitionVerdict,
