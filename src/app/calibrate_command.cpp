@@ -222,7 +222,7 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         request.profile_file = profile_file;
         request.key_notices_without_file = false;
         const EconomyInputs economy = read_economy(request, err);
-        check_calibration(o, economy.par.scen);
+        check_calibration(o, economy);
         const OutputClaim claim(folder);
         CalibrationSummary summary = calibrate(economy, o, &progress);
         const Evaluation& best = summary.closest();

@@ -4,6 +4,7 @@
 #include "inputs/parameter_keys.hpp"
 #include "inputs/parameter_set.hpp"
 #include "inputs/scenario.hpp"
+#include "model/memory.hpp"
 #include "model/startup.hpp"
 #include "report/json_results.hpp"
 #include "solve/calibration_search.hpp"
@@ -176,6 +177,13 @@ void check_calibration(const CalibrationOptions& o, int32_t scen) {
     if (o.max_evaluations < 1) throw InputError("--max-evaluations: at least 1");
 }
 
+void check_calibration(const CalibrationOptions& o, const EconomyInputs& economy) {
+    check_calibration(o, economy.par.scen);
+    const SolveOptions s = steady_options(o);
+    check_memory(
+        steady_state_bytes(economy.par.nk, economy.par.nl, s.max_iterations, true, s.assets));
+}
+
 namespace calibration {
 
 std::string key_value(const std::string& key, double value) {
@@ -237,7 +245,7 @@ CalibrationSummary search_targets(const CalibrationOptions& o, const std::vector
 
 CalibrationSummary calibrate(const EconomyInputs& economy, const CalibrationOptions& o,
                              CalibrationObserver* observer) {
-    check_calibration(o, economy.par.scen);
+    check_calibration(o, economy);
     // Several keys start from the file's values where they lie in their
     // brackets.
     std::vector<double> start;

@@ -125,6 +125,11 @@ constexpr double alike_condition = 20;
 // number of targets other than that of free keys.
 void check_calibration(const CalibrationOptions& o, int32_t scen);
 
+// The same for the inputs `economy`, and std::bad_alloc when a steady
+// state on its grids cannot fit in memory: all that calibrate() refuses
+// before any solve, for a caller to ask before it makes anything.
+void check_calibration(const CalibrationOptions& o, const EconomyInputs& economy);
+
 // The search from the inputs `economy`, each evaluation of which sets the
 // free keys' values as --set does (InputError for a value a run refuses).
 // Writes nothing.

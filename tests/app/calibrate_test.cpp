@@ -274,6 +274,9 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         {"no Parameter.txt",
          {"-C", "other", "--free", "b=0.97:0.995", "--target", "ky=4.3"},
          "other: run olgui in the scenario's folder, or name the folder with -C DIR"},
+        {"grids beyond the memory",
+         {"-C", "huge", "--free", "b=0.97:0.995", "--target", "ky=4.3"},
+         "not enough memory for the steady states on these grids"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,6 +290,11 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         std::ofstream(dir.path() / "scenario" / "fa1a.txt") << "a report\n";
         std::ofstream(dir.path() / "scenario" / "results.json") << "{}\n";
         fs::create_directories(dir.path() / "odd" / "calibration.json");
+        fs::create_directory(dir.path() / "huge");
+        fs::copy_file(dir.path() / "germanprod.txt", dir.path() / "huge" / "germanprod.txt");
+        std::string huge = read_file(dir.path() / "Parameter.txt");
+        huge.replace(huge.find("nk=30"), 5, "nk=2000000000");
+        std::ofstream(dir.path() / "huge" / "Parameter.txt") << huge;
         fs::create_directory_symlink("nowhere", dir.path() / "gone");
         const auto before = tree(dir.path());
         const RunResult r = run_olgui(dir.path(), calibrate(c.args));
