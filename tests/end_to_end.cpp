@@ -1,5 +1,9 @@
 #include "end_to_end.hpp"
 
+#include "toolbox/digest.hpp"
+
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -57,6 +61,15 @@ void copy_case(const std::string& name, const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(fs::path(OLGUI_TEST_DATA) / name))
         fs::copy_file(entry.path(), dir / entry.path().filename(),
                       fs::copy_options::overwrite_existing);
+}
+
+bool document_set_is_whole(const fs::path& out, const std::string& document) {
+    const nlohmann::json d = nlohmann::json::parse(read_file(out / document));
+    if (!d.contains("files") || d["files"].empty()) return false;
+    for (const auto& [name, file] : d["files"].items())
+        if (!fs::exists(out / name) || digest_of(read_file(out / name)) != file["digest"])
+            return false;
+    return true;
 }
 
 RunResult run_olgui(const fs::path& dir, const std::vector<std::string>& args,

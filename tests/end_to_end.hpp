@@ -48,6 +48,11 @@ void copy_case(const std::string& name, const std::filesystem::path& dir);
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> split_lines(const std::string& text);
 
+// Whether the document `document` in `out` names files (its `files`, each
+// with its `digest`) and each is there with that digest: the set it
+// closes is one, not a mixture of two.
+bool document_set_is_whole(const std::filesystem::path& out, const std::string& document);
+
 // The iteration whose report `text` is, when it is a complete report for
 // an asset grid of `nk` points (504 + nk whole lines); otherwise -1.
 int report_iteration(const std::string& text, int nk);

@@ -101,9 +101,12 @@ void check_output_folder(const OutputFolder& out) {
         if (!ours(out, name))
             throw InputError(out.path + " holds " + name + ", which is no file of a " +
                              out.command + ": give the " + out.command + " a folder of its own");
-        if (std::find(out.files.begin(), out.files.end(), name) == out.files.end()) continue;
-        if (name == out.signature)
+        // The lock shows a command of ours claimed the folder, which one
+        // stopped before it wrote its first document leaves.
+        if (name == out.signature || name == output_lock_name)
             signed_by_command = true;
+        else if (std::find(out.files.begin(), out.files.end(), name) == out.files.end())
+            continue;
         else if (unsigned_file.empty())
             unsigned_file = name;
     }

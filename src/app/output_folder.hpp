@@ -30,9 +30,10 @@ struct OutputFolder {
     // empty: none to refuse.
     std::string input = {};
     // The file of `files` that only this command writes; a folder holding
-    // others of the files without it is refused, since their names are
-    // also those of a scenario's folder (Parameter.txt beside its report).
-    // Empty: the names are the command's own.
+    // others of the files without it, or without the lock of a claim (left
+    // by a command stopped before its first document), is refused, since
+    // their names are also those of a scenario's folder (Parameter.txt
+    // beside its report). Empty: the names are the command's own.
     std::string signature = {};
 };
 

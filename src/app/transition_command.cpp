@@ -25,11 +25,12 @@ namespace {
 
 constexpr const char* document_file = "transition.json";
 constexpr const char* paths_file = "paths.csv";
+constexpr const char* cohorts_file = "cohorts.csv";
 
 // OUT holds a transition's files (and its figures), or nothing: a folder
 // of anything else is refused rather than written into.
 OutputFolder out_folder(const std::string& out) {
-    return {out, "transition", {document_file, paths_file}, {"figures"}};
+    return {out, "transition", {document_file, paths_file, cohorts_file}, {"figures"}};
 }
 
 // What the command prints as it goes, and the two files after every path
@@ -72,12 +73,11 @@ class Outputs final : public TransitionObserver {
         const TransitionRecord& r = run.result.record;
         const int32_t p = r.iterations_run();
         const double gap = r.gaps.back();
-        if (r.reported == p) {
-            line("path iteration " + std::to_string(p) + ": gap " + gap_text(gap) + ", " +
-                 r.decided_by.back() + " (" + clock_text(seconds()) + ")");
-            status(p, gap, r.tolerance);
-        }
+        // The files first: a closed standard output loses no path iteration.
         write(run);
+        line("path iteration " + std::to_string(p) + ": gap " + gap_text(gap) + ", " +
+             r.decided_by.back() + " (" + clock_text(seconds()) + ")");
+        status(p, gap, r.tolerance);
     }
 
     void finish_status() {
@@ -117,12 +117,13 @@ class Outputs final : public TransitionObserver {
         }
     }
 
-    // The paths first, then the document that names their digest.
+    // The tables first, then the document that names their digests.
     void write(const TransitionRun& run) const {
-        OutputFile paths{paths_file, paths_csv(run.result)};
-        const std::vector<FileDigest> files = {{paths.name, digest_of(paths.text)}};
-        claim_->write(
-            {std::move(paths), {document_file, transition_document(run, cl_, seconds(), files)}});
+        std::vector<OutputFile> set = transition_tables(run.result);
+        std::vector<FileDigest> files;
+        for (const OutputFile& f : set) files.push_back({f.name, digest_of(f.text)});
+        set.push_back({document_file, transition_document(run, cl_, seconds(), files)});
+        claim_->write(set);
     }
 
     const CommandLine& cl_;
@@ -150,17 +151,25 @@ TransitionOptions transition_options(const CommandLine& cl) {
     return o;
 }
 
+std::vector<OutputFile> transition_tables(const TransitionResult& r) {
+    return {{paths_file, paths_csv(r)}, {cohorts_file, cohorts_csv(r)}};
+}
+
 std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
                                 const std::vector<FileDigest>& files) {
+    const TransitionCommandOptions& t = cl.transition;
     const std::string update = update_name(transition_options(cl).solve.update);
-    const TransitionView v{{cl.transition.base, run.base.par, run.base.result, run.base.record,
-                            run.base.inputs.method.start_document, run.base.inputs.method.update},
-                           {cl.transition.reform, run.reform.par, run.reform.result,
-                            run.reform.record, run.reform.inputs.method.start_document,
-                            run.reform.inputs.method.update},
-                           run.result,
-                           update,
-                           files};
+    TransitionView v{{t.base, run.base.par, run.base.result, run.base.record,
+                      run.base.inputs.method.start_document, run.base.inputs.method.update,
+                      run.base.inputs, run.base.grid},
+                     {t.reform, run.reform.par, run.reform.result, run.reform.record,
+                      run.reform.inputs.method.start_document, run.reform.inputs.method.update,
+                      run.reform.inputs, run.reform.grid},
+                     run.result,
+                     update,
+                     cl.args};
+    if (run.result.record.end) v.findings = transition_findings(run, t.base, t.reform, "the files");
+    v.files = files;
     return transition_text(v, seconds);
 }
 
@@ -191,10 +200,10 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
         return fail(std::string("transition stopped: ") + e.what(), exit_stopped);
     }
     outputs.finish_status();
-    const TransitionRecord& r = run.result.record;
-    if (r.converged()) return exit_done;
-    err << "olgui: " << path_verdict(r, "the files") << '\n';
-    return exit_tolerance_missed;
+    const std::vector<std::string> findings =
+        transition_findings(run, cl.transition.base, cl.transition.reform, "the files");
+    for (const std::string& line : findings) err << "olgui: " << line << '\n';
+    return findings.empty() ? exit_done : exit_tolerance_missed;
 }
 
 } // namespace olgui

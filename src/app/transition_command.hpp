@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/cli.hpp"
+#include "app/output_folder.hpp"
 #include "model/transition_result.hpp"
 #include "report/transition_json.hpp"
 #include "solve/transition.hpp"
@@ -15,13 +16,17 @@
 
 namespace olgui {
 
-// 0 when the path converged, 1 when it stopped, 2 on bad input, 3 when the
-// tolerance was not met.
+// 0 when the path is an equilibrium path (both ends and the path met the
+// tolerance, and the path has arrived), 1 when it stopped, 2 on bad input,
+// 3 when it is not one.
 int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& err,
                            bool err_is_terminal);
 
 // The transition that the command line asks for, without its outputs.
 TransitionOptions transition_options(const CommandLine& cl);
+
+// The tables written beside the document: paths.csv and cohorts.csv.
+std::vector<OutputFile> transition_tables(const TransitionResult& r);
 
 // The document transition.json of `run`, as the command line `cl` names
 // the two economies, `seconds` after the start, closing the set of `files`.

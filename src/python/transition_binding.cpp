@@ -27,7 +27,8 @@ namespace {
 
 struct SolvedTransition {
     std::shared_ptr<SolvedSteadyState> base, reform;
-    std::string document, csv, verdict, end;
+    std::string document, csv, cohorts_csv, end;
+    std::vector<std::string> findings; // what keeps it from being an equilibrium path
     int32_t periods = 0;
     bool converged = false;
 };
@@ -55,8 +56,6 @@ class PathObserver final : public TransitionObserver {
 
     void path_iteration_done(const TransitionRun& run) override {
         const TransitionRecord& r = run.result.record;
-        // The best path iteration again at the end is no step forward.
-        if (r.reported != r.iterations_run()) return;
         const Step step{"path",        r.iterations_run(),    max_iterations_,
                         r.gaps.back(), run.result.knew_after, seconds()};
         link_.tell([&] { return py::cast(step); });
@@ -82,6 +81,9 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
     CommandLine cl = parsed.command_line;
     cl.transition.base = names.first;
     cl.transition.reform = names.second;
+    // The document's command line is the one the transition equals.
+    cl.args[1] = names.first;
+    cl.args[2] = names.second;
     const ThreadCount threads = run_threads(cl.threads);
     if (!threads.warning.empty()) warnings.append(parse_message(threads.warning));
     cl.threads = threads.threads;
@@ -102,14 +104,18 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
 
     auto out = std::make_unique<SolvedTransition>();
     const double seconds = observer.seconds();
-    // The document names the paths it goes with, as the command's does.
-    out->csv = paths_csv(run->result);
-    out->document = transition_document(*run, cl, seconds, {{"paths.csv", digest_of(out->csv)}});
+    // The document names the tables it goes with, as the command's does.
+    const std::vector<OutputFile> tables = transition_tables(run->result);
+    std::vector<FileDigest> files;
+    for (const OutputFile& f : tables) files.push_back({f.name, digest_of(f.text)});
+    out->csv = tables[0].text;
+    out->cohorts_csv = tables[1].text;
+    out->document = transition_document(*run, cl, seconds, files);
     const TransitionRecord& r = run->result.record;
     out->converged = r.converged();
     out->end = r.end ? end_name(*r.end) : "running";
     out->periods = run->result.periods;
-    out->verdict = path_verdict(r, "the results");
+    out->findings = transition_findings(*run, names.first, names.second, "the results");
     run->base.settings.stop = run->reform.settings.stop = nullptr;
     out->base = finished(std::move(run->base), run->base_outcome, seconds);
     out->reform = finished(std::move(run->reform), run->reform_outcome, seconds);
@@ -123,9 +129,10 @@ void bind_transition(py::module_& m) {
     py::class_<T>(m, "SolvedTransition")
         .def("document", [](const T& t) { return t.document; })
         .def("paths_csv", [](const T& t) { return t.csv; })
+        .def("cohorts_csv", [](const T& t) { return t.cohorts_csv; })
         .def_readonly("base", &T::base)
         .def_readonly("reform", &T::reform)
-        .def_readonly("verdict", &T::verdict)
+        .def_readonly("findings", &T::findings)
         .def_readonly("end", &T::end)
         .def_readonly("periods", &T::periods)
         .def_readonly("converged", &T::converged);

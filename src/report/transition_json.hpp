@@ -1,16 +1,21 @@
-// The transition document and its paths as CSV; docs/results-json.md
-// describes both.
+// The transition document, its paths and its cohorts as CSV;
+// docs/results-json.md describes them.
 #pragma once
 
 #include "model/convergence.hpp"
+#include "model/grids.hpp"
 #include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
+#include "model/run_inputs.hpp"
 #include "model/solve_method.hpp"
 #include "model/transition_result.hpp"
+#include "toolbox/digest.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace olgui {
@@ -23,23 +28,31 @@ struct PathEnd {
     const ConvergenceRecord& record;   // of its solve
     const std::string& start_document; // its first guesses came from; empty: none
     Update update;                     // how its guesses moved
-};
-
-// A file written beside the document, before it, and its digest.
-struct FileDigest {
-    std::string name, digest;
+    const RunInputs& inputs;           // as its solve read them, with their fingerprint
+    const Grids& grid;
 };
 
 struct TransitionView {
     PathEnd base, reform;
     const TransitionResult& result;
-    const std::string& update; // of the path: "damped", "anderson" or "newton"
+    const std::string& update;                    // of the path: "damped", "anderson" or "newton"
+    const std::vector<std::string>& command_line; // the arguments after the program's name
+    // What keeps the transition from being an equilibrium path, once its
+    // path iterations have ended (none: it is one); unset while they go on.
+    std::optional<std::vector<std::string>> findings = {};
     // The files of the set the document closes: what a reader checks the
     // files beside it against.
     std::vector<FileDigest> files = {};
+    // Further top-level keys, in order, after the cohorts: what options of
+    // the transition add to its document.
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> sections = {};
 };
 
-inline constexpr int transition_format_version = 1;
+// Version 1 lacked the command line, each end's inputs and fingerprint, the
+// verdict, the arrival, the parts of the budgets and gains, the shares
+// losing, the precision and `complete`, and its shares gaining counted any
+// cell with a higher value.
+inline constexpr int transition_format_version = 2;
 
 nlohmann::ordered_json transition_json(const TransitionView& v, double seconds);
 
@@ -49,5 +62,9 @@ std::string transition_text(const TransitionView& v, double seconds);
 
 // The paths, a header line and a line a period.
 std::string paths_csv(const TransitionResult& r);
+
+// The cohorts, a header line and a line a cohort: those alive at the
+// reform by age, then those born during the path by period of birth.
+std::string cohorts_csv(const TransitionResult& r);
 
 } // namespace olgui

@@ -1,6 +1,8 @@
 // Who gains and who loses along a transition: the consumption-equivalent
 // gain of every cohort alive at the reform, by its age then, and of every
-// cohort born during the path, against the baseline's steady state.
+// cohort born during the path, against the baseline's steady state, with
+// the shares of its cells whose own gain lies beyond the precision of the
+// solution.
 #pragma once
 
 #include "compare/welfare_gain.hpp"
@@ -15,17 +17,20 @@ namespace olgui {
 
 // The baseline's welfare of every cohort alive at the reform, its mass
 // over the cells of its age weighted by the baseline's distribution, in
-// parts; and that of its newborns.
+// parts; that of its newborns; and the parts of every cell's value.
 struct BaselineCohorts {
     std::array<compare::Welfare, nages + 1> alive{}; // by age, [a]
     compare::Welfare newborn;
+    Array<double, 4> consumption, masses; // C^B and M^B of every cell
 };
 
 BaselineCohorts baseline_cohorts(const SteadyState& base);
 
 // The gains of the path iteration `path` has just made into out.alive
-// and out.born.
+// and out.born; a cell gains or loses where its own gain is beyond
+// `precision` (docs/model.md, "Gaining cells"), which goes to
+// out.precision.
 void cohort_gains(const BaselineCohorts& baseline, const SteadyState& base,
-                  const TransitionPath& path, TransitionResult& out);
+                  const TransitionPath& path, double precision, TransitionResult& out);
 
 } // namespace olgui

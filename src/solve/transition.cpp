@@ -6,6 +6,7 @@
 #include "model/startup.hpp"
 #include "solve/cohort_welfare.hpp"
 #include "solve/newton_path.hpp"
+#include "solve/path_arrival.hpp"
 #include "solve/path_iterations.hpp"
 #include "solve/path_jacobian.hpp"
 #include "solve/path_update.hpp"
@@ -14,6 +15,7 @@
 #include "toolbox/input_error.hpp"
 #include "toolbox/number_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -146,17 +148,29 @@ std::vector<Guesses> start_path(const SteadyState& base, const SteadyState& refo
     return path;
 }
 
-// The path of the model: every period's households and distribution, and
-// the cohorts' gains.
+// The path of the model: every period's households and distribution, how
+// far its end is from REFORM's steady state, and the cohorts' gains.
 class ModelPath final : public PathMap {
   public:
-    ModelPath(TransitionPath& path, const SteadyState& base)
-        : path_(path), base_(base), baseline_(baseline_cohorts(base)) {}
+    ModelPath(TransitionPath& path, const SteadyState& base, const SteadyState& reform,
+              double tolerance)
+        : path_(path), base_(base), reform_(reform), tolerance_(tolerance),
+          baseline_(baseline_cohorts(base)) {}
     void evaluate(const std::vector<Guesses>& guesses, TransitionResult& result) override {
         path_.iterate(guesses, result, counters_);
+        result.arrival = path_arrival(result, reform_.result.used, reform_.result.agg, reform_.par);
     }
+    // A cell's gain counts where it is beyond the largest of the
+    // tolerance and the gaps the path and its ends are left with.
     void complete(TransitionResult& result) override {
-        cohort_gains(baseline_, base_, path_, result);
+        std::string decided_by;
+        double precision = std::max(tolerance_, path_gap(result, decided_by));
+        for (const SteadyState* end : {&base_, &reform_}) {
+            const int32_t q = end->result.q;
+            if (q >= 1 && q <= end->record.iterations_run())
+                precision = std::max(precision, end->record.gaps[std::size_t(q - 1)].largest());
+        }
+        cohort_gains(baseline_, base_, path_, precision, result);
     }
     std::optional<FlipsSeen> floor_of(const TransitionResult& result) override {
         // The period whose gap is the path's, the first of equal ones.
@@ -173,6 +187,8 @@ class ModelPath final : public PathMap {
   private:
     TransitionPath& path_;
     const SteadyState& base_;
+    const SteadyState& reform_;
+    const double tolerance_;
     const BaselineCohorts baseline_;
     WorkCounters counters_;
 };
@@ -250,9 +266,11 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
         base_solve.start_document = options.base_start_document;
     }
     run.base_outcome = solve_end(run.base, base, base_solve);
+    run.base.inputs.fingerprint = steady_state_fingerprint(base, base_solve);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
     if (observer != nullptr) observer->steady_state_begins("reform");
     run.reform_outcome = solve_end(run.reform, reform, end_solve);
+    run.reform.inputs.fingerprint = steady_state_fingerprint(reform, end_solve);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
     TransitionResult& result = run.result;
@@ -261,9 +279,9 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     result.from = options.from;
     result.record.tolerance = tolerance;
     TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
-                        run.reform.result.prices, run.base.dist, options.periods, options.from,
-                        options.solve.settings);
-    ModelPath model(path, run.base);
+                        run.reform.result.used, run.reform.result.prices, run.base.dist,
+                        options.periods, options.from, options.solve.settings);
+    ModelPath model(path, run.base, run.reform, tolerance);
     // Capital and labour measured against the base's guesses; period 1
     // holds what the base's distribution holds.
     const PathUnknowns unknowns(run.base.par, run.base.result.used, run.base.result.agg.knew);

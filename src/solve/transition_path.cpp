@@ -35,9 +35,11 @@ double capital_of(const Grids& g, const Distribution& d) {
 
 TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
                                const HouseholdSolution& reform_solution,
-                               const PeriodPrices& reform_prices, const Distribution& start,
-                               int32_t periods, int32_t from, const Settings& settings)
-    : base_(base), reform_(reform), grid_(grid), after_(reform_solution), start_(start),
+                               const Guesses& reform_guesses, const PeriodPrices& reform_prices,
+                               const Distribution& start, int32_t periods, int32_t from,
+                               const Settings& settings)
+    : base_(base), reform_(reform), grid_(grid), after_(reform_solution),
+      after_guesses_(reform_guesses), after_prices_(reform_prices), start_(start),
       periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods)),
       newborn_(std::size_t(periods)), newborn_consumption_(std::size_t(periods)),
       consumption_after_(stationary_values(reform, grid, reform_prices, reform_solution, settings,
@@ -125,6 +127,12 @@ void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
         std::swap(now_, next_);
     }
     out.knew_after = capital_of(grid_, now_);
+    // Period T + 1 as REFORM's steady state would take it: does the path
+    // hand over its own stationary distribution?
+    const PeriodPolicies after{reform_,  grid_, after_prices_, after_, after_guesses_.lbar,
+                               settings_};
+    advance_distribution(after, now_, next_, stats);
+    out.after = aggregate(after, after_guesses_, now_, stats);
     for (int32_t t = 1; t <= periods_; ++t) {
         PathPeriod& p = out.path[at(t)];
         const double k_next = t < periods_ ? out.path[at(t + 1)].agg.knew : out.knew_after;

@@ -2,6 +2,7 @@
 
 #include "solve/path_iterations.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -53,6 +54,46 @@ std::string verdict(const SteadyState& s, const RunOutcome& outcome) {
     }
     return "tolerance " + tolerance + " not met: " + why + "; the report is that of iteration " +
            std::to_string(outcome.reported) + ", the smallest gap: " + largest;
+}
+
+namespace {
+
+// The line about an end of the path whose steady state missed its
+// tolerance; empty when it met it.
+std::string end_finding(const SteadyState& s, const RunOutcome& outcome, const std::string& name,
+                        bool first) {
+    if (outcome.end == RunEnd::converged) return "";
+    const ConvergenceRecord& c = s.record;
+    const int32_t q = outcome.reported;
+    const double gap =
+        q >= 1 && q <= c.iterations_run() ? c.gaps[std::size_t(q - 1)].largest() : std::nan("");
+    return "the steady state of " + name + " missed its tolerance " + tolerance_text(c.tolerance) +
+           " (gap " + gap_text(gap) + " at iteration " + std::to_string(q) + "): the path " +
+           (first ? "starts from" : "ends in") + " no equilibrium";
+}
+
+} // namespace
+
+std::vector<std::string> transition_findings(const TransitionRun& run, const std::string& base,
+                                             const std::string& reform, const std::string& holder) {
+    std::vector<std::string> lines;
+    for (const std::string& line : {end_finding(run.base, run.base_outcome, base, true),
+                                    end_finding(run.reform, run.reform_outcome, reform, false),
+                                    path_verdict(run.result.record, holder)})
+        if (!line.empty()) lines.push_back(line);
+    const TransitionResult& r = run.result;
+    const Arrival& a = r.arrival;
+    if (!(a.distance < r.record.tolerance)) {
+        std::ostringstream line;
+        line << "the path has not arrived at the reform's steady state by period " << r.periods
+             << ": " << a.decided_by << " is " << gap_text(a.distance) << " from it (tolerance "
+             << tolerance_text(r.record.tolerance) << ")";
+        // A path that missed its own tolerance may be that far off for that
+        // reason alone.
+        if (r.record.converged()) line << "; give a longer --periods";
+        lines.push_back(line.str());
+    }
+    return lines;
 }
 
 std::string path_verdict(const TransitionRecord& r, const std::string& holder) {

@@ -181,6 +181,14 @@ TEST(Calibrate, ATargetBeyondTheBracketNamesTheBoundThatBinds) {
     EXPECT_EQ(doc["free"][0]["value"], 0.975);
     EXPECT_EQ(doc["evaluations_run"], 2);
     EXPECT_TRUE(fs::exists(dir.path() / "calibrated" / "fa1a.txt"));
+    // The message's figures are the fit table's: the final run's.
+    const double error = doc["final_run"]["errors"][0].get<double>();
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "distance %.1e (largest error %.1e)", std::abs(error),
+                  std::abs(error));
+    EXPECT_NE(r.err.find(figures), std::string::npos) << r.err;
+    std::snprintf(figures, sizeof figures, "%+.2e\n", error);
+    EXPECT_NE(r.out.find(figures), std::string::npos) << r.out;
 }
 
 // The weight and the curvature of leisure both move hours, and k/y and
@@ -263,6 +271,12 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         {"bracket across a value a run refuses",
          {"--free", "gam1=0.5:1.5", "--target", "ky=4.3"},
          "--free gam1=0.5:1.5: it holds gam1 = 1, which is not allowed"},
+        {"no Parameter.txt",
+         {"-C", "other", "--free", "b=0.97:0.995", "--target", "ky=4.3"},
+         "other: run olgui in the scenario's folder, or name the folder with -C DIR"},
+        {"grids beyond the memory",
+         {"-C", "huge", "--free", "b=0.97:0.995", "--target", "ky=4.3"},
+         "not enough memory for the steady states on these grids"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,11 +290,17 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         std::ofstream(dir.path() / "scenario" / "fa1a.txt") << "a report\n";
         std::ofstream(dir.path() / "scenario" / "results.json") << "{}\n";
         fs::create_directories(dir.path() / "odd" / "calibration.json");
+        fs::create_directory(dir.path() / "huge");
+        fs::copy_file(dir.path() / "germanprod.txt", dir.path() / "huge" / "germanprod.txt");
+        std::string huge = read_file(dir.path() / "Parameter.txt");
+        huge.replace(huge.find("nk=30"), 5, "nk=2000000000");
+        std::ofstream(dir.path() / "huge" / "Parameter.txt") << huge;
         fs::create_directory_symlink("nowhere", dir.path() / "gone");
         const auto before = tree(dir.path());
         const RunResult r = run_olgui(dir.path(), calibrate(c.args));
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err; // one line
         EXPECT_EQ(r.err.find("olgui calibrate: 1:"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(tree(dir.path()), before);

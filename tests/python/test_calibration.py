@@ -13,11 +13,13 @@ SMALL_GRID = os.path.join(SOURCE, "tests", "data", "small")
 
 
 def without_run(text):
-    """A calibration document without its clocks, its command line and the
-    name of its input."""
+    """A calibration document without its clocks, its command line, the
+    name of its input and the digests of the files the command line wrote
+    beside it (Python writes none)."""
     d = json.loads(text)
     for key in ("elapsed_seconds", "command_line", "input"):
         d.pop(key)
+    d.pop("files", None)
     d["final_run"].pop("seconds")
     for e in d["evaluations"]:
         e.pop("seconds")

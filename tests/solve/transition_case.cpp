@@ -1,7 +1,5 @@
 #include "solve/transition_case.hpp"
 
-#include "toolbox/digest.hpp"
-
 #include <fstream>
 
 namespace olgui::testing {
@@ -36,12 +34,7 @@ RunResult run_transition(const fs::path& root, const std::vector<std::string>& a
 }
 
 bool set_is_whole(const fs::path& out) {
-    const json d = transition_document(out);
-    if (!d.contains("files") || d["files"].empty()) return false;
-    for (const auto& [name, file] : d["files"].items())
-        if (!fs::exists(out / name) || digest_of(read_file(out / name)) != file["digest"])
-            return false;
-    return true;
+    return document_set_is_whole(out, "transition.json");
 }
 
 } // namespace olgui::testing

@@ -41,13 +41,16 @@ class Transition:
     @property
     def cohorts_alive(self):
         """A DataFrame by age at the reform (1 to 60): each cohort's gain in
-        consumption terms (cev, a fraction) and the share of it better off."""
+        consumption terms (cev, a fraction), the shares of it better and
+        worse off beyond the precision of the solution, and what the gain
+        is made of (welfare, baseline_welfare, its consumption part and
+        discounted mass)."""
         return self._cohorts("alive", "age")
 
     @property
     def cohorts_born(self):
-        """A DataFrame by period of birth (1 to T): each cohort's gain in
-        consumption terms (cev) and the share of its newborns better off."""
+        """A DataFrame by period of birth (1 to T): as cohorts_alive, of the
+        newborns of each period."""
         return self._cohorts("born", "period")
 
     @property
@@ -63,7 +66,20 @@ class Transition:
 
     @property
     def converged(self):
+        """The path iterations met their tolerance (see equilibrium)."""
         return self._core.converged
+
+    @property
+    def equilibrium(self):
+        """An equilibrium path: both steady states and the path met the
+        tolerance, and the path arrived at the reform's steady state."""
+        return not self._core.findings
+
+    @property
+    def findings(self):
+        """The lines `olgui transition` ends with about what keeps the path
+        from being an equilibrium path, in order; [] for one that is."""
+        return list(self._core.findings)
 
     @property
     def end(self):
@@ -73,9 +89,9 @@ class Transition:
 
     @property
     def verdict(self):
-        """The line `olgui transition` writes about a path that did not meet
-        its tolerance, "" for one that did."""
-        return self._core.verdict
+        """The findings as one text, a line each; "" for an equilibrium
+        path."""
+        return "\n".join(self._core.findings)
 
     def to_json(self):
         """The document transition.json of `olgui transition`."""
@@ -84,6 +100,10 @@ class Transition:
     def paths_csv(self):
         """paths.csv of `olgui transition`."""
         return self._core.paths_csv()
+
+    def cohorts_csv(self):
+        """cohorts.csv of `olgui transition`."""
+        return self._core.cohorts_csv()
 
     def __repr__(self):
         return (f"<Transition of {self._core.periods} periods: {self.end} after "
@@ -99,7 +119,8 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
     `progress` is told of each steady state ("base", "reform") and of every
     path iteration ("path"). `update` None: Newton's steps with
     assets="continuous", Anderson's on the grid. Returns a Transition; with must_converge=True,
-    raises NotConverged when the path misses its tolerance."""
+    raises NotConverged when it is no equilibrium path (a steady state or
+    the path missed the tolerance, or the path has not arrived)."""
     for role, e in (("base", base), ("reform", reform)):
         if not isinstance(e, Economy):
             raise TypeError(f"transition: the {role} is an Economy, not {type(e).__name__}")
@@ -117,6 +138,6 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
                                    progress, said)
     _warn("\n".join(said))
     result = Transition(core, base, reform)
-    if must_converge and not result.converged:
+    if must_converge and not result.equilibrium:
         raise NotConverged(result.verdict, result)
     return result
