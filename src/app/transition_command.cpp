@@ -1,4 +1,5 @@
 #include "app/transition_command.hpp"
+#include "app/command_folder.hpp"
 #include "app/output_folder.hpp"
 
 #include "inputs/exit_status.hpp"
@@ -182,6 +183,7 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
         return status;
     };
     try {
+        enter_command_folder(cl.dir);
         check_output_folder(out_folder(cl.transition.out));
         run_transition(run, {cl.transition.base, cl.transition.reform, cl.transition.base_start},
                        transition_options(cl), err, &outputs);
