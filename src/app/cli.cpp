@@ -299,6 +299,10 @@ void add_compare_options(CLI::App& app, CompareOptions& o) {
         "--refine", o.refine,
         "Solve both economies again from the inputs their documents hold, at twice nk and nl, "
         "to the smaller of their tolerances, and show the gain at both grids");
+    app.add_option("--latex", o.latex,
+                   "Also write the table as a booktabs tabular to FILE, for a paper to \\input")
+        ->type_name("FILE")
+        ->check(names_a_path);
     app.add_option("--threads", o.threads, "With --refine: threads of the solves, at least 1")
         ->type_name("N")
         ->check(at_least_one)
@@ -374,6 +378,12 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "Start BASE's steady state from the next guesses of the results document "
                    "FILE (a finished run of BASE, on the same grids and scenario) instead of the "
                    "built-in start values")
+        ->type_name("FILE")
+        ->check(names_a_path);
+    app.add_option("--latex", o.latex,
+                   "Also write the gains of a cohort every ten years of age and of some born "
+                   "during the path, with the shares better and worse off, as a booktabs tabular "
+                   "to FILE at the end (outside OUT)")
         ->type_name("FILE")
         ->check(names_a_path);
     add_threads_option(app, cl);
