@@ -7,12 +7,15 @@
 
 #include "model/prices.hpp"
 #include "model/transition_result.hpp"
+#include "solve/choice_flips.hpp"
 #include "solve/path_update.hpp"
 #include "solve/steady_state.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace olgui {
@@ -32,6 +35,11 @@ class PathMap {
     // Once the path's gap is a number: the rest of what the iteration
     // gives (the cohorts' gains).
     virtual void complete(TransitionResult& /*result*/) {}
+    // The households of the path iteration just made whose grid choices
+    // flip, where the path's gap is decided; nothing without any.
+    virtual std::optional<FlipsSeen> floor_of(const TransitionResult& /*result*/) {
+        return std::nullopt;
+    }
 
   protected:
     ~PathMap() = default;

@@ -18,6 +18,7 @@
 #include "model/settings.hpp"
 #include "model/startup.hpp"
 #include "report/run_view.hpp"
+#include "solve/choice_flips.hpp"
 #include "solve/tolerance_stop.hpp"
 #include "solve/update.hpp"
 
@@ -53,6 +54,12 @@ struct SteadyState {
     std::string runtime = std::string(256, ' '); // the elapsed-time text of the last block
     float time0 = 0;                             // the clock at the start, seconds since midnight
     bool keeps_best = false;                     // a run to a tolerance keeps its best iteration
+    // With the grid's choices and a tolerance: the choices before the
+    // iteration's solve, their changes in it, and what the households that
+    // went back to the asset point they had left the iteration before move.
+    ChoicesBefore choices_before;
+    PeriodChanges choice_changes;
+    FlipJump flips;
 
     RunView view() const { return {par, grid, inputs, result, record}; }
 };

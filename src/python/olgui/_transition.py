@@ -83,8 +83,8 @@ class Transition:
 
     @property
     def end(self):
-        """How the path iterations ended: "converged", "limit", "cycling"
-        or "stalled"."""
+        """How the path iterations ended: "converged", "limit", "cycling",
+        "stalled" or "floor"."""
         return self._core.end
 
     @property
@@ -111,13 +111,14 @@ class Transition:
 
 
 def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iterations=500,
-               update="anderson", assets="grid", threads=None, progress=None,
+               update=None, assets="grid", threads=None, progress=None,
                must_converge=False):
     """`olgui transition` from the economy `base` to `reform` (two Economy
     objects that differ only in policy): both steady states, then the path
     of `periods` periods, the reform's policy holding from `start_period`.
     `progress` is told of each steady state ("base", "reform") and of every
-    path iteration ("path"). Returns a Transition; with must_converge=True,
+    path iteration ("path"). `update` None: Newton's steps with
+    assets="continuous", Anderson's on the grid. Returns a Transition; with must_converge=True,
     raises NotConverged when it is no equilibrium path (a steady state or
     the path missed the tolerance, or the path has not arrived)."""
     for role, e in (("base", base), ("reform", reform)):
@@ -125,7 +126,9 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
             raise TypeError(f"transition: the {role} is an Economy, not {type(e).__name__}")
     args = ["--periods", str(periods),
             "--from", str(start_period), "--tol", _value_text("tol", tol),
-            "--max-iterations", str(max_iterations), "--update", str(update)]
+            "--max-iterations", str(max_iterations)]
+    if update is not None:
+        args += ["--update", str(update)]
     if assets != "grid":
         args += ["--assets", str(assets)]
     if threads is not None:
