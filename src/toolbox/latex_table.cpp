@@ -12,9 +12,15 @@ std::string latex_text(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\textbackslash{}"; break;
-        case '~': out += "\\textasciitilde{}"; break;
-        case '^': out += "\\textasciicircum{}"; break;
+        case '\\':
+            out += "\\textbackslash{}";
+            break;
+        case '~':
+            out += "\\textasciitilde{}";
+            break;
+        case '^':
+            out += "\\textasciicircum{}";
+            break;
         case '&':
         case '%':
         case '$':
@@ -25,7 +31,8 @@ std::string latex_text(const std::string& text) {
             out += '\\';
             out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;
@@ -55,8 +62,7 @@ std::size_t column_count(const std::string& spec) {
 std::string row(const std::vector<std::string>& cells, std::size_t columns) {
     if (cells.size() != columns)
         throw std::invalid_argument("latex_tabular: a row of " + std::to_string(cells.size()) +
-                                    " cells in a table of " + std::to_string(columns) +
-                                    " columns");
+                                    " cells in a table of " + std::to_string(columns) + " columns");
     std::string out;
     for (std::size_t i = 0; i < cells.size(); ++i) out += (i == 0 ? "" : " & ") + cells[i];
     return out + " \\\\\n";
