@@ -35,8 +35,9 @@ Aggregates aggregate(const PeriodPolicies& m, const Guesses& used, const Distrib
             st.lages(t, e) = st.mages(t, e) == 0 ? 0 : st.lages(t, e) / st.mages(t, e);
     for (int32_t i = 1; i <= g.nk; ++i) st.gy(i) = (nw + nr) * st.gy(i) / nw;
 
-    a.knew = 0;
-    for (int32_t t = 1; t <= nages; ++t) a.knew += st.kage(t);
+    double assets = 0;
+    for (int32_t t = 1; t <= nages; ++t) assets += st.kage(t);
+    a.knew = capital_of_assets(assets, m.debt);
     a.nnew = 0;
     for (int32_t t = 1; t <= nw; ++t) a.nnew += st.effage(t);
     a.varcoefl = st.sdl / a.lnew;

@@ -123,6 +123,7 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
         observer->inputs_read(s.inputs, economy.parameter_text, economy.profile_text);
     const int32_t planned = options.tolerance ? options.max_iterations : options.iterations;
     s.settings = options.settings;
+    s.authority = options.authority;
     s.keeps_best = options.tolerance.has_value();
     s.record.planned = planned;
     check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best, s.par.assets));

@@ -17,6 +17,7 @@
 #include "model/run_inputs.hpp"
 #include "model/settings.hpp"
 #include "model/startup.hpp"
+#include "model/transfers.hpp"
 #include "report/run_view.hpp"
 #include "solve/tolerance_stop.hpp"
 #include "solve/update.hpp"
@@ -53,6 +54,7 @@ struct SteadyState {
     std::string runtime = std::string(256, ' '); // the elapsed-time text of the last block
     float time0 = 0;                             // the clock at the start, seconds since midnight
     bool keeps_best = false;                     // a run to a tolerance keeps its best iteration
+    StationaryAuthority authority;               // none but in a compensated path's long run
 
     RunView view() const { return {par, grid, inputs, result, record}; }
 };
@@ -102,6 +104,9 @@ struct SolveOptions {
     // The results document `start` came from, for the results; empty: none.
     std::string start_document;
     Settings settings;
+    // A redistribution authority's transfers and debt: the long run of a
+    // compensated transition; none in every other solve.
+    StationaryAuthority authority;
 };
 
 // Anderson's update to `tolerance`: how the transition and the
