@@ -59,6 +59,23 @@ void copy_case(const std::string& name, const fs::path& dir) {
                       fs::copy_options::overwrite_existing);
 }
 
+fs::path changed_case(const fs::path& root, const std::string& name,
+                      const std::string& name_of_case,
+                      const std::map<std::string, std::string>& set) {
+    const fs::path dir = root / name;
+    fs::create_directories(dir);
+    copy_case(name_of_case, dir);
+    std::string text;
+    for (const std::string& line : split_lines(read_file(dir / "Parameter.txt"))) {
+        const std::string key = line.substr(0, line.find('='));
+        const auto it = set.find(key);
+        text += it == set.end() ? line : key + "=" + it->second;
+        text += "\n";
+    }
+    std::ofstream(dir / "Parameter.txt") << text;
+    return dir;
+}
+
 RunResult run_olgui(const fs::path& dir, const std::vector<std::string>& args,
                     const std::vector<std::string>& env, std::uint64_t address_space) {
     std::vector<std::string> argv = {OLGUI_EXE};

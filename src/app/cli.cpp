@@ -350,6 +350,11 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "built-in start values")
         ->type_name("FILE")
         ->check(names_a_path);
+    app.add_flag("--compensate", o.compensate,
+                 "Then the compensated path: transfers that bring every household alive at the "
+                 "reform back to its value in BASE and give every cohort born from the reform on "
+                 "the same gain, financed by debt of zero present value; that gain is the "
+                 "reform's efficiency gain (OUT/compensation.csv, and in transition.json)");
     add_threads_option(app, cl);
     CLI::Option* quiet = app.add_flag("--quiet", cl.quiet, "Print no progress lines");
     app.add_flag("--progress", cl.progress,

@@ -36,6 +36,7 @@ struct TransitionCommandOptions {
     std::string update = "anderson";
     std::string assets = "grid"; // the saving choice of both steady states and the path
     std::string base_start;      // --base-start: BASE's first guesses from a results document
+    bool compensate = false;     // --compensate: the compensated path after the transition
 };
 
 // olgui calibrate: the values of free keys at which targets are met.

@@ -24,11 +24,17 @@ namespace fs = std::filesystem;
 
 constexpr const char* document_file = "transition.json";
 constexpr const char* paths_file = "paths.csv";
+constexpr const char* compensation_file = "compensation.csv";
+constexpr const char* compensated_paths_file = "compensated_paths.csv";
 
 // OUT holds a transition's files (and its figures), or nothing: a folder
 // of anything else is refused rather than written into.
 void prepare_out(const std::string& out) {
-    const OutputFolder folder{out, "transition", {document_file, paths_file}, {"figures"}};
+    const OutputFolder folder{
+        out,
+        "transition",
+        {document_file, paths_file, compensation_file, compensated_paths_file},
+        {"figures"}};
     check_output_folder(folder);
     make_output_folder(folder);
 }
@@ -60,14 +66,12 @@ class Outputs final : public TransitionObserver {
     }
 
     void path_iteration_done(const TransitionRun& run) override {
-        const TransitionRecord& r = run.result.record;
-        const int32_t p = r.iterations_run();
-        const double gap = r.gaps.back();
-        if (r.reported == p) {
-            line("path iteration " + std::to_string(p) + ": gap " + gap_text(gap) + ", " +
-                 r.decided_by.back() + " (" + clock_text(seconds()) + ")");
-            status(p, gap, r.tolerance);
-        }
+        progress(run.result.record, "path iteration ");
+        write(run);
+    }
+
+    void compensated_iteration_done(const TransitionRun& run) override {
+        progress(run.compensated->record, "compensated path iteration ");
         write(run);
     }
 
@@ -77,6 +81,15 @@ class Outputs final : public TransitionObserver {
     }
 
   private:
+    void progress(const TransitionRecord& r, const std::string& what) {
+        const int32_t p = r.iterations_run();
+        const double gap = r.gaps.back();
+        if (r.reported != p) return;
+        line(what + std::to_string(p) + ": gap " + gap_text(gap) + ", " + r.decided_by.back() +
+             " (" + clock_text(seconds()) + ")");
+        status(what, p, gap, r.tolerance);
+    }
+
     void line(const std::string& text) {
         if (out_ == nullptr) return;
         std::fprintf(out_, " %s\n", text.c_str());
@@ -85,15 +98,19 @@ class Outputs final : public TransitionObserver {
 
     // The iteration, the gap and, from the fall of the gap so far, the
     // time left to the tolerance.
-    void status(int32_t p, double gap, double tolerance) {
+    void status(const std::string& what, int32_t p, double gap, double tolerance) {
         if (!cl_.progress) return;
         const double now = seconds();
-        std::string text = "path iteration " + std::to_string(p) + ", gap " + gap_text(gap) + ", " +
-                           clock_text(now);
-        if (p == 1) first_gap_ = gap;
+        std::string text =
+            what + std::to_string(p) + ", gap " + gap_text(gap) + ", " + clock_text(now);
+        if (p == 1) {
+            first_gap_ = gap;
+            first_seconds_ = now;
+        }
         if (p > 1 && gap < first_gap_ && gap > tolerance) {
             const double rate = std::log(gap / first_gap_) / (p - 1);
-            const double left = std::log(tolerance / gap) / rate * (now / p);
+            const double left =
+                std::log(tolerance / gap) / rate * ((now - first_seconds_) / (p - 1));
             if (std::isfinite(left) && left > 0) text += ", about " + clock_text(left) + " left";
         }
         if (terminal_) {
@@ -105,9 +122,13 @@ class Outputs final : public TransitionObserver {
     }
 
     void write(const TransitionRun& run) const {
-        replace_file((fs::path(cl_.transition.out) / document_file).string(),
-                     transition_document(run, cl_, seconds()));
-        replace_file((fs::path(cl_.transition.out) / paths_file).string(), paths_csv(run.result));
+        const fs::path out(cl_.transition.out);
+        replace_file((out / document_file).string(), transition_document(run, cl_, seconds()));
+        replace_file((out / paths_file).string(), paths_csv(run.result));
+        if (!run.compensated || !run.compensated->compensation) return;
+        replace_file((out / compensation_file).string(),
+                     compensation_csv(run.result, *run.compensated));
+        replace_file((out / compensated_paths_file).string(), paths_csv(*run.compensated));
     }
 
     const CommandLine& cl_;
@@ -116,8 +137,22 @@ class Outputs final : public TransitionObserver {
     bool terminal_;
     std::chrono::steady_clock::time_point start_;
     bool open_ = false;
-    double first_gap_ = 0;
+    double first_gap_ = 0, first_seconds_ = 0;
 };
+
+// What the compensation found, in one line: the common gain, and who of
+// those alive at the reform is compensated.
+std::string efficiency_line(const CompensationOutcome& c) {
+    char gain[64];
+    std::snprintf(gain, sizeof gain, "%+.2f %%", 100 * c.efficiency_gain);
+    std::string text = "efficiency gain of the reform: ";
+    if (std::isnan(c.efficiency_gain)) return text + "undefined";
+    text += std::string(gain) + " of consumption for every cohort, ";
+    if (c.share_compensated == 1) return text + "all cohorts alive at the reform compensated";
+    char share[64];
+    std::snprintf(share, sizeof share, "%.1f %%", 100 * c.share_compensated);
+    return text + share + " of the households alive at the reform compensated";
+}
 
 } // namespace
 
@@ -131,6 +166,7 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.solve.update = c.update == "damped" ? Update::damped : Update::anderson;
     o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
     o.solve.settings.threads = cl.threads;
+    o.compensate = c.compensate;
     return o;
 }
 
@@ -140,7 +176,8 @@ std::string transition_document(const TransitionRun& run, const CommandLine& cl,
                            {cl.transition.reform, run.reform.par, run.reform.result,
                             run.reform.record, run.reform.inputs.method.start_document},
                            run.result,
-                           cl.transition.update};
+                           cl.transition.update,
+                           run.compensated ? &*run.compensated : nullptr};
     return transition_text(v, seconds);
 }
 
@@ -172,9 +209,18 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     }
     outputs.finish_status();
     const TransitionRecord& r = run.result.record;
-    if (r.converged()) return exit_done;
-    err << "olgui: " << path_verdict(r, "the files") << '\n';
-    return exit_tolerance_missed;
+    bool converged = r.converged();
+    if (!converged) err << "olgui: " << path_verdict(r, "the files") << '\n';
+    if (run.compensated) {
+        const TransitionRecord& c = run.compensated->record;
+        if (!c.converged()) {
+            converged = false;
+            err << "olgui: compensated path: " << path_verdict(c, "the files") << '\n';
+        }
+        std::fprintf(out, "%s\n", efficiency_line(*run.compensated->compensation).c_str());
+        std::fflush(out);
+    }
+    return converged ? exit_done : exit_tolerance_missed;
 }
 
 } // namespace olgui

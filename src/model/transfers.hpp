@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace olgui {
 
@@ -21,6 +22,26 @@ struct PeriodTransfers {
     double at(int32_t ia, int32_t il, int32_t ie, int32_t it) const {
         const double cell = by_cell != nullptr ? (*by_cell)(ia, il, ie, it) : 0;
         return cell + by_age[std::size_t(it)];
+    }
+};
+
+// What the authority does along a path of T periods: the transfers of
+// period 1 to the cells alive at the reform, those of every period of
+// life to the cohorts born in periods 1..T, and the debt it owes at the
+// start of every period.
+struct PathAuthority {
+    const Array<double, 4>* alive = nullptr; // (nk, nl, ne, nages), age 1 unused
+    std::vector<double> born;                // b_t at t - 1, t = 1 .. T
+    std::vector<double> debt;                // D_t at t - 1, t = 1 .. T + 1
+
+    // The transfers of period t: by cell in period 1, and to every age a
+    // born during the path the transfer of its cohort, b_{t - a + 1}.
+    PeriodTransfers period(int32_t t) const {
+        PeriodTransfers p;
+        if (t == 1) p.by_cell = alive;
+        for (int32_t a = 1; a <= nages && a <= t; ++a)
+            p.by_age[std::size_t(a)] = born[std::size_t(t - a)];
+        return p;
     }
 };
 

@@ -26,6 +26,8 @@ struct TransitionView {
     PathEnd base, reform;
     const TransitionResult& result;
     const std::string& update; // "damped" or "anderson"
+    // The compensated path, once it has begun; none without --compensate.
+    const TransitionResult* compensated = nullptr;
 };
 
 inline constexpr int transition_format_version = 1;
@@ -36,7 +38,14 @@ nlohmann::ordered_json transition_json(const TransitionView& v, double seconds);
 // value that is not finite is written as null.
 std::string transition_text(const TransitionView& v, double seconds);
 
-// The paths, a header line and a line a period.
+// The paths, a header line and a line a period; of a compensated path
+// with the authority's debt at the start of every period.
 std::string paths_csv(const TransitionResult& r);
+
+// The compensation of `compensated` cohort by cohort beside the
+// transition's gains: a header line, then the ages alive at the reform,
+// the cohorts born during the path and those born after it.
+std::string compensation_csv(const TransitionResult& transition,
+                             const TransitionResult& compensated);
 
 } // namespace olgui

@@ -22,13 +22,18 @@ template <class Value> double over_age(const Distribution& d, int32_t it, Value 
 
 } // namespace
 
-BaselineCohorts baseline_cohorts(const SteadyState& base) {
+BaselineCells baseline_cells(const SteadyState& base) {
     const Parameters& p = base.par;
     const HouseholdSolution& s = base.households;
-    const Array<double, 4> consumption =
-        stationary_values(p, base.grid, base.result.prices, s, base.settings, consumption_part(p));
-    const Array<double, 4> masses =
-        stationary_values(p, base.grid, base.result.prices, s, base.settings, one_per_period());
+    return {
+        stationary_values(p, base.grid, base.result.prices, s, base.settings, consumption_part(p)),
+        stationary_values(p, base.grid, base.result.prices, s, base.settings, one_per_period())};
+}
+
+BaselineCohorts baseline_cohorts(const SteadyState& base, const BaselineCells& cells) {
+    const HouseholdSolution& s = base.households;
+    const Array<double, 4>& consumption = cells.consumption;
+    const Array<double, 4>& masses = cells.discounted_mass;
     BaselineCohorts b;
     for (int32_t it = 1; it <= nages; ++it) {
         compare::Welfare& w = b.alive[std::size_t(it)];

@@ -21,7 +21,14 @@ struct BaselineCohorts {
     compare::Welfare newborn;
 };
 
-BaselineCohorts baseline_cohorts(const SteadyState& base);
+// The parts of the baseline's value of every cell: its consumption part and
+// its discounted mass, (nk, nl, ne, nages).
+struct BaselineCells {
+    Array<double, 4> consumption, discounted_mass;
+};
+
+BaselineCells baseline_cells(const SteadyState& base);
+BaselineCohorts baseline_cohorts(const SteadyState& base, const BaselineCells& cells);
 
 // The gains of the path iteration `path` has just made into out.alive
 // and out.born.

@@ -146,6 +146,23 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
     return outcome;
 }
 
+RunOutcome solve_ending_on_best(SteadyState& s, const EconomyInputs& economy,
+                                const SolveOptions& options) {
+    Console quiet(nullptr);
+    const RunOutcome outcome = solve_steady_state(s, economy, options, quiet);
+    if (outcome.end == RunEnd::converged || outcome.reported == s.record.iterations_run())
+        return outcome;
+    const ConvergenceRecord record = s.record;
+    SolveOptions to_best = options;
+    to_best.tolerance.reset();
+    to_best.iterations = outcome.reported;
+    SteadyState best;
+    solve_steady_state(best, economy, to_best, quiet);
+    best.record = record;
+    s = std::move(best);
+    return outcome;
+}
+
 RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std::ostream& notices,
                RunObserver* observer) {
     // One source of the first guesses: a document read later would

@@ -143,6 +143,14 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
                               const SolveOptions& options, Console& console,
                               RunObserver* observer = nullptr);
 
+// A steady state to the options' tolerance (which must be set), with no
+// progress lines. One that misses it ends on its best iteration's report,
+// but its arrays are of its last iteration: it is solved again to that
+// iteration, which gives that iteration's values and distribution to the
+// last bit.
+RunOutcome solve_ending_on_best(SteadyState& s, const EconomyInputs& economy,
+                                const SolveOptions& options);
+
 // Reads the inputs from their files (the notices go to `notices`) and
 // solves them, writing the report after every iteration; FileWriteError
 // when it cannot be written, std::invalid_argument when both solve.start

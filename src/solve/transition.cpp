@@ -5,6 +5,7 @@
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
 #include "solve/cohort_welfare.hpp"
+#include "solve/compensation.hpp"
 #include "solve/path_iterations.hpp"
 #include "solve/path_update.hpp"
 #include "solve/start_document.hpp"
@@ -49,26 +50,6 @@ void check_options(const TransitionOptions& o) {
     if (o.solve.max_iterations < 1) throw InputError("--max-iterations: at least 1");
 }
 
-// A steady state to the tolerance. One that misses it ends on its best
-// iteration's report, but its arrays are of its last iteration: it is
-// solved again to that iteration, which gives that iteration's values and
-// distribution to the last bit.
-RunOutcome solve_end(SteadyState& s, const EconomyInputs& economy, const SolveOptions& o) {
-    Console quiet(nullptr);
-    const RunOutcome outcome = solve_steady_state(s, economy, o, quiet);
-    if (outcome.end == RunEnd::converged || outcome.reported == s.record.iterations_run())
-        return outcome;
-    const ConvergenceRecord record = s.record;
-    SolveOptions to_best = o;
-    to_best.tolerance.reset();
-    to_best.iterations = outcome.reported;
-    SteadyState best;
-    solve_steady_state(best, economy, to_best, quiet);
-    best.record = record;
-    s = std::move(best);
-    return outcome;
-}
-
 // The caller's observer, told first the notices about the inputs of each
 // steady state, as a run reading its folder tells them.
 class NoticesFirst final : public TransitionObserver {
@@ -86,6 +67,9 @@ class NoticesFirst final : public TransitionObserver {
     }
     void path_iteration_done(const TransitionRun& run) override {
         if (next_ != nullptr) next_->path_iteration_done(run);
+    }
+    void compensated_iteration_done(const TransitionRun& run) override {
+        if (next_ != nullptr) next_->compensated_iteration_done(run);
     }
 
   private:
@@ -116,8 +100,8 @@ std::vector<Guesses> start_path(const SteadyState& base, const SteadyState& refo
 // the cohorts' gains.
 class ModelPath final : public PathMap {
   public:
-    ModelPath(TransitionPath& path, const SteadyState& base)
-        : path_(path), base_(base), baseline_(baseline_cohorts(base)) {}
+    ModelPath(TransitionPath& path, const SteadyState& base, const BaselineCohorts& baseline)
+        : path_(path), base_(base), baseline_(baseline) {}
     void evaluate(const std::vector<Guesses>& guesses, TransitionResult& result) override {
         path_.iterate(guesses, result, counters_);
     }
@@ -128,7 +112,7 @@ class ModelPath final : public PathMap {
   private:
     TransitionPath& path_;
     const SteadyState& base_;
-    const BaselineCohorts baseline_;
+    const BaselineCohorts& baseline_;
     WorkCounters counters_;
 };
 
@@ -190,17 +174,20 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     // Before anything is solved: the path, and the two steady states.
     const AssetChoice assets = options.solve.assets;
     check_memory(transition_bytes(p.nk, p.nl, options.periods, assets) +
-                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, assets));
+                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, assets) +
+                 (options.compensate
+                      ? compensation_bytes(p.nk, p.nl, options.periods, max_iterations, assets)
+                      : 0));
     if (observer != nullptr) observer->steady_state_begins("base");
     SolveOptions base_solve = options.solve;
     if (options.base_start) {
         base_solve.start = options.base_start;
         base_solve.start_document = options.base_start_document;
     }
-    run.base_outcome = solve_end(run.base, base, base_solve);
+    run.base_outcome = solve_ending_on_best(run.base, base, base_solve);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
     if (observer != nullptr) observer->steady_state_begins("reform");
-    run.reform_outcome = solve_end(run.reform, reform, options.solve);
+    run.reform_outcome = solve_ending_on_best(run.reform, reform, options.solve);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
     TransitionResult& result = run.result;
@@ -211,7 +198,9 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
                         run.reform.result.prices, run.base.dist, options.periods, options.from,
                         options.solve.settings);
-    ModelPath model(path, run.base);
+    const BaselineCells cells = baseline_cells(run.base);
+    const BaselineCohorts baseline = baseline_cohorts(run.base, cells);
+    ModelPath model(path, run.base, baseline);
     // Capital and labour measured against the base's guesses; period 1
     // holds what the base's distribution holds.
     const PathUnknowns unknowns(run.base.par, run.base.result.used, run.base.result.agg.knew);
@@ -221,6 +210,12 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
         make_path_update(options.solve.update, run.base.par, unknowns);
     iterate_path(model, *update, std::move(guesses), options.solve, start, result, [&] {
         if (observer != nullptr) observer->path_iteration_done(run);
+    });
+    if (!options.compensate) return;
+    run.compensated.emplace();
+    const CompensationStart from{run.base, run.reform, reform, cells, baseline, run.result};
+    compensate(from, path, options.solve, std::chrono::steady_clock::now(), *run.compensated, [&] {
+        if (observer != nullptr) observer->compensated_iteration_done(run);
     });
 }
 

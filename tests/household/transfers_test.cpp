@@ -55,8 +55,8 @@ HouseholdSolution period_before(const SmallModel& m, const PeriodPrices& prices,
                                 const PeriodTransfers* transfers,
                                 const Settings* settings = nullptr) {
     HouseholdSolution out = m.sol;
-    solve_households(m.par, m.grid, prices, all_ahead(m.sol), out, settings ? *settings : m.settings,
-                     nullptr, nullptr, transfers);
+    solve_households(m.par, m.grid, prices, all_ahead(m.sol), out,
+                     settings ? *settings : m.settings, nullptr, nullptr, transfers);
     return out;
 }
 
@@ -106,8 +106,8 @@ TEST_P(Transfers, ASmallTransferRaisesAValueByTheMarginalUtilityOfConsumption) {
         int32_t ia, il, ie, it;
         double tolerance;
     };
-    for (const Case& c : {Case{4, 1, 1, 55, 1e-5}, Case{6, 2, 1, 20, 1e-5},
-                          Case{3, 1, 3, 12, 5e-3}, Case{1, 1, 2, 1, 5e-3}}) {
+    for (const Case& c : {Case{4, 1, 1, 55, 1e-5}, Case{6, 2, 1, 20, 1e-5}, Case{3, 1, 3, 12, 5e-3},
+                          Case{1, 1, 2, 1, 5e-3}}) {
         SCOPED_TRACE(::testing::Message() << c.ia << "," << c.il << "," << c.ie << "," << c.it);
         Array<double, 4> one({m.grid.nk, m.grid.nl, ne, nages});
         one(c.ia, c.il, c.ie, c.it) = x;
@@ -117,8 +117,7 @@ TEST_P(Transfers, ASmallTransferRaisesAValueByTheMarginalUtilityOfConsumption) {
         every_column.retirees_once = false;
         every_column.workers_once = false;
         const HouseholdSolution paid = period_before(m, m.prices, &t, &every_column);
-        const double slope =
-            (paid.v(c.ia, c.il, c.ie, c.it) - none.v(c.ia, c.il, c.ie, c.it)) / x;
+        const double slope = (paid.v(c.ia, c.il, c.ie, c.it) - none.v(c.ia, c.il, c.ie, c.it)) / x;
         const double uc = UC(m.par, none.copt(c.ia, c.il, c.ie, c.it));
         EXPECT_NEAR(slope / uc, 1, c.tolerance);
     }
@@ -165,8 +164,7 @@ TEST_P(Transfers, ATransferToOneCellChangesNoOtherCell) {
     every_column.retirees_once = false;
     every_column.workers_once = false;
     const HouseholdSolution none = period_before(m, m.prices, nullptr, &every_column);
-    for (const auto& [il, ie, it] :
-         {std::array<int32_t, 3>{1, 1, 50}, {2, 1, 30}, {1, 4, 10}}) {
+    for (const auto& [il, ie, it] : {std::array<int32_t, 3>{1, 1, 50}, {2, 1, 30}, {1, 4, 10}}) {
         SCOPED_TRACE(::testing::Message() << il << "," << ie << "," << it);
         Array<double, 4> one({m.grid.nk, m.grid.nl, ne, nages});
         one(2, il, ie, it) = 6.0;

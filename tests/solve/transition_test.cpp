@@ -32,19 +32,7 @@ using testing::ScratchDir;
 // which its transitions reach in a dozen path iterations.
 fs::path folder(const fs::path& root, const std::string& name,
                 const std::map<std::string, std::string>& set = {}) {
-    const fs::path dir = root / name;
-    fs::create_directories(dir);
-    testing::copy_case("scen3", dir);
-    std::string text;
-    for (const std::string& line :
-         testing::split_lines(testing::read_file(dir / "Parameter.txt"))) {
-        const std::string key = line.substr(0, line.find('='));
-        const auto it = set.find(key);
-        text += it == set.end() ? line : key + "=" + it->second;
-        text += "\n";
-    }
-    std::ofstream(dir / "Parameter.txt") << text;
-    return dir;
+    return testing::changed_case(root, name, "scen3", set);
 }
 
 json document(const fs::path& out) {
