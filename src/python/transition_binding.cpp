@@ -29,6 +29,11 @@ struct SolvedTransition {
     std::string document, csv, verdict, end;
     int32_t periods = 0;
     bool converged = false;
+    // With compensate: compensation.csv, compensated_paths.csv, and how its
+    // path iterations ended.
+    bool compensated = false;
+    std::string compensation_csv, compensated_csv, compensation_verdict, compensation_end;
+    bool compensation_converged = false;
 };
 
 class PathObserver final : public TransitionObserver {
@@ -58,6 +63,14 @@ class PathObserver final : public TransitionObserver {
         if (r.reported != r.iterations_run()) return;
         const Step step{"path",        r.iterations_run(),    max_iterations_,
                         r.gaps.back(), run.result.knew_after, seconds()};
+        link_.tell([&] { return py::cast(step); });
+    }
+
+    void compensated_iteration_done(const TransitionRun& run) override {
+        const TransitionRecord& r = run.compensated->record;
+        if (r.reported != r.iterations_run()) return;
+        const Step step{"compensated", r.iterations_run(),          max_iterations_,
+                        r.gaps.back(), run.compensated->knew_after, seconds()};
         link_.tell([&] { return py::cast(step); });
     }
 
@@ -108,6 +121,15 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
     out->end = r.end ? end_name(*r.end) : "running";
     out->periods = run->result.periods;
     out->verdict = path_verdict(r, "the results");
+    if (run->compensated && run->compensated->compensation) {
+        const TransitionRecord& c = run->compensated->record;
+        out->compensated = true;
+        out->compensation_csv = compensation_csv(run->result, *run->compensated);
+        out->compensated_csv = paths_csv(*run->compensated);
+        out->compensation_converged = c.converged();
+        out->compensation_end = c.end ? end_name(*c.end) : "running";
+        out->compensation_verdict = path_verdict(c, "the results");
+    }
     run->base.settings.stop = run->reform.settings.stop = nullptr;
     out->base = finished(std::move(run->base), run->base_outcome, seconds);
     out->reform = finished(std::move(run->reform), run->reform_outcome, seconds);
@@ -126,7 +148,13 @@ void bind_transition(py::module_& m) {
         .def_readonly("verdict", &T::verdict)
         .def_readonly("end", &T::end)
         .def_readonly("periods", &T::periods)
-        .def_readonly("converged", &T::converged);
+        .def_readonly("converged", &T::converged)
+        .def_readonly("compensated", &T::compensated)
+        .def("compensation_csv", [](const T& t) { return t.compensation_csv; })
+        .def("compensated_paths_csv", [](const T& t) { return t.compensated_csv; })
+        .def_readonly("compensation_converged", &T::compensation_converged)
+        .def_readonly("compensation_end", &T::compensation_end)
+        .def_readonly("compensation_verdict", &T::compensation_verdict);
     m.def("solve_transition", &solve, py::arg("base"), py::arg("reform"), py::arg("names"),
           py::arg("options"), py::arg("progress"), py::arg("warnings"));
 }
