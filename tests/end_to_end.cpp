@@ -1,5 +1,9 @@
 #include "end_to_end.hpp"
 
+#include "toolbox/digest.hpp"
+
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -59,21 +63,13 @@ void copy_case(const std::string& name, const fs::path& dir) {
                       fs::copy_options::overwrite_existing);
 }
 
-fs::path changed_case(const fs::path& root, const std::string& name,
-                      const std::string& name_of_case,
-                      const std::map<std::string, std::string>& set) {
-    const fs::path dir = root / name;
-    fs::create_directories(dir);
-    copy_case(name_of_case, dir);
-    std::string text;
-    for (const std::string& line : split_lines(read_file(dir / "Parameter.txt"))) {
-        const std::string key = line.substr(0, line.find('='));
-        const auto it = set.find(key);
-        text += it == set.end() ? line : key + "=" + it->second;
-        text += "\n";
-    }
-    std::ofstream(dir / "Parameter.txt") << text;
-    return dir;
+bool document_set_is_whole(const fs::path& out, const std::string& document) {
+    const nlohmann::json d = nlohmann::json::parse(read_file(out / document));
+    if (!d.contains("files") || d["files"].empty()) return false;
+    for (const auto& [name, file] : d["files"].items())
+        if (!fs::exists(out / name) || digest_of(read_file(out / name)) != file["digest"])
+            return false;
+    return true;
 }
 
 RunResult run_olgui(const fs::path& dir, const std::vector<std::string>& args,

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -46,14 +45,13 @@ RunResult run_program(const std::filesystem::path& dir, const std::vector<std::s
 // Copies the files of a case under tests/data into `dir`.
 void copy_case(const std::string& name, const std::filesystem::path& dir);
 
-// The folder root/name holding the case `name_of_case` with the keys of
-// its Parameter.txt that `set` names given its values.
-std::filesystem::path changed_case(const std::filesystem::path& root, const std::string& name,
-                                   const std::string& name_of_case,
-                                   const std::map<std::string, std::string>& set);
-
 std::string read_file(const std::filesystem::path& path);
 std::vector<std::string> split_lines(const std::string& text);
+
+// Whether the document `document` in `out` names files (its `files`, each
+// with its `digest`) and each is there with that digest: the set it
+// closes is one, not a mixture of two.
+bool document_set_is_whole(const std::filesystem::path& out, const std::string& document);
 
 // The iteration whose report `text` is, when it is a complete report for
 // an asset grid of `nk` points (504 + nk whole lines); otherwise -1.

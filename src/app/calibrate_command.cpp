@@ -8,18 +8,21 @@
 #include "model/convergence.hpp"
 #include "model/startup.hpp"
 #include "report/json_results.hpp"
+#include "report/report.hpp"
 #include "solve/steady_state.hpp"
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/clock.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/number_text.hpp"
 #include "toolbox/replace_file.hpp"
-#include "toolbox/text_file.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <sstream>
@@ -80,11 +83,12 @@ class SearchProgress final : public CalibrationObserver {
     bool quiet_;
 };
 
-// What identifies the final run's results: those of `olgui --tol X
-// --update anderson` in OUT.
-class FinalInputs final : public RunObserver {
+// The final run as `olgui --tol X --update anderson` in OUT makes it: its
+// results named by that command's fingerprint, and the report of the
+// iteration it ends on, kept for the set.
+class FinalRun final : public RunObserver {
   public:
-    FinalInputs(double tolerance, AssetChoice assets) : tolerance_(tolerance), assets_(assets) {}
+    FinalRun(double tolerance, AssetChoice assets) : tolerance_(tolerance), assets_(assets) {}
     void inputs_read(RunInputs& inputs, std::string_view parameters,
                      std::string_view profile) override {
         RunChoice choice; // the command's defaults otherwise
@@ -94,46 +98,52 @@ class FinalInputs final : public RunObserver {
         inputs.fingerprint =
             fingerprint(parameters, profile, choice.iterations, fingerprint_options(choice));
     }
+    void iteration_done(const RunView& view, bool last) override {
+        if (last) report = report_text(view, MYDATE());
+    }
+
+    std::string report;
 
   private:
     double tolerance_;
     AssetChoice assets_;
 };
 
-// The calibrated inputs in OUT and the steady state there from the
-// built-in start values, with its report and results document.
-Evaluation final_run(const CommandLine& cl, const CalibrationOptions& o, const Evaluation& best,
-                     const fs::path& out, double seconds0) {
+// The calibrated inputs, from the texts the search read, and the steady
+// state there from the built-in start values, solved in memory: `files`
+// gets the set OUT is to hold but for its document, which OUT is not
+// given until the whole set is there.
+Evaluation final_run(const CommandLine& cl, const CalibrationOptions& o,
+                     const EconomyInputs& economy, const Evaluation& best, const fs::path& out,
+                     double seconds0, std::vector<OutputFile>& files) {
     const auto start = std::chrono::steady_clock::now();
-    const FileText base = read_text_file(parameter_file);
-    const FileText profile = read_text_file(profile_file);
-    if (base.status != FileStatus::ok) throw InputError(read_problem(base, parameter_file));
-    if (profile.status != FileStatus::ok) throw InputError(read_problem(profile, profile_file));
     std::vector<std::string> keys, values;
     for (std::size_t j = 0; j < o.free.size(); ++j) {
         keys.push_back(o.free[j].key);
         values.push_back(shortest_text(best.free[j]));
     }
-    replace_file((out / parameter_file).string(),
-                 sweep::override_parameters(base.text, keys, values));
-    replace_file((out / profile_file).string(), profile.text);
-
-    RunOptions r;
-    r.inputs.parameter_file = (out / parameter_file).string();
-    r.inputs.profile_file = (out / profile_file).string();
-    r.report_file = (out / report_file).string();
-    r.solve = steady_options(o);
+    const std::string parameters = sweep::override_parameters(economy.parameter_text, keys, values);
+    // Named as the run in OUT names them.
+    InputRequest request;
+    request.parameter_file = (out / parameter_file).string();
+    request.profile_file = (out / profile_file).string();
+    std::ostringstream notices; // the search has said them
+    const EconomyInputs calibrated =
+        economy_from_texts(parameters, economy.profile_text, request, notices);
     SteadyState s;
     s.inputs.command_line = cl.args;
-    FinalInputs fingerprint(*r.solve.tolerance, r.solve.assets);
+    const SolveOptions solve = steady_options(o);
+    FinalRun observer(*solve.tolerance, solve.assets);
     Console quiet(nullptr);
-    std::ostringstream notices; // the search has said them
-    const RunOutcome outcome = run(s, r, quiet, notices, &fingerprint);
+    const RunOutcome outcome = solve_steady_state(s, calibrated, solve, quiet, &observer);
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The run has ended, and its report lies beside the document.
-    write_results((out / results_file).string(), s.view(), seconds0 + elapsed,
-                  record_of_report((out / report_file).string(), report_file, true));
+    const RunRecord record{true, report_file, digest_of(observer.report)};
+    files = {{parameter_file, parameters},
+             {profile_file, economy.profile_text},
+             {report_file, observer.report},
+             {results_file, results_text(s.view(), seconds0 + elapsed, record)}};
 
     Evaluation f = evaluate_targets(s, outcome, o.targets);
     f.free = best.free;
@@ -152,6 +162,9 @@ void print_fit(std::FILE* out, const CalibrationOptions& o, const Evaluation& be
         std::fprintf(out, "%-10s %-14.8g %-14.8g %+.2e\n", o.targets[i].name.c_str(),
                      o.targets[i].wanted, f.reached[i], f.errors[i]);
     std::fflush(out);
+    if (std::ferror(out))
+        throw FileWriteError(std::string("cannot write the fit table to standard output: ") +
+                             std::strerror(errno));
 }
 
 } // namespace
@@ -190,28 +203,39 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         const fs::path shown_out =
             out_dir.is_relative() && !cl.dir.empty() ? fs::path(cl.dir) / out_dir : out_dir;
         const CalibrationOptions o = calibration_options(cl);
-        // OUT is not the input folder, and holds an earlier calibration's
-        // files or nothing; checked before the search, made after it.
+        // OUT is not the input folder, holds an earlier calibration's files
+        // or nothing, and can be written: checked before the inputs are
+        // read, and claimed once they are accepted, before the search, so
+        // that a second calibration into it is refused at once. It holds
+        // the earlier set until the new one is written whole.
         const OutputFolder folder{
             out_dir.string(),
             "calibration",
             {parameter_file, profile_file, report_file, results_file, document_file},
             {},
-            "."};
+            ".",
+            document_file};
         check_output_folder(folder);
         SearchProgress progress(o, err, cl.quiet);
         InputRequest request;
         request.parameter_file = parameter_file;
         request.profile_file = profile_file;
+        request.key_notices_without_file = false;
         const EconomyInputs economy = read_economy(request, err);
+        check_calibration(o, economy);
+        const OutputClaim claim(folder);
         CalibrationSummary summary = calibrate(economy, o, &progress);
-        make_output_folder(folder);
         const Evaluation& best = summary.closest();
-        const Evaluation f = final_run(cl, o, best, out_dir, seconds());
+        std::vector<OutputFile> files;
+        const Evaluation f = final_run(cl, o, economy, best, out_dir, seconds(), files);
         judge_final_run(summary, f, o);
         const bool met = summary.end == CalibrationEnd::met;
-        replace_file((out_dir / document_file).string(),
-                     calibration_text({o, summary, f, met, input, cl.args}, seconds()));
+        std::vector<FileDigest> digests;
+        for (const OutputFile& file : files) digests.push_back({file.name, digest_of(file.text)});
+        files.push_back(
+            {document_file,
+             calibration_text({o, summary, f, met, input, cl.args, digests}, seconds())});
+        claim.write(files);
         print_fit(out, o, best, f);
         if (met) {
             if (!cl.quiet)

@@ -82,7 +82,7 @@ std::string calibration_text(const CalibrationRecord& r, double seconds) {
     json command = json::array();
     for (const std::string& a : r.command_line) command.push_back(a);
     const Evaluation& f = r.final_run;
-    const json doc = {
+    json doc = {
         {"format", "olgui-calibration"},
         {"format_version", calibration_format_version},
         {"program",
@@ -111,6 +111,11 @@ std::string calibration_text(const CalibrationRecord& r, double seconds) {
           {"seconds", f.seconds}}},
         {"jacobian", jacobian(r)},
     };
+    if (!r.files.empty()) {
+        json files = json::object();
+        for (const FileDigest& f : r.files) files[f.name] = {{"digest", f.digest}};
+        doc["files"] = files;
+    }
     return doc.dump(2) + "\n";
 }
 

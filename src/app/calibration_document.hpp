@@ -4,6 +4,7 @@
 #pragma once
 
 #include "solve/calibration.hpp"
+#include "toolbox/digest.hpp"
 
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct CalibrationRecord {
     bool met = false;  // the final run meets every target
     std::string input; // the input folder
     std::vector<std::string> command_line;
+    // The files written before the document, which it closes; none from
+    // Python, which writes no folder.
+    std::vector<FileDigest> files = {};
 };
 
 std::string calibration_text(const CalibrationRecord& r, double seconds);

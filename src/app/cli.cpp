@@ -2,6 +2,7 @@
 #include "app/man_page.hpp"
 #include "app/manual_sections.hpp"
 #include "app/option_values.hpp"
+#include "model/solve_method.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/version.hpp"
 
@@ -228,7 +229,8 @@ void finish_transition_sweep(const CLI::App& app, ParsedCommandLine& parsed) {
     }
     const TransitionCommandOptions& t = as_transition.command_line.transition;
     cl.sweep.transition_words = std::move(words);
-    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations, t.update,
+    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations,
+                            update_name(steady_state_update(update_named(t.update))),
                             parse_asset_choice(t.assets).value_or(AssetChoice::grid)};
 }
 
@@ -351,9 +353,11 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
         ->capture_default_str()
         ->check(at_least_one);
     app.add_option("--update", o.update,
-                   "How the guesses move: anderson (the default) or damped (halfway)")
+                   "How the path's guesses move: anderson (the default), damped (halfway) or "
+                   "newton (Newton's steps with the Jacobian of the path around REFORM's steady "
+                   "state; the steady states then move by anderson)")
         ->type_name("METHOD")
-        ->check(CLI::IsMember({"damped", "anderson"}).description(""));
+        ->check(CLI::IsMember({"damped", "anderson", "newton"}).description(""));
     add_assets_option(app, o.assets);
     app.add_option("--base-start", o.base_start,
                    "Start BASE's steady state from the next guesses of the results document "

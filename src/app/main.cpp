@@ -53,8 +53,10 @@ int main(int argc, char** argv) {
         return status;
     }
     case Command::calibrate:
+        handle_run_signals();
         return run_calibrate_command(with_capped_threads(cl), stdout, std::cerr);
     case Command::transition:
+        handle_run_signals();
         return run_transition_command(with_capped_threads(cl), stdout, std::cerr,
                                       isatty(STDERR_FILENO) == 1);
     case Command::sweep: {

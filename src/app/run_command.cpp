@@ -16,6 +16,7 @@
 #include "sweep/scenario_dir.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
+#include "toolbox/text_file.hpp"
 
 #include <cerrno>
 #include <chrono>
@@ -47,23 +48,6 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return !ec && ca == cb;
 }
 
-std::string kind_of(fs::file_type type) {
-    switch (type) {
-    case fs::file_type::directory:
-        return "a directory";
-    case fs::file_type::character:
-        return "a character device";
-    case fs::file_type::block:
-        return "a block device";
-    case fs::file_type::fifo:
-        return "a FIFO";
-    case fs::file_type::socket:
-        return "a socket";
-    default:
-        return "not a regular file";
-    }
-}
-
 // The results go where nothing of the run is: the document replaces what
 // the path names, so a wrong path would take the report, an input or a
 // device node with it. Checked before any computation.
@@ -79,7 +63,7 @@ void check_results_path(const std::string& path) {
         throw InputError("--json " + path + ": no directory " + parent.string());
     const fs::file_status st = fs::status(p, ec);
     if (fs::exists(st) && !fs::is_regular_file(st))
-        throw InputError("--json " + path + ": is " + kind_of(st.type()) +
+        throw InputError("--json " + path + ": is " + file_kind(st.type()) +
                          ", not a file the results may replace");
 }
 

@@ -6,21 +6,22 @@
 #include "solve/transition.hpp"
 #include "solve/verdict.hpp"
 #include "toolbox/clock.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 #include "toolbox/replace_file.hpp"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <new>
-#include <sstream>
+#include <optional>
+#include <vector>
 
 namespace olgui {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr const char* document_file = "transition.json";
 constexpr const char* paths_file = "paths.csv";
@@ -29,14 +30,11 @@ constexpr const char* compensated_paths_file = "compensated_paths.csv";
 
 // OUT holds a transition's files (and its figures), or nothing: a folder
 // of anything else is refused rather than written into.
-void prepare_out(const std::string& out) {
-    const OutputFolder folder{
-        out,
-        "transition",
-        {document_file, paths_file, compensation_file, compensated_paths_file},
-        {"figures"}};
-    check_output_folder(folder);
-    make_output_folder(folder);
+OutputFolder out_folder(const std::string& out) {
+    return {out,
+            "transition",
+            {document_file, paths_file, compensation_file, compensated_paths_file},
+            {"figures"}};
 }
 
 // What the command prints as it goes, and the two files after every path
@@ -46,6 +44,9 @@ class Outputs final : public TransitionObserver {
     Outputs(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err_is_terminal)
         : cl_(cl), out_(cl.quiet || cl.progress ? nullptr : out), err_(err),
           terminal_(err_is_terminal), start_(std::chrono::steady_clock::now()) {}
+
+    // OUT is made and held once the inputs are accepted, not before.
+    void accepted() override { claim_.emplace(out_folder(cl_.transition.out)); }
 
     double seconds() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
@@ -63,6 +64,13 @@ class Outputs final : public TransitionObserver {
         finish_status();
         err_ << "olgui: " << which << ": " << verdict(s, outcome)
              << "; the path starts from that iteration\n";
+    }
+
+    void jacobian_done(const PathJacobianSummary& summary) override {
+        char text[96];
+        std::snprintf(text, sizeof text, "jacobian of the path: %.1f s, %.0f MB", summary.seconds,
+                      summary.peak_bytes / 1e6);
+        line(std::string(text) + " (" + clock_text(seconds()) + ")");
     }
 
     void path_iteration_done(const TransitionRun& run) override {
@@ -90,10 +98,14 @@ class Outputs final : public TransitionObserver {
         status(what, p, gap, r.tolerance);
     }
 
+    // A closed standard output (`| head -1`) stops the transition as it
+    // stops a run, with a message and exit status 1.
     void line(const std::string& text) {
         if (out_ == nullptr) return;
         std::fprintf(out_, " %s\n", text.c_str());
-        std::fflush(out_);
+        if (std::fflush(out_) != 0 || std::ferror(out_))
+            throw FileWriteError(std::string("cannot write the progress lines: ") +
+                                 std::strerror(errno));
     }
 
     // The iteration, the gap and, from the fall of the gap so far, the
@@ -121,14 +133,12 @@ class Outputs final : public TransitionObserver {
         }
     }
 
+    // The paths first, then the document that names their digest.
     void write(const TransitionRun& run) const {
-        const fs::path out(cl_.transition.out);
-        replace_file((out / document_file).string(), transition_document(run, cl_, seconds()));
-        replace_file((out / paths_file).string(), paths_csv(run.result));
-        if (!run.compensated || !run.compensated->compensation) return;
-        replace_file((out / compensation_file).string(),
-                     compensation_csv(run.result, *run.compensated));
-        replace_file((out / compensated_paths_file).string(), paths_csv(*run.compensated));
+        std::vector<OutputFile> set = transition_files(run);
+        const std::vector<FileDigest> files = digests_of(set);
+        set.push_back({document_file, transition_document(run, cl_, seconds(), files)});
+        claim_->write(set);
     }
 
     const CommandLine& cl_;
@@ -138,6 +148,7 @@ class Outputs final : public TransitionObserver {
     std::chrono::steady_clock::time_point start_;
     bool open_ = false;
     double first_gap_ = 0, first_seconds_ = 0;
+    std::optional<OutputClaim> claim_;
 };
 
 // What the compensation found, in one line: the common gain, and who of
@@ -156,6 +167,21 @@ std::string efficiency_line(const CompensationOutcome& c) {
 
 } // namespace
 
+std::vector<OutputFile> transition_files(const TransitionRun& run) {
+    std::vector<OutputFile> set = {{paths_file, paths_csv(run.result)}};
+    if (run.compensated && run.compensated->compensation) {
+        set.push_back({compensation_file, compensation_csv(run.result, *run.compensated)});
+        set.push_back({compensated_paths_file, paths_csv(*run.compensated)});
+    }
+    return set;
+}
+
+std::vector<FileDigest> digests_of(const std::vector<OutputFile>& files) {
+    std::vector<FileDigest> out;
+    for (const OutputFile& f : files) out.push_back({f.name, digest_of(f.text)});
+    return out;
+}
+
 TransitionOptions transition_options(const CommandLine& cl) {
     const TransitionCommandOptions& c = cl.transition;
     TransitionOptions o;
@@ -163,21 +189,24 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.from = c.from;
     o.solve.tolerance = c.tolerance;
     o.solve.max_iterations = c.max_iterations;
-    o.solve.update = c.update == "damped" ? Update::damped : Update::anderson;
+    o.solve.update = update_named(c.update);
     o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
     o.solve.settings.threads = cl.threads;
     o.compensate = c.compensate;
     return o;
 }
 
-std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds) {
+std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
+                                const std::vector<FileDigest>& files) {
     const TransitionView v{{cl.transition.base, run.base.par, run.base.result, run.base.record,
-                            run.base.inputs.method.start_document},
+                            run.base.inputs.method.start_document, run.base.inputs.method.update},
                            {cl.transition.reform, run.reform.par, run.reform.result,
-                            run.reform.record, run.reform.inputs.method.start_document},
+                            run.reform.record, run.reform.inputs.method.start_document,
+                            run.reform.inputs.method.update},
                            run.result,
                            cl.transition.update,
-                           run.compensated ? &*run.compensated : nullptr};
+                           run.compensated ? &*run.compensated : nullptr,
+                           files};
     return transition_text(v, seconds);
 }
 
@@ -191,7 +220,7 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
         return status;
     };
     try {
-        prepare_out(cl.transition.out);
+        check_output_folder(out_folder(cl.transition.out));
         run_transition(run, {cl.transition.base, cl.transition.reform, cl.transition.base_start},
                        transition_options(cl), err, &outputs);
     } catch (const InputError& e) {

@@ -32,4 +32,17 @@ void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& p
     if (counters != nullptr) counters->add(work);
 }
 
+void solve_younger_households(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                              const Later& next, HouseholdSolution& out, const Settings& settings,
+                              int32_t oldest, WorkCounters* counters) {
+    if (!out.solved || next.is_stationary_for(out))
+        throw std::invalid_argument(
+            "solve_younger_households: the solution must hold an earlier solve and not be "
+            "a period ahead of itself");
+    const PeriodProblem m{p, g, prices, settings, next, out};
+    WorkCounters work;
+    solve_period_at_once(m, out, work, oldest);
+    if (counters != nullptr) counters->add(work);
+}
+
 } // namespace olgui

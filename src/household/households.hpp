@@ -32,4 +32,12 @@ void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& p
                       Progress* progress = nullptr, WorkCounters* counters = nullptr,
                       const PeriodTransfers* transfers = nullptr);
 
+// The ages 1 to `oldest` of a period whose periods ahead are other
+// solutions, solved at once into `out`, which holds an earlier solve; the
+// older ages keep what `out` holds. For a period whose prices reach only
+// the younger ages: a household looks ahead only to the periods it lives in.
+void solve_younger_households(const Parameters& p, const Grids& g, const PeriodPrices& prices,
+                              const Later& next, HouseholdSolution& out, const Settings& settings,
+                              int32_t oldest, WorkCounters* counters = nullptr);
+
 } // namespace olgui

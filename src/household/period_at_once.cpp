@@ -22,15 +22,15 @@ struct Piece {
     int64_t cost; // expected, from the last solve
 };
 
-std::vector<Piece> pieces_of(const PeriodProblem& m) {
+std::vector<Piece> pieces_of(const PeriodProblem& m, int32_t oldest) {
     const Settings& set = m.settings;
     const int32_t nk = m.grid.nk, nl = m.grid.nl;
     std::vector<Piece> pieces;
-    for (int32_t it = nages - 1; it >= nw + 1; --it)
+    for (int32_t it = std::min(oldest, nages - 1); it >= nw + 1; --it)
         for (int32_t ie = 1; ie <= (set.retirees_once ? 1 : ne); ++ie)
             for (int32_t il = 1; il <= (set.retirees_once ? 1 : nl); ++il)
                 pieces.push_back({il, ie, it, nk});
-    for (int32_t it = nw; it >= 1; --it) {
+    for (int32_t it = std::min(oldest, nw); it >= 1; --it) {
         for (int32_t ie = 2; ie <= ne; ++ie) {
             int64_t cost = 0;
             for (int32_t ia = 1; ia <= nk; ++ia) cost += m.own.search_cost(ia, ie, it);
@@ -67,9 +67,10 @@ void solve_worker_column(const PeriodProblem& m, HouseholdSolution& out, Task& t
 
 } // namespace
 
-void solve_period_at_once(const PeriodProblem& m, HouseholdSolution& out, WorkCounters& counters) {
-    solve_last_retirement_age(m, out);
-    const std::vector<Piece> pieces = pieces_of(m);
+void solve_period_at_once(const PeriodProblem& m, HouseholdSolution& out, WorkCounters& counters,
+                          int32_t oldest) {
+    if (oldest >= nages) solve_last_retirement_age(m, out);
+    const std::vector<Piece> pieces = pieces_of(m, oldest);
     const int32_t threads = m.settings.threads > 0 ? m.settings.threads : omp_get_max_threads();
     std::vector<std::unique_ptr<Task>> tasks(std::size_t(std::max(threads, 1)));
     for (auto& t : tasks) t = std::make_unique<Task>();
@@ -97,9 +98,10 @@ void solve_period_at_once(const PeriodProblem& m, HouseholdSolution& out, WorkCo
     }
     for (const auto& t : tasks) counters.add(t->counters);
     if (failure) std::rethrow_exception(failure);
-    for (int32_t it = nages - 1; it >= nw + 1; --it)
+    for (int32_t it = std::min(oldest, nages - 1); it >= nw + 1; --it)
         if (m.settings.retirees_once) copy_retiree_column(out, it);
-    for (int32_t it = nw; it >= 1; --it) spread_employed_columns(m.settings, out, it);
+    for (int32_t it = std::min(oldest, nw); it >= 1; --it)
+        spread_employed_columns(m.settings, out, it);
 }
 
 } // namespace olgui

@@ -5,6 +5,7 @@
 #include "toolbox/number_text.hpp"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace olgui {
@@ -51,6 +52,39 @@ std::string comma_slip(const std::string& where, std::string_view key, std::stri
     return where + std::string(key) + "=" + escaped(trim(value).substr(0, meant.size())) +
            " is read as " + std::string(key) + " = " + std::string(read) +
            ": a comma ends a number; for " + meant + " write a decimal point";
+}
+
+// The values for which the model is defined, key by key: an interval,
+// without `hole` where one is given. `outside` follows "key = value" in
+// the message.
+struct Domain {
+    const char* key;
+    double lower, upper;
+    bool lower_open, upper_open;
+    double hole;
+    const char* outside;
+};
+
+constexpr double none = std::numeric_limits<double>::quiet_NaN();
+constexpr double unbounded = std::numeric_limits<double>::infinity();
+
+// In the order the checks are made: the first that fails is told.
+constexpr Domain domains[] = {
+    {"nk", 2, unbounded, false, false, none, " is too small; a grid needs at least 2 points"},
+    {"nl", 2, unbounded, false, false, none, " is too small; a grid needs at least 2 points"},
+    {"gam1", -unbounded, unbounded, false, false, 1,
+     " is not allowed: the leisure term divides by 1 - gam1"},
+    {"ur", 0, 1, false, false, none,
+     " is outside [0, 1]: it is the share of newborns who start unemployed"},
+    {"kmax", 0, unbounded, true, false, none,
+     " must be above 0: it is the upper end of the asset grid"},
+    {"lmax", 0, 1, true, false, none,
+     " is outside (0, 1]: it is the maximum hours as a share of the time endowment"},
+};
+
+bool inside(const Domain& d, double v) {
+    return (d.lower_open ? v > d.lower : v >= d.lower) &&
+           (d.upper_open ? v < d.upper : v <= d.upper) && v != d.hole;
 }
 
 std::string where(const ParameterSet& set, const KeyValue& kv) {
@@ -187,22 +221,24 @@ std::vector<std::string> value_warnings(const ParameterSet& set) {
 }
 
 std::string value_error(const ParameterSet& set) {
-    const auto head = [&](const char* key) {
-        return where(set, set[key]) + key + " = " + shortest_text(set[key].value);
-    };
-    for (const char* key : {"nk", "nl"})
-        if (set[key].value < 2) return head(key) + " is too small; a grid needs at least 2 points";
-    if (set["gam1"].value == 1)
-        return head("gam1") + " is not allowed: the leisure term divides by 1 - gam1";
-    const double ur = set["ur"].value;
-    if (!(ur >= 0 && ur <= 1))
-        return head("ur") + " is outside [0, 1]: it is the share of newborns who start unemployed";
-    if (!(set["kmax"].value > 0))
-        return head("kmax") + " must be above 0: it is the upper end of the asset grid";
-    const double lmax = set["lmax"].value;
-    if (!(lmax > 0 && lmax <= 1))
-        return head("lmax") +
-               " is outside (0, 1]: it is the maximum hours as a share of the time endowment";
+    for (const Domain& d : domains)
+        if (!inside(d, set[d.key].value))
+            return where(set, set[d.key]) + d.key + " = " + shortest_text(set[d.key].value) +
+                   d.outside;
+    return {};
+}
+
+std::string interval_error(std::string_view key, double lower, double upper) {
+    for (const Domain& d : domains) {
+        if (key != d.key) continue;
+        const std::string k(key);
+        if (!inside(d, lower))
+            return "its lower end " + k + " = " + shortest_text(lower) + d.outside;
+        if (!inside(d, upper))
+            return "its upper end " + k + " = " + shortest_text(upper) + d.outside;
+        if (lower < d.hole && d.hole < upper)
+            return "it holds " + k + " = " + shortest_text(d.hole) + ", which" + d.outside;
+    }
     return {};
 }
 

@@ -27,6 +27,11 @@ std::vector<std::string> value_warnings(const ParameterSet& set);
 // empty when there is none.
 std::string value_error(const ParameterSet& set);
 
+// Why a value from `lower` to `upper` of `key` may be one for which the
+// model is undefined ("its upper end ur = 1.5 is outside [0, 1]: ..."),
+// for a calibration's bracket; empty when every value is defined.
+std::string interval_error(std::string_view key, double lower, double upper);
+
 // The comma at `comma` likely stands for a decimal point: digits (with an
 // optional sign) before it, a digit right after it ("0,5").
 bool is_decimal_comma(std::string_view text, std::size_t comma);

@@ -9,14 +9,38 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace olgui {
 
-// How the guesses move from one iteration to the next.
-enum class Update { damped, anderson };
+// How the guesses move from one iteration to the next. Newton's method
+// moves a transition's path only.
+enum class Update { damped, anderson, newton };
 
 inline const char* update_name(Update u) {
-    return u == Update::anderson ? "anderson" : "damped";
+    switch (u) {
+    case Update::anderson:
+        return "anderson";
+    case Update::newton:
+        return "newton";
+    case Update::damped:
+        break;
+    }
+    return "damped";
+}
+
+// The update a name names; damped for any other name.
+inline Update update_named(std::string_view name) {
+    if (name == "anderson") return Update::anderson;
+    if (name == "newton") return Update::newton;
+    return Update::damped;
+}
+
+// The update of a transition's two steady states when its path moves by
+// `path`: Newton's steps need a Jacobian of the path, which a steady state
+// has not; Anderson's update stands in for them.
+inline Update steady_state_update(Update path) {
+    return path == Update::newton ? Update::anderson : path;
 }
 
 struct SolveMethod {

@@ -72,6 +72,8 @@ FileText read_parameter_file(const InputRequest& request) {
     FileText file = read_text_file(request.parameter_file);
     if (file.status == FileStatus::unreadable)
         throw InputError(read_problem(file, request.parameter_file));
+    if (file.status == FileStatus::missing && !request.key_notices_without_file)
+        no_parameter_file(request.parameter_file);
     return file;
 }
 

@@ -20,6 +20,10 @@ struct InputRequest {
     std::string profile_file = "germanprod.txt";
     std::vector<Override> overrides; // --set, in the order given
     bool strict = false;             // warnings are errors, and written as such
+    // Without a parameter file, the notice of every key before the one
+    // line that says so, as a run has always written them; false: that
+    // line alone, as the commands other than the run write it.
+    bool key_notices_without_file = true;
     // Runs after each key is read; tests change the file there.
     std::function<void(std::string_view key)> after_key;
 };

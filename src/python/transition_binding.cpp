@@ -9,6 +9,7 @@
 #include "report/transition_json.hpp"
 #include "solve/transition.hpp"
 #include "solve/verdict.hpp"
+#include "toolbox/digest.hpp"
 #include "toolbox/input_error.hpp"
 
 #include <pybind11/stl.h>
@@ -114,8 +115,10 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
 
     auto out = std::make_unique<SolvedTransition>();
     const double seconds = observer.seconds();
-    out->document = transition_document(*run, cl, seconds);
-    out->csv = paths_csv(run->result);
+    // The document names the files it goes with, as the command's does.
+    const std::vector<OutputFile> files = transition_files(*run);
+    out->csv = files.front().text;
+    out->document = transition_document(*run, cl, seconds, digests_of(files));
     const TransitionRecord& r = run->result.record;
     out->converged = r.converged();
     out->end = r.end ? end_name(*r.end) : "running";
@@ -124,8 +127,8 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
     if (run->compensated && run->compensated->compensation) {
         const TransitionRecord& c = run->compensated->record;
         out->compensated = true;
-        out->compensation_csv = compensation_csv(run->result, *run->compensated);
-        out->compensated_csv = paths_csv(*run->compensated);
+        out->compensation_csv = files[1].text;
+        out->compensated_csv = files[2].text;
         out->compensation_converged = c.converged();
         out->compensation_end = c.end ? end_name(*c.end) : "running";
         out->compensation_verdict = path_verdict(c, "the results");

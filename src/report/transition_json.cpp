@@ -43,7 +43,8 @@ json end(const PathEnd& e) {
           {"tolerance", c.tolerance},
           {"iterations_run", run},
           {"reported", it.q},
-          {"start_document", e.start_document.empty() ? json(nullptr) : json(e.start_document)}}},
+          {"start_document", e.start_document.empty() ? json(nullptr) : json(e.start_document)},
+          {"update", update_name(e.update)}}},
     };
 }
 
@@ -117,6 +118,12 @@ json convergence(const TransitionRecord& c) {
         {"decided_by", c.decided_by},
         {"seconds", c.seconds},
     };
+}
+
+json files(const std::vector<FileDigest>& set) {
+    json out = json::object();
+    for (const FileDigest& f : set) out[f.name] = {{"digest", f.digest}};
+    return out;
 }
 
 std::string csv_number(double v) {
@@ -194,6 +201,7 @@ json transition_json(const TransitionView& v, double seconds) {
         {"paths", paths(v.result)},
         {"cohorts", cohorts(v.result)},
         {"convergence", convergence(v.result.record)},
+        {"files", files(v.files)},
     };
     if (v.compensated != nullptr && v.compensated->compensation)
         out["compensation"] = compensation(*v.compensated);

@@ -5,11 +5,14 @@
 #include "model/convergence.hpp"
 #include "model/iteration_result.hpp"
 #include "model/parameters.hpp"
+#include "model/solve_method.hpp"
 #include "model/transition_result.hpp"
+#include "toolbox/digest.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace olgui {
 
@@ -20,14 +23,18 @@ struct PathEnd {
     const IterationResult& it;         // the iteration the path starts or ends at
     const ConvergenceRecord& record;   // of its solve
     const std::string& start_document; // its first guesses came from; empty: none
+    Update update;                     // how its guesses moved
 };
 
 struct TransitionView {
     PathEnd base, reform;
     const TransitionResult& result;
-    const std::string& update; // "damped" or "anderson"
+    const std::string& update; // of the path: "damped", "anderson" or "newton"
     // The compensated path, once it has begun; none without --compensate.
     const TransitionResult* compensated = nullptr;
+    // The files of the set the document closes: what a reader checks the
+    // files beside it against.
+    std::vector<FileDigest> files = {};
 };
 
 inline constexpr int transition_format_version = 1;

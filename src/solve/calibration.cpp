@@ -1,8 +1,10 @@
 #include "solve/calibration.hpp"
 
+#include "inputs/parameter_checks.hpp"
 #include "inputs/parameter_keys.hpp"
 #include "inputs/parameter_set.hpp"
 #include "inputs/scenario.hpp"
+#include "model/memory.hpp"
 #include "model/startup.hpp"
 #include "report/json_results.hpp"
 #include "solve/calibration_search.hpp"
@@ -95,8 +97,9 @@ bool meets_targets(const Evaluation& e, double target_tolerance) {
 }
 
 double Evaluation::distance() const {
-    const double e = largest_error();
-    return std::isnan(e) || std::isnan(gap) ? std::nan("") : std::max(e, std::abs(gap));
+    double sum = 0;
+    for (const double e : errors) sum += std::abs(e);
+    return std::isnan(sum) || std::isnan(gap) ? std::nan("") : std::max(sum, std::abs(gap));
 }
 
 const char* end_name(CalibrationEnd end) {
@@ -144,6 +147,11 @@ void check_calibration(const CalibrationOptions& o, int32_t scen) {
             throw InputError("--free " + f.key +
                              ": the bracket LO:HI must hold two numbers "
                              "with LO below HI");
+        // Every value of the bracket must be one a run takes: the search
+        // may try any of them, and a refusal after some solves wastes them.
+        if (const std::string why = interval_error(f.key, f.lower, f.upper); !why.empty())
+            throw InputError("--free " + f.key + "=" + shortest_text(f.lower) + ":" +
+                             shortest_text(f.upper) + ": " + why);
         for (std::size_t k = 0; k < j; ++k)
             if (o.free[k].key == f.key) throw InputError("--free " + f.key + ": given twice");
     }
@@ -167,6 +175,13 @@ void check_calibration(const CalibrationOptions& o, int32_t scen) {
                          std::to_string(o.targets.size()));
     if (!(o.target_tolerance > 0)) throw InputError("--target-tol: a positive number");
     if (o.max_evaluations < 1) throw InputError("--max-evaluations: at least 1");
+}
+
+void check_calibration(const CalibrationOptions& o, const EconomyInputs& economy) {
+    check_calibration(o, economy.par.scen);
+    const SolveOptions s = steady_options(o);
+    check_memory(
+        steady_state_bytes(economy.par.nk, economy.par.nl, s.max_iterations, true, s.assets));
 }
 
 namespace calibration {
@@ -230,7 +245,7 @@ CalibrationSummary search_targets(const CalibrationOptions& o, const std::vector
 
 CalibrationSummary calibrate(const EconomyInputs& economy, const CalibrationOptions& o,
                              CalibrationObserver* observer) {
-    check_calibration(o, economy.par.scen);
+    check_calibration(o, economy);
     // Several keys start from the file's values where they lie in their
     // brackets.
     std::vector<double> start;
@@ -270,12 +285,26 @@ void judge_final_run(CalibrationSummary& s, const Evaluation& final_run,
         s.finding.clear();
         return;
     }
-    if (s.end != CalibrationEnd::met) return;
-    s.end = CalibrationEnd::not_reproduced;
-    s.finding = "the steady state at the values found, solved again from the built-in start "
-                "values, is another fixed point that misses the targets (largest error " +
-                gap_text(final_run.largest_error()) +
-                "): the grid is too coarse for the targets; refine it";
+    // The fit table's figures, which the message must not contradict.
+    const std::string figures = "distance " + gap_text(final_run.distance()) + " (largest error " +
+                                gap_text(final_run.largest_error()) + ")";
+    const std::string missed = "missed its own tolerance " + gap_text(steady_tolerance(o)) +
+                               " (gap " + gap_text(final_run.gap) + ")";
+    if (s.end == CalibrationEnd::met) {
+        s.end = CalibrationEnd::not_reproduced;
+        s.finding = "the steady state at the values found, solved again from the built-in start "
+                    "values, " +
+                    (final_run.steady ? "is another fixed point that misses the targets"
+                                      : missed + " where the search's met it, and misses them") +
+                    " at " + figures + ": the grid is too coarse for the targets; refine it";
+        return;
+    }
+    s.finding += "; solved again from the built-in start values, as the fit table shows, the "
+                 "closest point is at " +
+                 figures;
+    if (!final_run.steady)
+        s.finding += ", but that steady state " + missed +
+                     ": the table shows its iteration of smallest gap, not a fixed point";
 }
 
 } // namespace olgui

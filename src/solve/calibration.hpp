@@ -61,9 +61,10 @@ struct Evaluation {
 
     // The largest abs(error); NaN when one is.
     double largest_error() const;
-    // How far it is from meeting the targets: its largest error, or its
-    // gap where that is larger, since a steady state that misses its
-    // tolerance holds values about that far from an equilibrium's.
+    // How far it is from meeting the targets: the sum of its absolute
+    // errors, so that every target counts, or its gap where that is
+    // larger, since a steady state that misses its tolerance holds values
+    // about that far from an equilibrium's. NaN when an error is.
     double distance() const;
 };
 
@@ -119,9 +120,15 @@ constexpr double alike_condition = 20;
 
 // Throws InputError for a free key that is no key, a grid size or scen,
 // a key the scenario does not read (`scen`), a repeated key, a bracket
-// that holds no number, a target that is no key of `results`, or a
+// that holds no number or a value for which the model is undefined
+// (`ur` above 1), a target that is no key of `results`, or a
 // number of targets other than that of free keys.
 void check_calibration(const CalibrationOptions& o, int32_t scen);
+
+// The same for the inputs `economy`, and std::bad_alloc when a steady
+// state on its grids cannot fit in memory: all that calibrate() refuses
+// before any solve, for a caller to ask before it makes anything.
+void check_calibration(const CalibrationOptions& o, const EconomyInputs& economy);
 
 // The search from the inputs `economy`, each evaluation of which sets the
 // free keys' values as --set does (InputError for a value a run refuses).
@@ -152,7 +159,10 @@ CalibrationSummary search_targets(const CalibrationOptions& o, const std::vector
 // from the built-in start values (`final_run`), which is what its
 // calibrated inputs give: met when that steady state meets the targets,
 // whatever the search ended on; not_reproduced, with its finding, when the
-// search met them and that steady state, another fixed point, does not.
+// search met them and that steady state (another fixed point, or none
+// where it missed its tolerance) does not; otherwise the search's ending,
+// its finding followed by the final run's distance and largest error, the
+// fit table's, and whether it missed its tolerance.
 void judge_final_run(CalibrationSummary& s, const Evaluation& final_run,
                      const CalibrationOptions& o);
 

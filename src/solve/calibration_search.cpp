@@ -90,9 +90,8 @@ std::string stall_text(const CalibrationOptions& o, const CalibrationSummary& s,
         text += std::to_string(cycling) + " steady states miss their tolerance (gaps " +
                 error_text(low) + " to " + error_text(high) + ") and ";
     return text + "the targets move in steps of the grid: a step shorter than the difference " +
-           "steps brought them no closer (distance " + error_text(c.distance()) + ", largest " +
-           "error " + error_text(c.largest_error()) + "); the grid's noise floor is coarser " +
-           "than " + tolerance_text(o) + "; " + finer_grid;
+           "steps brought them no closer; the grid's noise floor is coarser than " +
+           tolerance_text(o) + "; " + finer_grid;
 }
 
 } // namespace

@@ -153,6 +153,7 @@ class CompensatedPath final : public PathMap {
     // such solve (REFORM's at first).
     void solve_long_run(double transfer, double debt) {
         SolveOptions o = options_;
+        o.update = steady_state_update(options_.update); // Newton's steps move the path only
         o.start = solves_ > 0 ? long_run_state_.result.next : start_.reform.result.next;
         o.start_document.clear();
         o.authority = {transfer, debt};
@@ -249,8 +250,8 @@ class CompensatedPath final : public PathMap {
 } // namespace
 
 void compensate(const CompensationStart& start, TransitionPath& path, const SolveOptions& options,
-                std::chrono::steady_clock::time_point clock_start, TransitionResult& out,
-                const std::function<void()>& told) {
+                PathUpdate& update, std::chrono::steady_clock::time_point clock_start,
+                TransitionResult& out, const std::function<void()>& told) {
     const TransitionResult& transition = start.transition;
     CompensatedPath map(start, path, options);
     out = TransitionResult{};
@@ -262,8 +263,7 @@ void compensate(const CompensationStart& start, TransitionPath& path, const Solv
     std::vector<Guesses> guesses;
     for (const PathPeriod& p : transition.path) guesses.push_back(p.used);
     unknowns.hold_given(guesses);
-    const std::unique_ptr<PathUpdate> update = make_path_update(options.update, base.par, unknowns);
-    iterate_path(map, *update, std::move(guesses), options, clock_start, out, told);
+    iterate_path(map, update, std::move(guesses), options, clock_start, out, told);
 }
 
 double compensation_bytes(int32_t nk, int32_t nl, int32_t periods, int32_t max_iterations,

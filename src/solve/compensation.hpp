@@ -9,6 +9,7 @@
 #include "model/economy_inputs.hpp"
 #include "model/transition_result.hpp"
 #include "solve/cohort_welfare.hpp"
+#include "solve/path_update.hpp"
 #include "solve/steady_state.hpp"
 #include "solve/transition_path.hpp"
 
@@ -32,12 +33,13 @@ struct CompensationStart {
 
 // The compensated path into `out`, with its record and, at the iteration
 // it reports, its compensation; `told` after every path iteration.
-// `options` are the transition's solve options (tolerance set). Throws
+// `options` are the transition's solve options (tolerance set), `update`
+// a fresh update of the path of the kind the transition's was. Throws
 // RunStopped when the path, its gains or its long run become undefined,
 // and when the long run's interest rate is not positive.
 void compensate(const CompensationStart& start, TransitionPath& path, const SolveOptions& options,
-                std::chrono::steady_clock::time_point clock_start, TransitionResult& out,
-                const std::function<void()>& told);
+                PathUpdate& update, std::chrono::steady_clock::time_point clock_start,
+                TransitionResult& out, const std::function<void()>& told);
 
 // The bytes the compensation needs beside the transition: the long run's
 // steady state, the transfers and the baseline's parts of every cell, the

@@ -33,6 +33,13 @@ void PathUnknowns::unstack(const std::vector<double>& x, std::vector<Guesses>& g
             guesses[t].*f.guess = x.at(i++) * unknown_scale(f, scale_);
 }
 
+std::vector<PathUnknowns::Slot> PathUnknowns::slots(std::size_t periods) const {
+    std::vector<Slot> out;
+    for (std::size_t t = 0; t < periods; ++t)
+        for (const FeedBack& f : of_period(t)) out.push_back({f, t, unknown_scale(f, scale_)});
+    return out;
+}
+
 std::size_t PathUnknowns::count(std::size_t periods) const {
     return periods == 0 ? 0 : first_.size() + (periods - 1) * later_.size();
 }

@@ -38,6 +38,15 @@ class PathUnknowns {
     // How many there are on a path of `periods` periods.
     std::size_t count(std::size_t periods) const;
 
+    // Each of them in the order of stack(): its guess, its period (from
+    // 0) and its scale.
+    struct Slot {
+        FeedBack guess;
+        std::size_t period;
+        double scale;
+    };
+    std::vector<Slot> slots(std::size_t periods) const;
+
   private:
     const std::vector<FeedBack>& of_period(std::size_t t) const { return t == 0 ? first_ : later_; }
 

@@ -6,7 +6,9 @@
 #include "model/startup.hpp"
 #include "solve/cohort_welfare.hpp"
 #include "solve/compensation.hpp"
+#include "solve/newton_path.hpp"
 #include "solve/path_iterations.hpp"
+#include "solve/path_jacobian.hpp"
 #include "solve/path_update.hpp"
 #include "solve/start_document.hpp"
 #include "solve/transition_path.hpp"
@@ -50,6 +52,32 @@ void check_options(const TransitionOptions& o) {
     if (o.solve.max_iterations < 1) throw InputError("--max-iterations: at least 1");
 }
 
+// The Jacobian of the path around REFORM's steady state. The grid's
+// discrete choices have no derivative: for the grid model it is that of
+// the continuous model at REFORM's policy, whose aggregates are the grid
+// model's smoothed, solved from the grid model's steady state.
+PathJacobian reform_jacobian(const TransitionRun& run, const EconomyInputs& reform,
+                             const SolveOptions& solve, int32_t periods,
+                             TransitionObserver* observer) {
+    PathJacobianOptions o;
+    o.settings = solve.settings;
+    PathJacobianSummary summary;
+    PathJacobian jacobian;
+    if (run.reform.households.continuous()) {
+        jacobian = path_jacobian(run.reform, periods, o, &summary);
+    } else {
+        SolveOptions smooth = solve;
+        smooth.assets = AssetChoice::continuous;
+        smooth.start = run.reform.result.used;
+        smooth.start_document.clear();
+        SteadyState s;
+        solve_ending_on_best(s, reform, smooth);
+        jacobian = path_jacobian(s, periods, o, &summary);
+    }
+    if (observer != nullptr) observer->jacobian_done(summary);
+    return jacobian;
+}
+
 // The caller's observer, told first the notices about the inputs of each
 // steady state, as a run reading its folder tells them.
 class NoticesFirst final : public TransitionObserver {
@@ -57,6 +85,9 @@ class NoticesFirst final : public TransitionObserver {
     NoticesFirst(std::ostream& notices, std::string base, std::string reform,
                  TransitionObserver* next)
         : notices_(notices), base_(std::move(base)), reform_(std::move(reform)), next_(next) {}
+    void accepted() override {
+        if (next_ != nullptr) next_->accepted();
+    }
     void steady_state_begins(const char* which) override {
         notices_ << (std::string_view(which) == "base" ? base_ : reform_) << std::flush;
         if (next_ != nullptr) next_->steady_state_begins(which);
@@ -64,6 +95,9 @@ class NoticesFirst final : public TransitionObserver {
     void steady_state_done(const char* which, const SteadyState& s,
                            const RunOutcome& outcome) override {
         if (next_ != nullptr) next_->steady_state_done(which, s, outcome);
+    }
+    void jacobian_done(const PathJacobianSummary& summary) override {
+        if (next_ != nullptr) next_->jacobian_done(summary);
     }
     void path_iteration_done(const TransitionRun& run) override {
         if (next_ != nullptr) next_->path_iteration_done(run);
@@ -178,8 +212,12 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
                  (options.compensate
                       ? compensation_bytes(p.nk, p.nl, options.periods, max_iterations, assets)
                       : 0));
+    if (observer != nullptr) observer->accepted();
     if (observer != nullptr) observer->steady_state_begins("base");
-    SolveOptions base_solve = options.solve;
+    // Newton's steps move the path only.
+    SolveOptions end_solve = options.solve;
+    end_solve.update = steady_state_update(options.solve.update);
+    SolveOptions base_solve = end_solve;
     if (options.base_start) {
         base_solve.start = options.base_start;
         base_solve.start_document = options.base_start_document;
@@ -187,7 +225,7 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     run.base_outcome = solve_ending_on_best(run.base, base, base_solve);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
     if (observer != nullptr) observer->steady_state_begins("reform");
-    run.reform_outcome = solve_ending_on_best(run.reform, reform, options.solve);
+    run.reform_outcome = solve_ending_on_best(run.reform, reform, end_solve);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
     TransitionResult& result = run.result;
@@ -206,17 +244,27 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     const PathUnknowns unknowns(run.base.par, run.base.result.used, run.base.result.agg.knew);
     std::vector<Guesses> guesses = start_path(run.base, run.reform, options.periods);
     unknowns.hold_given(guesses);
-    const std::unique_ptr<PathUpdate> update =
-        make_path_update(options.solve.update, run.base.par, unknowns);
-    iterate_path(model, *update, std::move(guesses), options.solve, start, result, [&] {
+    PathJacobian jacobian;
+    if (options.solve.update == Update::newton)
+        jacobian = reform_jacobian(run, reform, end_solve, options.periods, observer);
+    // The compensated path's update is a fresh one of the same kind (the
+    // Jacobian is REFORM's, near the long run it ends in).
+    auto make_update = [&]() -> std::unique_ptr<PathUpdate> {
+        if (options.solve.update == Update::newton)
+            return std::make_unique<NewtonPath>(jacobian, unknowns, options.periods,
+                                                NewtonPathOptions{options.broyden});
+        return make_path_update(options.solve.update, run.base.par, unknowns);
+    };
+    iterate_path(model, *make_update(), std::move(guesses), options.solve, start, result, [&] {
         if (observer != nullptr) observer->path_iteration_done(run);
     });
     if (!options.compensate) return;
     run.compensated.emplace();
     const CompensationStart from{run.base, run.reform, reform, cells, baseline, run.result};
-    compensate(from, path, options.solve, std::chrono::steady_clock::now(), *run.compensated, [&] {
-        if (observer != nullptr) observer->compensated_iteration_done(run);
-    });
+    compensate(from, path, options.solve, *make_update(), std::chrono::steady_clock::now(),
+               *run.compensated, [&] {
+                   if (observer != nullptr) observer->compensated_iteration_done(run);
+               });
 }
 
 } // namespace olgui

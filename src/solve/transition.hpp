@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/transition_result.hpp"
+#include "solve/path_jacobian.hpp"
 #include "solve/steady_state.hpp"
 #include "solve/update.hpp"
 
@@ -28,6 +29,9 @@ struct TransitionOptions {
     // the built-in start values.
     std::optional<Guesses> base_start;
     std::string base_start_document;
+    // With Newton's steps: Broyden's update of the Jacobian after every
+    // accepted step.
+    bool broyden = true;
     // How the messages name the two economies.
     std::string base_name = "base", reform_name = "reform";
     // After the path, the compensated path: every household alive at the
@@ -58,10 +62,15 @@ struct TransitionRun {
 // What a transition tells its caller as it goes.
 class TransitionObserver {
   public:
+    // Once the economies and the options are accepted and the memory is
+    // found enough, before anything is solved.
+    virtual void accepted() {}
     // Before a steady state is solved (`which` is "base" or "reform").
     virtual void steady_state_begins(const char* /*which*/) {}
     // Once a steady state is solved (`which` is "base" or "reform").
     virtual void steady_state_done(const char* /*which*/, const SteadyState&, const RunOutcome&) {}
+    // With Newton's steps, once the Jacobian of the path is formed.
+    virtual void jacobian_done(const PathJacobianSummary&) {}
     // After every path iteration, and once more when the path ends on an
     // earlier one, of smaller gap.
     virtual void path_iteration_done(const TransitionRun&) {}

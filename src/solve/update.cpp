@@ -26,6 +26,13 @@ std::vector<FeedBack> feedbacks(const Parameters& p, bool capital_given) {
     return f;
 }
 
+std::vector<FeedBack> followers(const Parameters& p) {
+    std::vector<FeedBack> f;
+    if (prices_given(p.scen)) f.push_back({&Guesses::kbar, &Aggregates::knew, true, true});
+    f.push_back({&Guesses::lbar, &Aggregates::lnew, true, true});
+    return f;
+}
+
 double unknown_scale(const FeedBack& f, const Guesses& scale) {
     return f.relative ? std::abs(scale.*f.guess) : 1;
 }

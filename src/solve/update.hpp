@@ -50,6 +50,10 @@ struct FeedBack {
 // labour are relative, the rates as they are, as the gap measures them.
 std::vector<FeedBack> feedbacks(const Parameters& p, bool capital_given);
 
+// The guesses of a period that feed nothing back into the next iteration
+// and take the value they imply: lbar, and capital under given prices.
+std::vector<FeedBack> followers(const Parameters& p);
+
 // What a guess that feeds back is measured on: the absolute value of its
 // guess in `scale` when it is relative, else 1.
 double unknown_scale(const FeedBack& f, const Guesses& scale);

@@ -3,6 +3,8 @@
 // the sweep's or the task's life.
 #pragma once
 
+#include "toolbox/file_lock.hpp"
+
 #include <filesystem>
 
 namespace olgui::sweep {
@@ -13,12 +15,9 @@ class OutputLock {
     // Slurm task or a collection, of which many work at once. Refusal
     // throws InputError naming the process that holds the folder.
     OutputLock(const std::filesystem::path& out, bool exclusive);
-    ~OutputLock();
-    OutputLock(const OutputLock&) = delete;
-    OutputLock& operator=(const OutputLock&) = delete;
 
   private:
-    int fd_ = -1;
+    FileLock lock_;
 };
 
 // One scenario's folder belongs to one task at a time: two Slurm tasks of
@@ -29,12 +28,9 @@ class OutputLock {
 class ScenarioLock {
   public:
     explicit ScenarioLock(const std::filesystem::path& dir, bool wait = false);
-    ~ScenarioLock();
-    ScenarioLock(const ScenarioLock&) = delete;
-    ScenarioLock& operator=(const ScenarioLock&) = delete;
 
   private:
-    int fd_ = -1;
+    FileLock lock_;
 };
 
 // The lock files, in the output folder and in a scenario's.

@@ -39,4 +39,10 @@ inline std::string digest_of(std::string_view text) {
     return f.text();
 }
 
+// A file written beside a document, before it, and its digest: what a
+// reader checks the file against to tell whether it is the document's.
+struct FileDigest {
+    std::string name, digest;
+};
+
 } // namespace olgui

@@ -30,6 +30,13 @@ void dpbsv_(const char* uplo, const Int* n, const Int* kd, const Int* nrhs, doub
 void dgesv_(const Int* n, const Int* nrhs, double* a, const Int* lda, Int* ipiv, double* b,
             const Int* ldb, Int* info);
 
+// The LU factorisation with partial pivoting of a general matrix, in place.
+void dgetrf_(const Int* m, const Int* n, double* a, const Int* lda, Int* ipiv, Int* info);
+
+// Solves A X = B (or its transpose) with the factors of dgetrf_.
+void dgetrs_(const char* trans, const Int* n, const Int* nrhs, const double* a, const Int* lda,
+             const Int* ipiv, double* b, const Int* ldb, Int* info, std::size_t trans_len);
+
 // The least-squares solution of an overdetermined A X = B by QR; A and B are overwritten.
 void dgels_(const char* trans, const Int* m, const Int* n, const Int* nrhs, double* a,
             const Int* lda, double* b, const Int* ldb, double* work, const Int* lwork, Int* info,

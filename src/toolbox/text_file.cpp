@@ -91,4 +91,23 @@ std::string_view without_bom(std::string_view text) {
     return text;
 }
 
+std::string file_kind(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::directory:
+        return "a directory";
+    case std::filesystem::file_type::character:
+        return "a character device";
+    case std::filesystem::file_type::block:
+        return "a block device";
+    case std::filesystem::file_type::fifo:
+        return "a FIFO";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    case std::filesystem::file_type::symlink:
+        return "a symbolic link";
+    default:
+        return "not a regular file";
+    }
+}
+
 } // namespace olgui

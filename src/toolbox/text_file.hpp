@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,10 @@ FileText read_text_file(const std::string& path);
 // "<path>: file not found" or "<path>: cannot be read: <reason>"; empty
 // when the file was read.
 std::string read_problem(const FileText& file, const std::string& path);
+
+// What a file that is not a regular one is, as a message names it: "a
+// directory", "a FIFO", ...; "not a regular file" for any other type.
+std::string file_kind(std::filesystem::file_type type);
 
 // The text without a UTF-8 byte-order mark at its start, which editors on
 // some systems write and which would otherwise hide the first key.

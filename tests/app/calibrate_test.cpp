@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace olgui {
 namespace {
@@ -41,6 +42,23 @@ std::map<std::string, std::string> contents(const fs::path& dir) {
     std::map<std::string, std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.is_regular_file()) out[e.path().filename().string()] = read_file(e.path());
+    return out;
+}
+
+// Every file, folder and link under `dir`, with the digests of the files
+// and the targets of the links.
+std::map<std::string, std::string> tree(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (auto e = fs::recursive_directory_iterator(dir); e != fs::recursive_directory_iterator();
+         ++e) {
+        const std::string name = fs::relative(e->path(), dir).string();
+        if (e->is_symlink())
+            out[name] = "-> " + fs::read_symlink(e->path()).string();
+        else if (e->is_directory())
+            out[name] = "folder";
+        else
+            out[name] = digest_of(read_file(e->path()));
+    }
     return out;
 }
 
@@ -163,6 +181,14 @@ TEST(Calibrate, ATargetBeyondTheBracketNamesTheBoundThatBinds) {
     EXPECT_EQ(doc["free"][0]["value"], 0.975);
     EXPECT_EQ(doc["evaluations_run"], 2);
     EXPECT_TRUE(fs::exists(dir.path() / "calibrated" / "fa1a.txt"));
+    // The message's figures are the fit table's: the final run's.
+    const double error = doc["final_run"]["errors"][0].get<double>();
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "distance %.1e (largest error %.1e)", std::abs(error),
+                  std::abs(error));
+    EXPECT_NE(r.err.find(figures), std::string::npos) << r.err;
+    std::snprintf(figures, sizeof figures, "%+.2e\n", error);
+    EXPECT_NE(r.out.find(figures), std::string::npos) << r.out;
 }
 
 // The weight and the curvature of leisure both move hours, and k/y and
@@ -223,6 +249,34 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         {"out holds other files",
          {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "other"},
          "holds notes.txt, which is no file of a calibration"},
+        // A scenario's folder has the names of a calibration's files.
+        {"out is a scenario's folder",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "scenario"},
+         "scenario holds fa1a.txt but no calibration.json: no calibration wrote it"},
+        {"a file of out is a folder",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "odd"},
+         "odd/calibration.json is a directory, not a file the calibration may replace"},
+        {"out is a link to nothing",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "gone/cal"},
+         "-o gone/cal: gone is a symbolic link to nowhere, which does not exist"},
+        {"out under a file",
+         {"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", "Parameter.txt/cal"},
+         "cannot make Parameter.txt/cal: Parameter.txt is not a folder"},
+        {"bracket beyond a key's values",
+         {"--free", "ur=0.05:1.5", "--target", "ky=4.3"},
+         "--free ur=0.05:1.5: its upper end ur = 1.5 is outside [0, 1]"},
+        {"bracket below a key's values",
+         {"--free", "kmax=0:12", "--target", "ky=4.3"},
+         "--free kmax=0:12: its lower end kmax = 0 must be above 0"},
+        {"bracket across a value a run refuses",
+         {"--free", "gam1=0.5:1.5", "--target", "ky=4.3"},
+         "--free gam1=0.5:1.5: it holds gam1 = 1, which is not allowed"},
+        {"no Parameter.txt",
+         {"-C", "other", "--free", "b=0.97:0.995", "--target", "ky=4.3"},
+         "other: run olgui in the scenario's folder, or name the folder with -C DIR"},
+        {"grids beyond the memory",
+         {"-C", "huge", "--free", "b=0.97:0.995", "--target", "ky=4.3"},
+         "not enough memory for the steady states on these grids"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,13 +284,66 @@ TEST(Calibrate, BadKeysTargetsAndFoldersAreRefusedBeforeAnythingIsSolved) {
         copy_case("small", dir.path());
         fs::create_directory(dir.path() / "other");
         std::ofstream(dir.path() / "other" / "notes.txt") << "mine\n";
-        const auto before = contents(dir.path());
+        fs::create_directory(dir.path() / "scenario");
+        for (const char* file : {"Parameter.txt", "germanprod.txt"})
+            fs::copy_file(dir.path() / file, dir.path() / "scenario" / file);
+        std::ofstream(dir.path() / "scenario" / "fa1a.txt") << "a report\n";
+        std::ofstream(dir.path() / "scenario" / "results.json") << "{}\n";
+        fs::create_directories(dir.path() / "odd" / "calibration.json");
+        fs::create_directory(dir.path() / "huge");
+        fs::copy_file(dir.path() / "germanprod.txt", dir.path() / "huge" / "germanprod.txt");
+        std::string huge = read_file(dir.path() / "Parameter.txt");
+        huge.replace(huge.find("nk=30"), 5, "nk=2000000000");
+        std::ofstream(dir.path() / "huge" / "Parameter.txt") << huge;
+        fs::create_directory_symlink("nowhere", dir.path() / "gone");
+        const auto before = tree(dir.path());
         const RunResult r = run_olgui(dir.path(), calibrate(c.args));
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err; // one line
+        EXPECT_EQ(r.err.find("olgui calibrate: 1:"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_FALSE(fs::exists(dir.path() / "calibrated"));
-        EXPECT_EQ(contents(dir.path()), before);
+        EXPECT_EQ(tree(dir.path()), before);
+    }
+}
+
+// The folder is found unwritable before the search, not after it. Root
+// writes anywhere, so as root the program runs as nobody, to whom the
+// folders are another's.
+TEST(Calibrate, AFolderThatCannotBeWrittenIsRefusedBeforeAnythingIsSolved) {
+    std::vector<std::string> program = {OLGUI_EXE};
+    if (geteuid() == 0) {
+        if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+        program = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                   OLGUI_EXE};
+    }
+    const struct {
+        const char* out;
+        std::string says;
+    } cases[] = {
+        {"locked", "-o locked: cannot write into locked (Permission denied)"},
+        {"locked/cal", "cannot make locked/cal: cannot write into locked (Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        ScratchDir dir;
+        copy_case("small", dir.path());
+        fs::create_directory(dir.path() / "locked");
+        const auto read_only = fs::perms::owner_read | fs::perms::owner_exec |
+                               fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(dir.path(), read_only | fs::perms::owner_write);
+        fs::permissions(dir.path() / "locked", read_only);
+        std::vector<std::string> argv = program;
+        for (const std::string& a :
+             calibrate({"--free", "b=0.97:0.995", "--target", "ky=4.3", "-o", c.out}))
+            argv.push_back(a);
+        const RunResult r = run_program(dir.path(), argv);
+        fs::permissions(dir.path() / "locked", fs::perms::owner_all);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("olgui calibrate: 1:"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(dir.path() / "locked"));
     }
 }
 

@@ -13,11 +13,13 @@ SMALL_GRID = os.path.join(SOURCE, "tests", "data", "small")
 
 
 def without_run(text):
-    """A calibration document without its clocks, its command line and the
-    name of its input."""
+    """A calibration document without its clocks, its command line, the
+    name of its input and the digests of the files the command line wrote
+    beside it (Python writes none)."""
     d = json.loads(text)
     for key in ("elapsed_seconds", "command_line", "input"):
         d.pop(key)
+    d.pop("files", None)
     d["final_run"].pop("seconds")
     for e in d["evaluations"]:
         e.pop("seconds")
@@ -50,11 +52,21 @@ def test_the_calibration_is_the_command_lines(tmp_path, free, targets, options):
     assert list(found.evaluations["b"]) == [e["free"][0] for e in d["evaluations"]]
 
 
-def test_a_target_that_is_no_result_is_refused_with_the_command_lines_message(tmp_path):
+REFUSED = [
+    pytest.param({"b": (0.97, 0.995)}, {"k/y": 4.3}, ["--free", "b=0.97:0.995", "--target", "k/y=4.3"],
+                 id="no-result"),
+    pytest.param({"ur": (0.05, 1.5)}, {"ky": 4.3}, ["--free", "ur=0.05:1.5", "--target", "ky=4.3"],
+                 id="a-bracket-beyond-the-keys-values"),
+]
+
+
+@pytest.mark.parametrize("free,targets,options", REFUSED)
+def test_a_refusal_is_the_command_lines_and_comes_before_any_solve(tmp_path, free, targets, options):
     folder = scenario(tmp_path, source=SMALL_GRID)
-    cli = run_cli(["calibrate", "--free", "b=0.97:0.995", "--target", "k/y=4.3"], cwd=folder,
-                  expect=(2,))
+    cli = run_cli(["calibrate", *options], cwd=folder, expect=(2,))
+    told = []
     with pytest.raises(olgui.InputError) as raised:
-        olgui.calibrate(olgui.Economy.from_folder(folder), free={"b": (0.97, 0.995)},
-                        targets={"k/y": 4.3})
+        olgui.calibrate(olgui.Economy.from_folder(folder), free=free, targets=targets,
+                        progress=told.append)
     assert "olgui: " + str(raised.value) == cli.stderr.strip()
+    assert told == []

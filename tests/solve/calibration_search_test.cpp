@@ -140,6 +140,27 @@ TEST(CalibrationSearch, SeveralKeysEndWithWhatTheSearchFound) {
     }
 }
 
+// b's upper bound keeps ky about 5 % short, and there gam0 moves ky a
+// little and lbar a lot: the closest point is where lbar is met, ky 5 %
+// short. The largest error alone chose the difference step of gam0 above
+// it, ky 2e-4 closer and lbar 1.1 % off.
+TEST(CalibrationSearch, AtABindingBoundTheClosestPointMeetsTheTargetsTheKeysStillMove) {
+    CalibrationOptions o;
+    o.free = {{"b", 0, 1}, {"gam0", 0, 1}};
+    o.targets = {{"ky", 4.0}, {"lbar", 0.36}};
+    o.target_tolerance = 1e-8;
+    const Values bounded = [](const std::vector<double>& x) {
+        return std::vector<double>{4 * (1 + 0.5 * (x[0] - 1.1) + 0.02 * (x[1] - 0.6)),
+                                   0.36 * (1 + x[1] - 0.6)};
+    };
+    const CalibrationSummary s = search_targets(o, {0.5, 0.5}, toy(o, bounded));
+    ASSERT_EQ(s.end, CalibrationEnd::bound) << s.finding;
+    const Evaluation& c = s.closest();
+    EXPECT_EQ(c.free[0], 1);
+    EXPECT_LT(std::abs(c.errors[1]), 2e-3);
+    EXPECT_LT(std::abs(c.errors[0]), 0.05 + 1e-4);
+}
+
 TEST(CalibrationSearch, EveryEvaluationStartsFromTheNearestBeforeUnlessCold) {
     for (const bool warm : {true, false}) {
         SCOPED_TRACE(warm);
@@ -177,10 +198,11 @@ TEST(CalibrationEndings, TheFinalRunDecidesWhetherTheTargetsAreMet) {
     o.free = {{"b", 0, 1}, {"gam0", 0, 1}};
     o.targets = {{"ky", 4.0}, {"lbar", 0.36}};
     o.target_tolerance = 1e-4;
-    auto final_run = [](double e1, double e2, bool steady) {
+    auto final_run = [](double e1, double e2, bool steady, double gap = 1e-8) {
         Evaluation f;
         f.errors = {e1, e2};
         f.steady = steady;
+        f.gap = gap;
         return f;
     };
     const struct {
@@ -192,16 +214,30 @@ TEST(CalibrationEndings, TheFinalRunDecidesWhetherTheTargetsAreMet) {
     } cases[] = {
         {"met and reproduced", CalibrationEnd::met, final_run(1e-5, -2e-5, true),
          CalibrationEnd::met, ""},
-        // The message names the largest error, here the second target's.
+        // The message names the final run's figures, the fit table's: the
+        // sum of the errors and the largest, here the second target's.
         {"met, another fixed point", CalibrationEnd::met, final_run(1e-5, -3e-3, true),
-         CalibrationEnd::not_reproduced, "largest error " + gap_text(3e-3)},
+         CalibrationEnd::not_reproduced,
+         "another fixed point that misses the targets at distance 3.0e-03 (largest error " +
+             gap_text(3e-3) + ")"},
+        // No fixed point: it says so, and not that it found another.
         {"met, a final run that missed its tolerance", CalibrationEnd::met,
-         final_run(1e-5, 1e-5, false), CalibrationEnd::not_reproduced, "another fixed point"},
+         final_run(1e-5, 1e-5, false, 2e-5), CalibrationEnd::not_reproduced,
+         "missed its own tolerance 1.0e-06 (gap 2.0e-05) where the search's met it, and misses "
+         "them at distance 2.0e-05 (largest error 1.0e-05)"},
         // The calibrated inputs meet the targets: the calibration has.
         {"on the floor, but the final run meets them", CalibrationEnd::noise_floor,
          final_run(1e-5, 1e-5, true), CalibrationEnd::met, ""},
         {"beyond a bracket", CalibrationEnd::bound, final_run(0.1, 0, true), CalibrationEnd::bound,
-         "the bound"},
+         "the bound; solved again from the built-in start values, as the fit table shows, the "
+         "closest point is at distance 1.0e-01 (largest error 1.0e-01)"},
+        // Its figures are of no fixed point, and differ from the closest
+        // evaluation's: said, beside them.
+        {"on the floor, a final run that missed its tolerance", CalibrationEnd::noise_floor,
+         final_run(2.2e-5, -1.5e-5, false, 1.3e-5), CalibrationEnd::noise_floor,
+         "the closest point is at distance 3.7e-05 (largest error 2.2e-05), but that steady "
+         "state missed its own tolerance 1.0e-06 (gap 1.3e-05): the table shows its iteration "
+         "of smallest gap"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

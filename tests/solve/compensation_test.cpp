@@ -5,15 +5,13 @@
 // value, the debt carried out of the path is what the cohorts after it pay
 // the interest of, and the path ends in that long run; the threads change
 // no number.
-#include "end_to_end.hpp"
+#include "solve/transition_case.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,26 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing::run_olgui;
 using testing::RunResult;
 using testing::ScratchDir;
-
-// The fixed-hours case of the tests with its keys changed as `set` says
-// (as the transition's tests make them).
-fs::path folder(const fs::path& root, const std::string& name,
-                const std::map<std::string, std::string>& set) {
-    return testing::changed_case(root, name, "scen3", set);
-}
+using testing::transition_document;
+using testing::transition_folder;
 
 RunResult compensated(const fs::path& root, const std::string& reform, const std::string& out,
                       const std::vector<std::string>& more) {
-    std::vector<std::string> args = {"transition", "base", reform, "-o", out, "--compensate"};
+    std::vector<std::string> args = {"base", reform, "-o", out, "--compensate"};
     args.insert(args.end(), more.begin(), more.end());
-    return run_olgui(root, args, testing::two_threads);
-}
-
-json document(const fs::path& out) {
-    return json::parse(testing::read_file(out / "transition.json"));
+    return testing::run_transition(root, args);
 }
 
 struct ModelCase {
@@ -54,14 +42,14 @@ class SameReformCompensated : public ::testing::TestWithParam<ModelCase> {};
 // Nobody gains or loses: no transfer, no debt, no efficiency gain.
 TEST_P(SameReformCompensated, NeedsNoTransfers) {
     ScratchDir dir;
-    folder(dir.path(), "base", {{"theta", "0.5"}});
-    folder(dir.path(), "same", {{"theta", "0.5"}});
+    transition_folder(dir.path(), "base", {{"theta", "0.5"}});
+    transition_folder(dir.path(), "same", {{"theta", "0.5"}});
     const RunResult r = compensated(
         dir.path(), "same", "out",
         {"--periods", "30", "--tol", GetParam().tolerance, "--assets", GetParam().assets});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("efficiency gain of the reform: "), std::string::npos) << r.out;
-    const json c = document(dir.path() / "out")["compensation"];
+    const json c = transition_document(dir.path() / "out")["compensation"];
     EXPECT_LT(std::abs(double(c["efficiency_gain"])), 1e-10);
     EXPECT_LT(std::abs(double(c["present_value_of_transfers"])), 1e-10);
     for (const json& a : c["alive"]) EXPECT_LT(std::abs(double(a["transfer"])), 1e-10) << a;
@@ -84,8 +72,8 @@ class PensionCut : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = new ScratchDir;
-        folder(dir_->path(), "base", {{"theta", "0.5"}});
-        folder(dir_->path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
+        transition_folder(dir_->path(), "base", {{"theta", "0.5"}});
+        transition_folder(dir_->path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
         run_ = new RunResult(
             compensated(dir_->path(), "reform", "out",
                         {"--periods", "80", "--tol", "1e-8", "--assets", "continuous"}));
@@ -94,7 +82,7 @@ class PensionCut : public ::testing::Test {
         delete run_;
         delete dir_;
     }
-    static json doc() { return document(dir_->path() / "out"); }
+    static json doc() { return transition_document(dir_->path() / "out"); }
     static constexpr double tolerance = 1e-8;
     static ScratchDir* dir_;
     static RunResult* run_;
@@ -201,8 +189,8 @@ json without_clock(json d) {
 
 TEST(Compensation, IsTheSameOnAnyNumberOfThreads) {
     ScratchDir dir;
-    folder(dir.path(), "base", {{"theta", "0.5"}});
-    folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
+    transition_folder(dir.path(), "base", {{"theta", "0.5"}});
+    transition_folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
     const std::vector<std::string> options = {"--periods",        "30", "--tol", "1e-7",
                                               "--max-iterations", "12"};
     std::vector<std::string> one = options, four = options;
@@ -212,8 +200,8 @@ TEST(Compensation, IsTheSameOnAnyNumberOfThreads) {
     const RunResult b = compensated(dir.path(), "reform", "four", four);
     ASSERT_NE(a.status, 1) << a.err;
     EXPECT_EQ(a.status, b.status);
-    EXPECT_EQ(without_clock(document(dir.path() / "one")),
-              without_clock(document(dir.path() / "four")));
+    EXPECT_EQ(without_clock(transition_document(dir.path() / "one")),
+              without_clock(transition_document(dir.path() / "four")));
     for (const char* file : {"compensation.csv", "compensated_paths.csv"})
         EXPECT_EQ(testing::read_file(dir.path() / "one" / file),
                   testing::read_file(dir.path() / "four" / file))

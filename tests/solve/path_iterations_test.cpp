@@ -2,6 +2,7 @@
 // stop rule and the path the iterations end on, for scripted gaps; each
 // update of the path on a linear map of the guesses with a known fixed
 // point; and the unknowns of the path, which hold period 1's capital.
+#include "solve/newton_path.hpp"
 #include "solve/path_iterations.hpp"
 #include "solve/path_unknowns.hpp"
 #include "solve/path_update.hpp"
@@ -212,6 +213,49 @@ TEST(PathUpdates, ReachTheFixedPointOfALinearPathAndHoldPeriodOnesCapital) {
     // The same fixed point: period 2's capital solves k = 0.9 k + 0.05 * 2.5 + 0.2.
     for (const Solved* s : {&damped, &accelerated})
         EXPECT_NEAR(s->result.path[1].used.kbar, 3.25, 1e-8);
+}
+
+// The linear path's own Jacobian: what each period implies, by the guesses
+// of the period and of the one before.
+PathJacobian linear_jacobian(const Parameters& p) {
+    std::vector<FeedBack> rows = feedbacks(p, false);
+    for (const FeedBack& f : followers(p)) rows.push_back(f);
+    PathJacobian j(periods, rows, feedbacks(p, false));
+    auto set = [&](double Guesses::*row, int32_t t, double Guesses::*column, int32_t s, double d) {
+        j.at(std::size_t(PathJacobian::index_of(j.rows(), row)), t,
+             std::size_t(PathJacobian::index_of(j.columns(), column)), s) = d;
+    };
+    for (int32_t t = 2; t <= periods; ++t) {
+        set(&Guesses::kbar, t, &Guesses::kbar, t, 0.9);
+        if (t > 2) set(&Guesses::kbar, t, &Guesses::kbar, t - 1, 0.05);
+    }
+    for (int32_t t = 1; t <= periods; ++t) {
+        set(&Guesses::nbar, t, &Guesses::nbar, t, 0.8);
+        set(&Guesses::nbar, t, &Guesses::kbar, t, 0.02);
+        set(&Guesses::tau, t, &Guesses::tau, t, 0.7);
+        set(&Guesses::tau, t, &Guesses::nbar, t, 0.1);
+        set(&Guesses::wmin, t, &Guesses::wmin, t, 0.9);
+    }
+    return j;
+}
+
+TEST(PathUpdates, NewtonsMethodWithTheMapsOwnJacobianEndsALinearPathInOneStep) {
+    const Parameters p = scenario(3);
+    LinearPath map(p);
+    const PathUnknowns unknowns(p, flat_path()[0], 2.5);
+    const PathJacobian jacobian = linear_jacobian(p);
+    NewtonPath update(jacobian, unknowns, periods, {});
+    std::vector<Guesses> start = flat_path();
+    unknowns.hold_given(start);
+    TransitionResult result;
+    iterate_path(map, update, start, anderson_options(1e-12), {}, result, {});
+    // The first path iteration, then the root.
+    EXPECT_EQ(result.record.end, RunEnd::converged);
+    EXPECT_EQ(result.record.iterations_run(), 2);
+    for (const double k : map.first_capital) EXPECT_EQ(k, 2.5);
+    EXPECT_NEAR(result.path[1].used.kbar, 3.25, 1e-12);
+    // The hours' guess, which feeds nothing back, is what the path implies.
+    for (const PathPeriod& period : result.path) EXPECT_NEAR(period.used.lbar, 0.3, 1e-15);
 }
 
 TEST(PathUpdates, CapitalUnderGivenPricesTakesWhatItImpliesAtOnce) {

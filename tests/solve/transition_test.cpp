@@ -1,10 +1,8 @@
 // The transition after a reform, tried by what must hold of any path: a
 // reform that changes nothing changes nothing; a long path ends where the
 // reform's steady state is; an announced reform differs from a sudden one
-// only before it comes; the threads change no number; and what is refused,
-// or interrupted, leaves what it should.
-#include "end_to_end.hpp"
-#include "traced_run.hpp"
+// only before it comes; the threads change no number.
+#include "solve/transition_case.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,26 +22,11 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::run_olgui;
+using testing::run_transition;
 using testing::RunResult;
 using testing::ScratchDir;
-
-// A scenario folder from the fixed-hours case of the tests, its keys
-// changed as `set` says. At theta = 0.5 the case has one steady state,
-// which its transitions reach in a dozen path iterations.
-fs::path folder(const fs::path& root, const std::string& name,
-                const std::map<std::string, std::string>& set = {}) {
-    return testing::changed_case(root, name, "scen3", set);
-}
-
-json document(const fs::path& out) {
-    return json::parse(testing::read_file(out / "transition.json"));
-}
-
-RunResult transition(const fs::path& root, const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"transition"};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_olgui(root, all, testing::two_threads);
-}
+using testing::transition_document;
+using testing::transition_folder;
 
 double relative(double a, double b) {
     return std::abs(a / b - 1);
@@ -55,6 +38,7 @@ struct ModelCase {
     std::string assets;
     const char* tolerance;
     double gain;
+    std::string update = "anderson";
 };
 
 class SameReform : public ::testing::TestWithParam<ModelCase> {};
@@ -64,13 +48,14 @@ class SameReform : public ::testing::TestWithParam<ModelCase> {};
 TEST_P(SameReform, LeavesTheEconomyWhereItIs) {
     const ModelCase& m = GetParam();
     ScratchDir dir;
-    folder(dir.path(), "base", {{"theta", "0.5"}});
-    folder(dir.path(), "same", {{"theta", "0.5"}});
-    const RunResult r = transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40",
-                                                "--tol", m.tolerance, "--assets", m.assets});
+    transition_folder(dir.path(), "base", {{"theta", "0.5"}});
+    transition_folder(dir.path(), "same", {{"theta", "0.5"}});
+    const RunResult r =
+        run_transition(dir.path(), {"base", "same", "-o", "out", "--periods", "40", "--tol",
+                                    m.tolerance, "--assets", m.assets, "--update", m.update});
     // The path starts at the steady state, a fixed point: it is done at once.
     ASSERT_EQ(r.status, 0) << r.err;
-    const json d = document(dir.path() / "out");
+    const json d = transition_document(dir.path() / "out");
     EXPECT_EQ(d["assets"], m.assets);
     EXPECT_TRUE(d["convergence"]["converged"].get<bool>());
     const json& ss = d["base"]["steady_state"];
@@ -90,8 +75,11 @@ TEST_P(SameReform, LeavesTheEconomyWhereItIs) {
 
 INSTANTIATE_TEST_SUITE_P(Models, SameReform,
                          ::testing::Values(ModelCase{"grid", "1e-9", 1e-8},
-                                           ModelCase{"continuous", "1e-10", 1e-10}),
-                         [](const auto& info) { return info.param.assets; });
+                                           ModelCase{"continuous", "1e-10", 1e-10},
+                                           ModelCase{"continuous", "1e-10", 1e-10, "newton"}),
+                         [](const auto& info) {
+                             return info.param.assets + "_" + info.param.update;
+                         });
 
 // Everything but the times and the build that wrote it.
 json without_clock(json d) {
@@ -101,18 +89,35 @@ json without_clock(json d) {
     return d;
 }
 
+// Two documents of one transition: every period's guesses, prices and
+// capital within `path` of each other, relative, and every cohort's gain
+// within `gain`.
+void expect_same_path(const json& a, const json& b, double path, double gain) {
+    ASSERT_EQ(a["paths"]["kbar"].size(), b["paths"]["kbar"].size());
+    for (std::size_t t = 0; t < a["paths"]["kbar"].size(); ++t) {
+        SCOPED_TRACE(t + 1);
+        for (const char* key : {"kbar", "nbar", "r", "tau", "knew"})
+            EXPECT_LT(relative(a["paths"][key][t], b["paths"][key][t]), path) << key;
+    }
+    for (const char* group : {"alive", "born"})
+        for (std::size_t i = 0; i < b["cohorts"][group].size(); ++i)
+            EXPECT_NEAR(double(a["cohorts"][group][i]["cev"]),
+                        double(b["cohorts"][group][i]["cev"]), gain)
+                << group << " " << i;
+}
+
 class Reform : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder(dir.path(), "base", {{"theta", "0.5"}});
-        folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
+        transition_folder(dir.path(), "base", {{"theta", "0.5"}});
+        transition_folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
     }
     RunResult run(const std::string& out, std::vector<std::string> more = {},
                   const std::string& periods = "80") {
         std::vector<std::string> args = {"base",      "reform", "-o",    out,
                                          "--periods", periods,  "--tol", "1e-8"};
         args.insert(args.end(), more.begin(), more.end());
-        return transition(dir.path(), args);
+        return run_transition(dir.path(), args);
     }
     ScratchDir dir;
 };
@@ -122,7 +127,7 @@ class Reform : public ::testing::Test {
 TEST_F(Reform, ThePathEndsWhereTheReformsSteadyStateIs) {
     const RunResult r = run("out");
     ASSERT_EQ(r.status, 0) << r.err;
-    const json d = document(dir.path() / "out");
+    const json d = transition_document(dir.path() / "out");
     EXPECT_TRUE(d["convergence"]["converged"]);
     const json& p = d["paths"];
     const json& reform = d["reform"]["steady_state"];
@@ -164,7 +169,7 @@ TEST_P(ReformIn, TheLastCohortGainsWhatCompareSays) {
     const RunResult c = run_olgui(dir.path(), {"compare", "base", "reform", "--json"});
     ASSERT_EQ(c.status, 0) << c.err;
     const double steady = json::parse(c.out)["cev"];
-    const json d = document(dir.path() / "out");
+    const json d = transition_document(dir.path() / "out");
     const json& born = d["cohorts"]["born"];
     const json& alive = d["cohorts"]["alive"];
     ASSERT_EQ(born.size(), std::size_t(periods));
@@ -217,21 +222,13 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
         0);
     const RunResult r = run("warm", {"--base-start", "base/results.json"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const json cold = document(dir.path() / "cold"), warm = document(dir.path() / "warm");
+    const json cold = transition_document(dir.path() / "cold"),
+               warm = transition_document(dir.path() / "warm");
     EXPECT_EQ(warm["base"]["convergence"]["start_document"], "base/results.json");
     EXPECT_TRUE(cold["base"]["convergence"]["start_document"].is_null());
     EXPECT_LE(warm["base"]["convergence"]["iterations_run"].get<int>(), 2);
     EXPECT_GT(cold["base"]["convergence"]["iterations_run"].get<int>(), 5);
-    for (std::size_t t = 0; t < 80; ++t) {
-        SCOPED_TRACE(t + 1);
-        for (const char* key : {"kbar", "r", "tau", "knew"})
-            EXPECT_LT(relative(warm["paths"][key][t], cold["paths"][key][t]), 1e-6) << key;
-    }
-    for (const char* group : {"alive", "born"})
-        for (std::size_t i = 0; i < cold["cohorts"][group].size(); ++i)
-            EXPECT_NEAR(double(warm["cohorts"][group][i]["cev"]),
-                        double(cold["cohorts"][group][i]["cev"]), 1e-7)
-                << group << " " << i;
+    expect_same_path(warm, cold, 1e-6, 1e-7);
 
     // A document written before its run ended is taken, and said to be.
     json unfinished = json::parse(testing::read_file(dir.path() / "base" / "results.json"));
@@ -243,7 +240,7 @@ TEST_F(Reform, FromAFinishedBaseThePathIsTheSameToTheTolerance) {
               std::string::npos)
         << early.err;
 
-    folder(dir.path(), "finer", {{"theta", "0.5"}, {"nk", "31"}});
+    transition_folder(dir.path(), "finer", {{"theta", "0.5"}, {"nk", "31"}});
     ASSERT_EQ(
         run_olgui(dir.path() / "finer", {"--quiet", "--iterations", "1", "--json", "results.json"})
             .status,
@@ -262,7 +259,8 @@ TEST_F(Reform, AnAnnouncedReformDiffersOnlyBeforeItComesAndEndsAlike) {
     ASSERT_EQ(run("now").status, 0);
     const RunResult r = run("later", {"--from", "10"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const json now = document(dir.path() / "now"), later = document(dir.path() / "later");
+    const json now = transition_document(dir.path() / "now"),
+               later = transition_document(dir.path() / "later");
     EXPECT_EQ(later["from"], 10);
     // The pension of the periods before the reform is the base's policy.
     EXPECT_GT(relative(later["paths"]["pen"][5], now["paths"]["pen"][5]), 0.01);
@@ -274,92 +272,37 @@ TEST_F(Reform, AnAnnouncedReformDiffersOnlyBeforeItComesAndEndsAlike) {
 }
 
 TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
-    ASSERT_EQ(run("one", {"--threads", "1"}).status, 0);
-    ASSERT_EQ(run("three", {"--threads", "3"}).status, 0);
-    EXPECT_EQ(without_clock(document(dir.path() / "one")),
-              without_clock(document(dir.path() / "three")));
-    EXPECT_EQ(testing::read_file(dir.path() / "one" / "paths.csv"),
-              testing::read_file(dir.path() / "three" / "paths.csv"));
-}
-
-// Folders that are not one economy, an output folder of other files, and
-// a path longer than the memory holds are refused before anything is
-// solved.
-TEST(Transition, WhatIsNotOneEconomyOrNotItsFolderIsRefused) {
-    ScratchDir dir;
-    folder(dir.path(), "base");
-    folder(dir.path(), "finer", {{"nk", "31"}});
-    folder(dir.path(), "patient", {{"b", "0.995"}});
-    fs::create_directories(dir.path() / "busy");
-    std::ofstream(dir.path() / "busy" / "notes.txt") << "mine\n";
-    struct Case {
-        std::vector<std::string> args;
-        std::string says;
-    };
-    const std::vector<Case> cases = {
-        {{"base", "finer", "-o", "out"}, "differ in nk (30 and 31)"},
-        {{"base", "patient", "-o", "out"}, "differ in b"},
-        {{"base", "base", "-o", "busy"}, "busy holds notes.txt"},
-        {{"base", "base", "-o", "out", "--from", "300"}, "--from 300"},
-        {{"base", "base", "-o", "out", "--periods", "2000000000"},
-         "not enough memory for a path of 2000000000 periods"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.says);
-        const RunResult r = transition(dir.path(), c.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-        EXPECT_FALSE(fs::exists(dir.path() / "out" / "transition.json"));
+    for (const std::vector<std::string>& how :
+         {std::vector<std::string>{}, {"--update", "newton", "--assets", "continuous"}}) {
+        const std::string name = how.empty() ? "anderson" : "newton";
+        SCOPED_TRACE(name);
+        std::vector<std::string> one = how, three = how;
+        one.insert(one.end(), {"--threads", "1"});
+        three.insert(three.end(), {"--threads", "3"});
+        ASSERT_EQ(run(name + "1", one).status, 0);
+        ASSERT_EQ(run(name + "3", three).status, 0);
+        EXPECT_EQ(without_clock(transition_document(dir.path() / (name + "1"))),
+                  without_clock(transition_document(dir.path() / (name + "3"))));
+        EXPECT_EQ(testing::read_file(dir.path() / (name + "1") / "paths.csv"),
+                  testing::read_file(dir.path() / (name + "3") / "paths.csv"));
     }
 }
 
-// Stopped by a signal as it writes the documents of a path iteration, the
-// transition leaves whole documents, transition.json of the last path
-// iteration that replaced it. Each path iteration k replaces
-// transition.json (file and rename 2k - 1), then paths.csv (file and
-// rename 2k).
-struct PathStop {
-    const char* name;
-    testing::StopAt at;
-    int32_t iteration; // of transition.json left
-};
-
-void PrintTo(const PathStop& c, std::ostream* os) {
-    *os << c.name;
+// Newton's steps and Anderson's end at the same path, to the tolerance;
+// Newton's in fewer path iterations.
+TEST_F(Reform, NewtonsStepsEndWhereAndersonsDo) {
+    ASSERT_EQ(run("anderson", {"--assets", "continuous"}).status, 0);
+    const RunResult r = run("newton", {"--assets", "continuous", "--update", "newton"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(" jacobian of the path: "), std::string::npos) << r.out;
+    const json a = transition_document(dir.path() / "anderson"),
+               n = transition_document(dir.path() / "newton");
+    EXPECT_EQ(n["update"], "newton");
+    EXPECT_EQ(n["reform"]["convergence"]["update"], "anderson");
+    EXPECT_LT(n["convergence"]["iterations_run"].get<int>(),
+              a["convergence"]["iterations_run"].get<int>());
+    expect_same_path(n, a, 1e-7, 1e-7);
 }
-
-class InterruptedTransition : public ::testing::TestWithParam<PathStop> {};
-
-TEST_P(InterruptedTransition, LeavesWholeDocumentsOfTheLastPathIteration) {
-    const PathStop& c = GetParam();
-    ScratchDir dir;
-    folder(dir.path(), "base", {{"theta", "0.5"}});
-    folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.3"}});
-    // Far below what the path reaches: it runs on until stopped.
-    const testing::TracedRun r =
-        testing::run_olgui_until(dir.path(), {"OMP_NUM_THREADS=1"}, c.at,
-                                 {"transition", "base", "reform", "-o", "out", "--periods", "40",
-                                  "--tol", "1e-14", "--update", "damped", "--quiet"});
-    ASSERT_TRUE(r.stopped) << "the point was never reached";
-    EXPECT_TRUE(r.killed);
-    const json d = document(dir.path() / "out");
-    EXPECT_EQ(d["convergence"]["iterations_run"], c.iteration);
-    EXPECT_EQ(d["convergence"]["end"], "running");
-    EXPECT_EQ(d["paths"]["kbar"].size(), 40u);
-    const std::vector<std::string> lines =
-        testing::split_lines(testing::read_file(dir.path() / "out" / "paths.csv"));
-    EXPECT_EQ(lines.size(), 41u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Points, InterruptedTransition,
-    ::testing::Values(
-        PathStop{"first_pair_renamed", {testing::SyscallPoint::report_renamed, 2, SIGKILL}, 1},
-        PathStop{"second_document_created", {testing::SyscallPoint::report_created, 3, SIGKILL}, 1},
-        PathStop{"second_document_closing", {testing::SyscallPoint::report_closing, 3, SIGTERM}, 1},
-        PathStop{
-            "second_document_renamed", {testing::SyscallPoint::report_renamed, 3, SIGKILL}, 2}),
-    [](const ::testing::TestParamInfo<PathStop>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace olgui
