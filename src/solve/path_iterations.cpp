@@ -53,6 +53,9 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
             throw RunStopped("path stopped in iteration " + std::to_string(p) + ": " + decided_by +
                              " is not a number");
         map.complete(result);
+        // The update solves the path's own equations: the map's part moves
+        // in advance() by rules of its own.
+        const double path_part = gap;
         std::string own_part;
         if (const double own = map.own_gap(own_part); std::isnan(own) || own > gap) {
             if (std::isnan(own))
@@ -83,7 +86,7 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
         map.advance();
         std::vector<Aggregates> implied(result.path.size());
         for (std::size_t t = 0; t < implied.size(); ++t) implied[t] = result.path[t].agg;
-        guesses = update.next(guesses, implied, {gap, p - stop.best()});
+        guesses = update.next(guesses, implied, {path_part, p - stop.best()});
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,32 @@ TEST_F(PensionCut, TheTableHoldsEveryCohort) {
         testing::split_lines(testing::read_file(dir_->path() / "out" / "compensated_paths.csv"));
     ASSERT_EQ(paths.size(), 81u);
     EXPECT_EQ(paths[0].substr(paths[0].size() - 5), ",debt");
+}
+
+// Every update of the path finds the same compensated path: the map the
+// update solves moves with the transfers between its iterations, and
+// Newton's steps, which judge a step by the gap it leaves, are judged by
+// the path's own equations.
+TEST(Compensation, EveryUpdateFindsTheSameGain) {
+    ScratchDir dir;
+    transition_folder(dir.path(), "base", {{"theta", "0.5"}});
+    transition_folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
+    std::map<std::string, double> gains;
+    for (const char* update : {"anderson", "damped", "newton"}) {
+        SCOPED_TRACE(update);
+        const RunResult r =
+            compensated(dir.path(), "reform", update,
+                        {"--periods", "40", "--tol", "1e-8", "--assets", "continuous", "--update",
+                         update, "--max-iterations", "60"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json c = transition_document(dir.path() / update)["compensation"];
+        EXPECT_TRUE(c["convergence"]["converged"].get<bool>());
+        gains[update] = c["efficiency_gain"];
+        for (const json& b : c["born"]) EXPECT_NEAR(double(b["cev"]), gains[update], 1e-8) << b;
+    }
+    EXPECT_LT(gains["anderson"], -1e-3); // a loss, far from the tolerance
+    EXPECT_NEAR(gains["damped"], gains["anderson"], 5e-8);
+    EXPECT_NEAR(gains["newton"], gains["anderson"], 5e-8);
 }
 
 // Everything but the times and the build that wrote it.
