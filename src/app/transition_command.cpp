@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* document_file = "transition.json";
 constexpr const char* paths_file = "paths.csv";
+constexpr const char* cohorts_file = "cohorts.csv";
 constexpr const char* compensation_file = "compensation.csv";
 constexpr const char* compensated_paths_file = "compensated_paths.csv";
 
@@ -33,7 +34,7 @@ constexpr const char* compensated_paths_file = "compensated_paths.csv";
 OutputFolder out_folder(const std::string& out) {
     return {out,
             "transition",
-            {document_file, paths_file, compensation_file, compensated_paths_file},
+            {document_file, paths_file, cohorts_file, compensation_file, compensated_paths_file},
             {"figures"}};
 }
 
@@ -74,13 +75,11 @@ class Outputs final : public TransitionObserver {
     }
 
     void path_iteration_done(const TransitionRun& run) override {
-        progress(run.result.record, "path iteration ");
-        write(run);
+        progress(run, run.result.record, "path iteration ");
     }
 
     void compensated_iteration_done(const TransitionRun& run) override {
-        progress(run.compensated->record, "compensated path iteration ");
-        write(run);
+        progress(run, run.compensated->record, "compensated path iteration ");
     }
 
     void finish_status() {
@@ -89,10 +88,11 @@ class Outputs final : public TransitionObserver {
     }
 
   private:
-    void progress(const TransitionRecord& r, const std::string& what) {
+    // The files first: a closed standard output loses no path iteration.
+    void progress(const TransitionRun& run, const TransitionRecord& r, const std::string& what) {
         const int32_t p = r.iterations_run();
         const double gap = r.gaps.back();
-        if (r.reported != p) return;
+        write(run);
         line(what + std::to_string(p) + ": gap " + gap_text(gap) + ", " + r.decided_by.back() +
              " (" + clock_text(seconds()) + ")");
         status(what, p, gap, r.tolerance);
@@ -133,9 +133,9 @@ class Outputs final : public TransitionObserver {
         }
     }
 
-    // The paths first, then the document that names their digest.
+    // The tables first, then the document that names their digests.
     void write(const TransitionRun& run) const {
-        std::vector<OutputFile> set = transition_files(run);
+        std::vector<OutputFile> set = transition_tables(run);
         const std::vector<FileDigest> files = digests_of(set);
         set.push_back({document_file, transition_document(run, cl_, seconds(), files)});
         claim_->write(set);
@@ -167,8 +167,9 @@ std::string efficiency_line(const CompensationOutcome& c) {
 
 } // namespace
 
-std::vector<OutputFile> transition_files(const TransitionRun& run) {
-    std::vector<OutputFile> set = {{paths_file, paths_csv(run.result)}};
+std::vector<OutputFile> transition_tables(const TransitionRun& run) {
+    std::vector<OutputFile> set = {{paths_file, paths_csv(run.result)},
+                                   {cohorts_file, cohorts_csv(run.result)}};
     if (run.compensated && run.compensated->compensation) {
         set.push_back({compensation_file, compensation_csv(run.result, *run.compensated)});
         set.push_back({compensated_paths_file, paths_csv(*run.compensated)});
@@ -198,15 +199,23 @@ TransitionOptions transition_options(const CommandLine& cl) {
 
 std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
                                 const std::vector<FileDigest>& files) {
-    const TransitionView v{{cl.transition.base, run.base.par, run.base.result, run.base.record,
-                            run.base.inputs.method.start_document, run.base.inputs.method.update},
-                           {cl.transition.reform, run.reform.par, run.reform.result,
-                            run.reform.record, run.reform.inputs.method.start_document,
-                            run.reform.inputs.method.update},
-                           run.result,
-                           cl.transition.update,
-                           run.compensated ? &*run.compensated : nullptr,
-                           files};
+    const TransitionCommandOptions& t = cl.transition;
+    TransitionView v{{t.base, run.base.par, run.base.result, run.base.record,
+                      run.base.inputs.method.start_document, run.base.inputs.method.update,
+                      run.base.inputs, run.base.grid},
+                     {t.reform, run.reform.par, run.reform.result, run.reform.record,
+                      run.reform.inputs.method.start_document, run.reform.inputs.method.update,
+                      run.reform.inputs, run.reform.grid},
+                     run.result,
+                     t.update,
+                     cl.args};
+    if (run.compensated && run.compensated->compensation)
+        v.sections.emplace_back("compensation", compensation_json(*run.compensated));
+    // Complete once every path asked for has ended.
+    const bool ended = run.result.record.end &&
+                       (!t.compensate || (run.compensated && run.compensated->record.end));
+    if (ended) v.findings = transition_findings(run, t.base, t.reform, "the files");
+    v.files = files;
     return transition_text(v, seconds);
 }
 
@@ -237,19 +246,14 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
         return fail(std::string("transition stopped: ") + e.what(), exit_stopped);
     }
     outputs.finish_status();
-    const TransitionRecord& r = run.result.record;
-    bool converged = r.converged();
-    if (!converged) err << "olgui: " << path_verdict(r, "the files") << '\n';
+    const std::vector<std::string> findings =
+        transition_findings(run, cl.transition.base, cl.transition.reform, "the files");
+    for (const std::string& line : findings) err << "olgui: " << line << '\n';
     if (run.compensated) {
-        const TransitionRecord& c = run.compensated->record;
-        if (!c.converged()) {
-            converged = false;
-            err << "olgui: compensated path: " << path_verdict(c, "the files") << '\n';
-        }
         std::fprintf(out, "%s\n", efficiency_line(*run.compensated->compensation).c_str());
         std::fflush(out);
     }
-    return converged ? exit_done : exit_tolerance_missed;
+    return findings.empty() ? exit_done : exit_tolerance_missed;
 }
 
 } // namespace olgui

@@ -16,20 +16,21 @@
 
 namespace olgui {
 
-// 0 when the path converged, 1 when it stopped, 2 on bad input, 3 when the
-// tolerance was not met.
+// 0 when the path is an equilibrium path (both ends and the path met the
+// tolerance, and the path has arrived), 1 when it stopped, 2 on bad input,
+// 3 when it is not one.
 int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& err,
                            bool err_is_terminal);
 
 // The transition that the command line asks for, without its outputs.
 TransitionOptions transition_options(const CommandLine& cl);
 
-// The files of `run` that go before its document, in the order written:
-// paths.csv, and of a compensated path compensation.csv and
-// compensated_paths.csv.
-std::vector<OutputFile> transition_files(const TransitionRun& run);
+// The tables written beside the document, in the order written:
+// paths.csv, cohorts.csv and, once a compensated path has begun,
+// compensation.csv and compensated_paths.csv.
+std::vector<OutputFile> transition_tables(const TransitionRun& run);
 
-// The digests the document names of those files.
+// The digests the document names of those tables.
 std::vector<FileDigest> digests_of(const std::vector<OutputFile>& files);
 
 // The document transition.json of `run`, as the command line `cl` names

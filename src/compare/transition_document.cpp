@@ -44,9 +44,19 @@ TransitionOutcome transition_outcome(const json& doc, const std::string& source)
     try {
         o.end = c.value("end", "running");
         o.iterations_run = c.value("iterations_run", 0);
+        // The second version says whether the transition had ended, and
+        // what its verdict was; the first only that its path iterations
+        // went on.
+        if (doc.value("complete", true) == false) o.end = "running";
+        if (o.end != "running") {
+            const auto equilibrium = doc.find("equilibrium");
+            if (equilibrium != doc.end() && equilibrium->is_boolean())
+                o.equilibrium = equilibrium->get<bool>();
+        }
     } catch (const json::exception&) {
         throw InputError(source + " is not the document of a transition");
     }
+    if (o.end == "running") o.end = "interrupted";
     o.gap = number_at(c, "gap");
     o.seconds = number_at(doc, "elapsed_seconds");
     const auto cohorts = doc.find("cohorts");

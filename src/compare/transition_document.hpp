@@ -6,15 +6,21 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace olgui::compare {
 
 struct TransitionOutcome {
-    // "converged", "limit", "cycling", "stalled", or "running" while its
-    // path iterations go on (a document of a transition that was stopped).
+    // How the path iterations ended: "converged", "limit", "cycling",
+    // "stalled", or "interrupted" for a document written before they
+    // ended (a transition still going, or one that was stopped).
     std::string end;
+    // Both ends met their tolerance, the path met its own and arrived at
+    // REFORM's steady state; unset where the document does not say (one of
+    // the first version, or interrupted).
+    std::optional<bool> equilibrium;
     double gap = 0;             // of the path iteration reported
     int32_t iterations_run = 0; // path iterations
     double seconds = 0;         // of the whole command, its steady states included
@@ -26,14 +32,14 @@ struct TransitionOutcome {
     double efficiency_gain = 0;
     std::string compensation_end;
 
-    bool ended() const { return end != "running"; }
+    bool ended() const { return end != "interrupted"; }
     // The gain of the cohort of that age at the reform; NaN where there is none.
     double alive_gain(int32_t age) const;
 };
 
-// The outcome of a document already parsed; `source` names it. Every
-// number the document lacks, or has as null, is NaN. Throws InputError
-// naming `source` when it is no transition document.
+// The outcome of a document already parsed, of either version; `source`
+// names it. Every number the document lacks, or has as null, is NaN.
+// Throws InputError naming `source` when it is no transition document.
 TransitionOutcome transition_outcome(const nlohmann::json& doc, const std::string& source);
 
 } // namespace olgui::compare

@@ -40,14 +40,17 @@ Aggregates implied_aggregates(const PeriodPolicies& m, const Guesses& used, cons
     if (!spending_given(p.scen)) {
         a.gexpui = s.insurance;
         a.wmin = pr.wmin;
+        a.benefits = s.insurance;
     } else {
         a.gexpui = p.gexpui;
         a.wmin = (p.gexpui - s.insurance) / s.unemployed;
+        a.benefits = s.insurance + pr.wmin * s.unemployed;
     }
     a.gexp = nr * pr.pen / (nw + nr) + a.gexpui + pr.gtr;
     // The tax base is the wage bill at the labour aggregate the guess moves to.
     const double nbar_next = damp * used.nbar + (1 - damp) * a.nnew;
     a.taunew = a.gexp / (nbar_next * pr.w);
+    a.taxes = pr.tau * pr.w * a.nnew;
     return a;
 }
 

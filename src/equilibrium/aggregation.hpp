@@ -32,9 +32,10 @@ struct PeriodSums {
 PeriodSums period_sums(const PeriodPolicies& m, const Distribution& d, const Statistics& stats);
 
 // The aggregates of a period from its sums, at the guesses `used` its
-// prices came from: capital net of m.debt, the insurance's spending or the flat benefit that
-// spends what is given, government expenditure and the tax rate that
-// balances the budget at the labour aggregate the guesses move to.
+// prices came from: capital net of m.debt, the insurance's spending or the
+// flat benefit that spends what is given, the benefits and taxes paid,
+// government expenditure and the tax rate that balances the budget at the
+// labour aggregate the guesses move to.
 // Leaves urate, varcoefl and cagg, which are not made of the sums, at 0.
 Aggregates implied_aggregates(const PeriodPolicies& m, const Guesses& used, const PeriodSums& s);
 

@@ -20,6 +20,8 @@ struct Aggregates {
     double gexp = 0;     // government expenditure
     double taunew = 0;   // the tax rate that balances the budget
     double cagg = 0;     // consumption
+    double benefits = 0; // the unemployment benefits paid, at the period's wmin
+    double taxes = 0;    // paid at the period's rate on the effective labour supplied
 };
 
 struct Inequality {

@@ -25,11 +25,22 @@ struct PathPeriod {
 };
 
 // A cohort's gain in consumption terms against the baseline, NaN where it
-// is undefined, and the share of its members better off.
+// is undefined, what it is made of, and the shares of its members whose
+// own gain is beyond the precision of the solution either way.
 struct CohortGain {
     int32_t when = 0; // the age at the reform, or the period of birth
     double cev = 0;
-    double share_gaining = 0;
+    double share_gaining = 0, share_losing = 0;
+    // W^T, and the baseline's W^B, its consumption part C^B and its
+    // discounted mass D^B.
+    double transition = 0, baseline = 0, baseline_consumption = 0, baseline_mass = 0;
+};
+
+// How far the end of a path is from REFORM's steady state: the largest
+// of the parts docs/model.md lists, and the part and period that decide it.
+struct Arrival {
+    double distance = 0;
+    std::string decided_by; // "knew of period 201"
 };
 
 struct TransitionRecord {
@@ -83,13 +94,19 @@ struct CompensationOutcome {
 };
 
 struct TransitionResult {
-    int32_t periods = 0;            // T
-    int32_t from = 1;               // T0: the first period under the reform's policy
-    std::vector<PathPeriod> path;   // period t at t - 1
-    double knew_after = 0;          // the capital of period T + 1
-    std::vector<CohortGain> alive;  // by age at the reform, 1 .. 60
-    double alive_share_gaining = 0; // of all the households alive at the reform
-    std::vector<CohortGain> born;   // by period of birth, 1 .. T
+    int32_t periods = 0;          // T
+    int32_t from = 1;             // T0: the first period under the reform's policy
+    std::vector<PathPeriod> path; // period t at t - 1
+    double knew_after = 0;        // the capital of period T + 1
+    Aggregates after;             // what period T + 1 implies at REFORM's choices and prices
+    Arrival arrival;
+    std::vector<CohortGain> alive; // by age at the reform, 1 .. 60
+    // Of all the households alive at the reform.
+    double alive_share_gaining = 0, alive_share_losing = 0;
+    std::vector<CohortGain> born; // by period of birth, 1 .. T
+    // The gain a cell must exceed to count as gaining (or fall below the
+    // negative of to count as losing): what the solution can tell apart.
+    double precision = 0;
     TransitionRecord record;
     std::optional<CompensationOutcome> compensation; // of a compensated path
 };

@@ -27,13 +27,14 @@ namespace {
 
 struct SolvedTransition {
     std::shared_ptr<SolvedSteadyState> base, reform;
-    std::string document, csv, verdict, end;
+    std::string document, csv, cohorts_csv, end;
+    std::vector<std::string> findings; // what keeps it from being an equilibrium path
     int32_t periods = 0;
     bool converged = false;
     // With compensate: compensation.csv, compensated_paths.csv, and how its
-    // path iterations ended.
+    // path iterations ended (its findings are among `findings`).
     bool compensated = false;
-    std::string compensation_csv, compensated_csv, compensation_verdict, compensation_end;
+    std::string compensation_csv, compensated_csv, compensation_end;
     bool compensation_converged = false;
 };
 
@@ -60,8 +61,6 @@ class PathObserver final : public TransitionObserver {
 
     void path_iteration_done(const TransitionRun& run) override {
         const TransitionRecord& r = run.result.record;
-        // The best path iteration again at the end is no step forward.
-        if (r.reported != r.iterations_run()) return;
         const Step step{"path",        r.iterations_run(),    max_iterations_,
                         r.gaps.back(), run.result.knew_after, seconds()};
         link_.tell([&] { return py::cast(step); });
@@ -95,6 +94,9 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
     CommandLine cl = parsed.command_line;
     cl.transition.base = names.first;
     cl.transition.reform = names.second;
+    // The document's command line is the one the transition equals.
+    cl.args[1] = names.first;
+    cl.args[2] = names.second;
     const ThreadCount threads = run_threads(cl.threads);
     if (!threads.warning.empty()) warnings.append(parse_message(threads.warning));
     cl.threads = threads.threads;
@@ -115,23 +117,23 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
 
     auto out = std::make_unique<SolvedTransition>();
     const double seconds = observer.seconds();
-    // The document names the files it goes with, as the command's does.
-    const std::vector<OutputFile> files = transition_files(*run);
-    out->csv = files.front().text;
-    out->document = transition_document(*run, cl, seconds, digests_of(files));
+    // The document names the tables it goes with, as the command's does.
+    const std::vector<OutputFile> tables = transition_tables(*run);
+    out->csv = tables[0].text;
+    out->cohorts_csv = tables[1].text;
+    out->document = transition_document(*run, cl, seconds, digests_of(tables));
     const TransitionRecord& r = run->result.record;
     out->converged = r.converged();
     out->end = r.end ? end_name(*r.end) : "running";
     out->periods = run->result.periods;
-    out->verdict = path_verdict(r, "the results");
+    out->findings = transition_findings(*run, names.first, names.second, "the results");
     if (run->compensated && run->compensated->compensation) {
         const TransitionRecord& c = run->compensated->record;
         out->compensated = true;
-        out->compensation_csv = files[1].text;
-        out->compensated_csv = files[2].text;
+        out->compensation_csv = tables[2].text;
+        out->compensated_csv = tables[3].text;
         out->compensation_converged = c.converged();
         out->compensation_end = c.end ? end_name(*c.end) : "running";
-        out->compensation_verdict = path_verdict(c, "the results");
     }
     run->base.settings.stop = run->reform.settings.stop = nullptr;
     out->base = finished(std::move(run->base), run->base_outcome, seconds);
@@ -146,9 +148,10 @@ void bind_transition(py::module_& m) {
     py::class_<T>(m, "SolvedTransition")
         .def("document", [](const T& t) { return t.document; })
         .def("paths_csv", [](const T& t) { return t.csv; })
+        .def("cohorts_csv", [](const T& t) { return t.cohorts_csv; })
         .def_readonly("base", &T::base)
         .def_readonly("reform", &T::reform)
-        .def_readonly("verdict", &T::verdict)
+        .def_readonly("findings", &T::findings)
         .def_readonly("end", &T::end)
         .def_readonly("periods", &T::periods)
         .def_readonly("converged", &T::converged)
@@ -156,8 +159,7 @@ void bind_transition(py::module_& m) {
         .def("compensation_csv", [](const T& t) { return t.compensation_csv; })
         .def("compensated_paths_csv", [](const T& t) { return t.compensated_csv; })
         .def_readonly("compensation_converged", &T::compensation_converged)
-        .def_readonly("compensation_end", &T::compensation_end)
-        .def_readonly("compensation_verdict", &T::compensation_verdict);
+        .def_readonly("compensation_end", &T::compensation_end);
     m.def("solve_transition", &solve, py::arg("base"), py::arg("reform"), py::arg("names"),
           py::arg("options"), py::arg("progress"), py::arg("warnings"));
 }

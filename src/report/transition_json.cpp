@@ -1,6 +1,5 @@
 #include "report/transition_json.hpp"
 
-#include "report/head_figures.hpp"
 #include "report/json_inputs.hpp"
 #include "toolbox/version.hpp"
 
@@ -14,29 +13,53 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// What a period's distribution implies besides its capital and
+// consumption, as the paths, the period after T and each end show it.
+struct Part {
+    const char* name;
+    double Aggregates::*of;
+};
+
+const std::vector<Part>& budget_parts() {
+    static const std::vector<Part> all = {
+        {"nnew", &Aggregates::nnew},         {"lnew", &Aggregates::lnew},
+        {"taunew", &Aggregates::taunew},     {"gexpui", &Aggregates::gexpui},
+        {"wmin_implied", &Aggregates::wmin}, {"benefits", &Aggregates::benefits},
+        {"gexp", &Aggregates::gexp},         {"taxes", &Aggregates::taxes},
+    };
+    return all;
+}
+
 json end(const PathEnd& e) {
     const IterationResult& it = e.it;
     const ConvergenceRecord& c = e.record;
     const int32_t run = c.iterations_run();
     const double gap =
         it.q >= 1 && it.q <= run ? c.gaps[std::size_t(it.q - 1)].largest() : std::nan("");
+    json steady = {{"r", it.prices.r},
+                   {"w", it.prices.w},
+                   {"kbar", it.used.kbar},
+                   {"nbar", it.used.nbar},
+                   {"lbar", it.used.lbar},
+                   {"tau", it.used.tau},
+                   {"wmin", it.used.wmin},
+                   {"pen", it.prices.pen},
+                   {"gtr", it.prices.gtr},
+                   {"output", it.prices.y},
+                   {"cagg", it.agg.cagg},
+                   {"knew", it.agg.knew},
+                   {"welfare", it.stats.welfare},
+                   {"welfare_consumption", it.welfare.consumption},
+                   {"welfare_discounted_mass", it.welfare.discounted_mass}};
+    for (const Part& p : budget_parts()) steady[p.name] = it.agg.*p.of;
+    json inputs = inputs_json(e.par, e.grid, e.inputs);
+    inputs.erase("command_line"); // the transition's, at the top
     return {
         {"folder", e.folder},
+        {"fingerprint", e.inputs.fingerprint.empty() ? json(nullptr) : json(e.inputs.fingerprint)},
         {"parameters", parameters_json(e.par)},
-        {"steady_state",
-         {{"r", it.prices.r},
-          {"w", it.prices.w},
-          {"kbar", it.used.kbar},
-          {"nbar", it.used.nbar},
-          {"lbar", it.used.lbar},
-          {"tau", it.used.tau},
-          {"wmin", it.used.wmin},
-          {"pen", it.prices.pen},
-          {"gtr", it.prices.gtr},
-          {"output", it.prices.y},
-          {"cagg", it.agg.cagg},
-          {"knew", it.agg.knew},
-          {"welfare", it.stats.welfare}}},
+        {"inputs", std::move(inputs)},
+        {"steady_state", std::move(steady)},
         {"convergence",
          {{"converged", c.converged_at(it.q)},
           {"gap", gap},
@@ -48,14 +71,15 @@ json end(const PathEnd& e) {
     };
 }
 
-// The series of `paths`, in their order, with how each is read off a period.
+// The series of `paths`, in their order, with how each is read off a
+// period: those of the first version, then the parts of the budget.
 struct Series {
-    const char* name;
+    std::string name;
     std::function<double(const PathPeriod&)> of;
 };
 
-const std::vector<Series>& series() {
-    static const std::vector<Series> all = {
+std::vector<Series> make_series() {
+    std::vector<Series> all = {
         {"kbar", [](const PathPeriod& p) { return p.used.kbar; }},
         {"nbar", [](const PathPeriod& p) { return p.used.nbar; }},
         {"lbar", [](const PathPeriod& p) { return p.used.lbar; }},
@@ -71,6 +95,13 @@ const std::vector<Series>& series() {
         {"gap", [](const PathPeriod& p) { return p.gaps.largest(); }},
         {"goods_market", [](const PathPeriod& p) { return p.goods_market; }},
     };
+    for (const Part& part : budget_parts())
+        all.push_back({part.name, [of = part.of](const PathPeriod& p) { return p.agg.*of; }});
+    return all;
+}
+
+const std::vector<Series>& series() {
+    static const std::vector<Series> all = make_series();
     return all;
 }
 
@@ -93,15 +124,51 @@ json paths(const TransitionResult& r) {
     return out;
 }
 
+// Period T + 1, and how far the path's end is from REFORM's steady state.
+json arrival(const TransitionResult& r) {
+    json after = {{"knew", r.knew_after}, {"cagg", r.after.cagg}};
+    for (const Part& p : budget_parts()) after[p.name] = r.after.*p.of;
+    const Arrival& a = r.arrival;
+    return {{"arrived", a.distance < r.record.tolerance},
+            {"distance", a.distance},
+            {"decided_by", a.decided_by},
+            {"tolerance", r.record.tolerance},
+            {"after", std::move(after)}};
+}
+
+// The fields of a cohort after the one that names it, as the document and
+// the CSV give them.
+struct CohortField {
+    const char* name;
+    double CohortGain::*of;
+};
+
+constexpr CohortField cohort_fields[] = {
+    {"cev", &CohortGain::cev},
+    {"share_gaining", &CohortGain::share_gaining},
+    {"share_losing", &CohortGain::share_losing},
+    {"welfare", &CohortGain::transition},
+    {"baseline_welfare", &CohortGain::baseline},
+    {"baseline_welfare_consumption", &CohortGain::baseline_consumption},
+    {"baseline_welfare_discounted_mass", &CohortGain::baseline_mass},
+};
+
+json cohort_list(const std::vector<CohortGain>& list, const char* by) {
+    json out = json::array();
+    for (const CohortGain& c : list) {
+        json one = {{by, c.when}};
+        for (const CohortField& f : cohort_fields) one[f.name] = c.*f.of;
+        out.push_back(std::move(one));
+    }
+    return out;
+}
+
 json cohorts(const TransitionResult& r) {
-    json alive = json::array(), born = json::array();
-    for (const CohortGain& c : r.alive)
-        alive.push_back({{"age", c.when}, {"cev", c.cev}, {"share_gaining", c.share_gaining}});
-    for (const CohortGain& c : r.born)
-        born.push_back({{"period", c.when}, {"cev", c.cev}, {"share_gaining", c.share_gaining}});
-    return {{"alive", std::move(alive)},
-            {"born", std::move(born)},
-            {"alive_share_gaining", r.alive_share_gaining}};
+    return {{"alive", cohort_list(r.alive, "age")},
+            {"born", cohort_list(r.born, "period")},
+            {"alive_share_gaining", r.alive_share_gaining},
+            {"alive_share_losing", r.alive_share_losing},
+            {"precision", r.precision}};
 }
 
 json convergence(const TransitionRecord& c) {
@@ -154,7 +221,9 @@ json long_run(const LongRun& l) {
             {"solves", l.solves}};
 }
 
-json compensation(const TransitionResult& r) {
+} // namespace
+
+nlohmann::ordered_json compensation_json(const TransitionResult& r) {
     const CompensationOutcome& c = *r.compensation;
     json alive = json::array(), born = json::array();
     for (std::size_t a = 0; a < r.alive.size(); ++a)
@@ -180,18 +249,21 @@ json compensation(const TransitionResult& r) {
         {"debt", debt_of_periods(c)},
         {"debt_after", c.debt.back()},
         {"paths", paths(r)},
+        {"arrival", arrival(r)},
         {"convergence", convergence(r.record)},
     };
 }
 
-} // namespace
-
 json transition_json(const TransitionView& v, double seconds) {
-    json out = {
+    json d = {
         {"format", "olgui-transition"},
         {"format_version", transition_format_version},
         {"program",
          {{"name", "olgui"}, {"version", program_version}, {"revision", source_revision}}},
+        {"command_line", v.command_line},
+        {"complete", v.findings.has_value()},
+        {"equilibrium", v.findings ? json(v.findings->empty()) : json(nullptr)},
+        {"findings", v.findings ? json(*v.findings) : json::array()},
         {"base", end(v.base)},
         {"reform", end(v.reform)},
         {"periods", v.result.periods},
@@ -199,14 +271,14 @@ json transition_json(const TransitionView& v, double seconds) {
         {"update", v.update},
         {"assets", asset_choice_name(v.base.par.assets)},
         {"paths", paths(v.result)},
+        {"arrival", arrival(v.result)},
         {"cohorts", cohorts(v.result)},
-        {"convergence", convergence(v.result.record)},
-        {"files", files(v.files)},
     };
-    if (v.compensated != nullptr && v.compensated->compensation)
-        out["compensation"] = compensation(*v.compensated);
-    out["elapsed_seconds"] = seconds;
-    return out;
+    for (const auto& [key, value] : v.sections) d[key] = value;
+    d["convergence"] = convergence(v.result.record);
+    d["files"] = files(v.files);
+    d["elapsed_seconds"] = seconds;
+    return d;
 }
 
 std::string transition_text(const TransitionView& v, double seconds) {
@@ -216,7 +288,7 @@ std::string transition_text(const TransitionView& v, double seconds) {
 std::string paths_csv(const TransitionResult& r) {
     const CompensationOutcome* c = r.compensation ? &*r.compensation : nullptr;
     std::string out = "period";
-    for (const Series& s : series()) out += std::string(",") + s.name;
+    for (const Series& s : series()) out += "," + s.name;
     out += c != nullptr ? ",debt\n" : "\n";
     for (std::size_t t = 0; t < r.path.size(); ++t) {
         out += std::to_string(t + 1);
@@ -224,6 +296,23 @@ std::string paths_csv(const TransitionResult& r) {
         if (c != nullptr) out += "," + csv_number(c->debt[t]);
         out += '\n';
     }
+    return out;
+}
+
+std::string cohorts_csv(const TransitionResult& r) {
+    std::string out = "cohort,age,period";
+    for (const CohortField& f : cohort_fields) out += std::string(",") + f.name;
+    out += '\n';
+    auto rows = [&](const std::vector<CohortGain>& list, bool alive) {
+        for (const CohortGain& c : list) {
+            const std::string when = std::to_string(c.when);
+            out += alive ? "alive," + when + "," : "born,," + when;
+            for (const CohortField& f : cohort_fields) out += "," + csv_number(c.*f.of);
+            out += '\n';
+        }
+    };
+    rows(r.alive, true);
+    rows(r.born, false);
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "model/memory.hpp"
 #include "solve/authority_ledger.hpp"
 #include "solve/compensation_step.hpp"
+#include "solve/path_arrival.hpp"
 #include "solve/path_iterations.hpp"
 #include "solve/path_unknowns.hpp"
 #include "toolbox/number_text.hpp"
@@ -66,8 +67,8 @@ class CompensatedPath final : public PathMap {
                     const SolveOptions& options)
         : start_(start), path_(path), options_(options),
           masses_(age_masses(start.base.dist)), baseline_{start.base.households.v,
-                                                          start.baseline_cells.consumption,
-                                                          start.baseline_cells.discounted_mass,
+                                                          start.baseline.consumption,
+                                                          start.baseline.masses,
                                                           start.base.dist,
                                                           start.baseline.newborn,
                                                           start.base.result.prices.y} {
@@ -86,10 +87,16 @@ class CompensatedPath final : public PathMap {
         authority_.born = transfers_.born;
         authority_.debt = debt_of(transfers_);
         path_.iterate(guesses, result, counters_, &authority_);
+        const SteadyState& after = solves_ > 0 ? long_run_state_ : start_.reform;
+        result.arrival = path_arrival(result, after.result.used, after.result.agg, after.par);
     }
 
     void complete(TransitionResult& result) override {
-        cohort_gains(start_.baseline, start_.base, path_, result);
+        // A cell gains or loses beyond the largest of the tolerance and the
+        // gaps the path and its ends are left with, as along the transition.
+        const SteadyState& after = solves_ > 0 ? long_run_state_ : start_.reform;
+        cohort_gains(start_.baseline, start_.base, path_,
+                     gain_precision(*options_.tolerance, result, start_.base, after), result);
         const int32_t periods = static_cast<int32_t>(result.path.size());
         const HouseholdSolution& first = path_.solution(1);
         CompensatedValues values{first.v, first.copt, path_.first_period_consumption()};
@@ -164,7 +171,7 @@ class CompensatedPath final : public PathMap {
             throw RunStopped("the compensated path's long run has the interest rate " +
                              shortest_text(s.result.prices.r) +
                              ": the authority's debt has no present value");
-        path_.end_in(s.households, s.result.prices, s.authority);
+        path_.end_in(s.households, s.result.used, s.result.prices, s.authority);
         take_long_run(s, ended.end == RunEnd::converged);
     }
 

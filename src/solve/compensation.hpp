@@ -19,14 +19,12 @@
 namespace olgui {
 
 // What the compensated path is solved from: the two steady states, REFORM's
-// inputs (its long run is REFORM's economy carrying the debt), the
-// transition's path, which it starts from, and the model's path, whose
-// choices of the last path iteration start its root searches.
+// inputs (its long run is REFORM's economy carrying the debt), BASE's
+// cohorts and cells, the transition's path, which it starts from.
 struct CompensationStart {
     const SteadyState& base;
     const SteadyState& reform;
     const EconomyInputs& reform_inputs;
-    const BaselineCells& baseline_cells;
     const BaselineCohorts& baseline;
     const TransitionResult& transition;
 };

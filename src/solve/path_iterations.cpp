@@ -72,17 +72,17 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
         // The gaps of the path iterations show a cycle of the path.
         record.end = stop.after(p, gap, record.gaps);
         best.after(stop, p, record.end, result);
-        if (told) told();
-        if (record.end) {
-            if (best.earlier(stop, p)) {
-                const TransitionRecord all = record;
-                result = best.take();
-                record = all;
-                record.reported = stop.best();
-                if (told) told();
-            }
-            return;
+        // A path that ends on an earlier iteration is told so once, with
+        // that iteration's path: no document says it has ended while it
+        // holds another.
+        if (record.end && best.earlier(stop, p)) {
+            const TransitionRecord all = record;
+            result = best.take();
+            record = all;
+            record.reported = stop.best();
         }
+        if (told) told();
+        if (record.end) return;
         map.advance();
         std::vector<Aggregates> implied(result.path.size());
         for (std::size_t t = 0; t < implied.size(); ++t) implied[t] = result.path[t].agg;

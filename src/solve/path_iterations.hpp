@@ -47,10 +47,10 @@ class PathMap {
 
 // Path iterations from `guesses` until the path's gap is below the
 // options' tolerance (which must be set), at most their max_iterations, or
-// until the stop rule ends them, each followed by `told`, and once more
-// when the path ends on an earlier, better iteration: `result` then holds
-// that iteration's path and cohorts with the record of all. The record's
-// seconds count from `start`. Throws RunStopped when the guesses or the
+// until the stop rule ends them, each followed by `told`. Where the path
+// ends on an earlier, better iteration, `result` holds that iteration's
+// path and cohorts with the record of all when the last is told. The
+// record's seconds count from `start`. Throws RunStopped when the guesses or the
 // gap become undefined.
 void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses,
                   const SolveOptions& options, std::chrono::steady_clock::time_point start,

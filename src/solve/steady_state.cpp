@@ -1,6 +1,8 @@
 #include "solve/steady_state.hpp"
 #include "solve/outer_iteration.hpp"
 
+#include "inputs/fingerprint.hpp"
+#include "inputs/run_choice.hpp"
 #include "inputs/scenario.hpp"
 #include "model/memory.hpp"
 #include "model/startup.hpp"
@@ -181,6 +183,19 @@ RunOutcome run(SteadyState& s, const RunOptions& options, Console& console, std:
         return solve_steady_state(s, economy, solve, console, observer);
     ReportWriter writer(options.report_file, observer);
     return solve_steady_state(s, economy, solve, console, &writer);
+}
+
+std::string steady_state_fingerprint(const EconomyInputs& economy, const SolveOptions& o) {
+    RunChoice choice;
+    choice.iterations = o.iterations;
+    choice.tolerance = o.tolerance;
+    choice.max_iterations = o.max_iterations;
+    choice.update = update_name(o.update);
+    choice.assets = o.assets;
+    std::string options = fingerprint_options(choice);
+    for (const Override& set : economy.parameters_read.overrides)
+        options += " set " + set.key + "=" + set.value;
+    return fingerprint(economy.parameter_text, economy.profile_text, o.iterations, options);
 }
 
 } // namespace olgui

@@ -134,6 +134,13 @@ struct RunOutcome {
     int32_t reported = 0; // the iteration whose report the run ended on
 };
 
+// What identifies the steady state of `economy` solved by `o`: the
+// fingerprint that `olgui` run on the same files with the same options
+// (`--tol`, `--max-iterations`, `--update`, `--assets`, and `--set` for
+// every change the economy carries) records; for the ends of a
+// transition, which are solved in its own process.
+std::string steady_state_fingerprint(const EconomyInputs& economy, const SolveOptions& o);
+
 // The outer iterations on the inputs `economy`, which writes nothing but
 // the progress lines `console` is given; the observer is told of every
 // iteration. Throws InputError on bad input, std::bad_alloc when the grids

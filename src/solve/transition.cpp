@@ -7,6 +7,7 @@
 #include "solve/cohort_welfare.hpp"
 #include "solve/compensation.hpp"
 #include "solve/newton_path.hpp"
+#include "solve/path_arrival.hpp"
 #include "solve/path_iterations.hpp"
 #include "solve/path_jacobian.hpp"
 #include "solve/path_update.hpp"
@@ -15,6 +16,7 @@
 #include "toolbox/input_error.hpp"
 #include "toolbox/number_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -130,22 +132,29 @@ std::vector<Guesses> start_path(const SteadyState& base, const SteadyState& refo
     return path;
 }
 
-// The path of the model: every period's households and distribution, and
-// the cohorts' gains.
+// The path of the model: every period's households and distribution, how
+// far its end is from REFORM's steady state, and the cohorts' gains.
 class ModelPath final : public PathMap {
   public:
-    ModelPath(TransitionPath& path, const SteadyState& base, const BaselineCohorts& baseline)
-        : path_(path), base_(base), baseline_(baseline) {}
+    ModelPath(TransitionPath& path, const SteadyState& base, const SteadyState& reform,
+              const BaselineCohorts& baseline, double tolerance)
+        : path_(path), base_(base), reform_(reform), tolerance_(tolerance), baseline_(baseline) {}
     void evaluate(const std::vector<Guesses>& guesses, TransitionResult& result) override {
         path_.iterate(guesses, result, counters_);
+        result.arrival = path_arrival(result, reform_.result.used, reform_.result.agg, reform_.par);
     }
+    // A cell's gain counts where it is beyond the largest of the
+    // tolerance and the gaps the path and its ends are left with.
     void complete(TransitionResult& result) override {
-        cohort_gains(baseline_, base_, path_, result);
+        cohort_gains(baseline_, base_, path_, gain_precision(tolerance_, result, base_, reform_),
+                     result);
     }
 
   private:
     TransitionPath& path_;
     const SteadyState& base_;
+    const SteadyState& reform_;
+    const double tolerance_;
     const BaselineCohorts& baseline_;
     WorkCounters counters_;
 };
@@ -223,9 +232,11 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
         base_solve.start_document = options.base_start_document;
     }
     run.base_outcome = solve_ending_on_best(run.base, base, base_solve);
+    run.base.inputs.fingerprint = steady_state_fingerprint(base, base_solve);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
     if (observer != nullptr) observer->steady_state_begins("reform");
     run.reform_outcome = solve_ending_on_best(run.reform, reform, end_solve);
+    run.reform.inputs.fingerprint = steady_state_fingerprint(reform, end_solve);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
     TransitionResult& result = run.result;
@@ -234,11 +245,10 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     result.from = options.from;
     result.record.tolerance = tolerance;
     TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
-                        run.reform.result.prices, run.base.dist, options.periods, options.from,
-                        options.solve.settings);
-    const BaselineCells cells = baseline_cells(run.base);
-    const BaselineCohorts baseline = baseline_cohorts(run.base, cells);
-    ModelPath model(path, run.base, baseline);
+                        run.reform.result.used, run.reform.result.prices, run.base.dist,
+                        options.periods, options.from, options.solve.settings);
+    const BaselineCohorts baseline = baseline_cohorts(run.base);
+    ModelPath model(path, run.base, run.reform, baseline, tolerance);
     // Capital and labour measured against the base's guesses; period 1
     // holds what the base's distribution holds.
     const PathUnknowns unknowns(run.base.par, run.base.result.used, run.base.result.agg.knew);
@@ -260,7 +270,7 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     });
     if (!options.compensate) return;
     run.compensated.emplace();
-    const CompensationStart from{run.base, run.reform, reform, cells, baseline, run.result};
+    const CompensationStart from{run.base, run.reform, reform, baseline, run.result};
     compensate(from, path, options.solve, *make_update(), std::chrono::steady_clock::now(),
                *run.compensated, [&] {
                    if (observer != nullptr) observer->compensated_iteration_done(run);

@@ -71,8 +71,9 @@ class TransitionObserver {
     virtual void steady_state_done(const char* /*which*/, const SteadyState&, const RunOutcome&) {}
     // With Newton's steps, once the Jacobian of the path is formed.
     virtual void jacobian_done(const PathJacobianSummary&) {}
-    // After every path iteration, and once more when the path ends on an
-    // earlier one, of smaller gap.
+    // After every path iteration; after the last, the result is that of
+    // the iteration the path ends on (record.reported), which may be an
+    // earlier one of smaller gap.
     virtual void path_iteration_done(const TransitionRun&) {}
     // The same for the compensated path.
     virtual void compensated_iteration_done(const TransitionRun&) {}

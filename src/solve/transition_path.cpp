@@ -35,9 +35,11 @@ double assets_held(const Grids& g, const Distribution& d) {
 
 TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
                                const HouseholdSolution& reform_solution,
-                               const PeriodPrices& reform_prices, const Distribution& start,
-                               int32_t periods, int32_t from, const Settings& settings)
-    : base_(base), reform_(reform), grid_(grid), after_(&reform_solution), start_(start),
+                               const Guesses& reform_guesses, const PeriodPrices& reform_prices,
+                               const Distribution& start, int32_t periods, int32_t from,
+                               const Settings& settings)
+    : base_(base), reform_(reform), grid_(grid), after_(&reform_solution),
+      after_guesses_(reform_guesses), after_prices_(reform_prices), start_(start),
       periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods)),
       newborn_(std::size_t(periods)), newborn_consumption_(std::size_t(periods)),
       newborn_marginal_(std::size_t(periods)),
@@ -55,9 +57,11 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
     }
 }
 
-void TransitionPath::end_in(const HouseholdSolution& after, const PeriodPrices& prices,
-                            const StationaryAuthority& authority) {
+void TransitionPath::end_in(const HouseholdSolution& after, const Guesses& guesses,
+                            const PeriodPrices& prices, const StationaryAuthority& authority) {
     after_ = &after;
+    after_guesses_ = guesses;
+    after_prices_ = prices;
     const PeriodTransfers transfers = authority.period_transfers();
     consumption_after_ =
         stationary_values(reform_, grid_, prices, after, settings_, consumption_part(reform_),
@@ -144,8 +148,14 @@ void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
         period.gaps = measure_gaps(used, pr, period.agg, parameters(t));
         std::swap(now_, next_);
     }
-    out.knew_after = capital_of_assets(
-        assets_held(grid_, now_), authority != nullptr ? authority->debt[at(periods_ + 1)] : 0);
+    const double debt_after = authority != nullptr ? authority->debt[at(periods_ + 1)] : 0;
+    out.knew_after = capital_of_assets(assets_held(grid_, now_), debt_after);
+    // Period T + 1 as the steady state after T would take it: does the
+    // path hand over its own stationary distribution?
+    const PeriodPolicies after{reform_,   grid_,     after_prices_, *after_, after_guesses_.lbar,
+                               settings_, debt_after};
+    advance_distribution(after, now_, next_, stats);
+    out.after = aggregate(after, after_guesses_, now_, stats);
     for (int32_t t = 1; t <= periods_; ++t) {
         PathPeriod& p = out.path[at(t)];
         const double k_next = t < periods_ ? out.path[at(t + 1)].agg.knew : out.knew_after;

@@ -27,26 +27,28 @@ namespace olgui {
 class TransitionPath {
   public:
     // `base`, `reform`: the parameters of the periods before T0 and from
-    // it on; the reform's solution stands for every period after T;
-    // `start` is the distribution of period 1. The periods' choices start
-    // as the reform's.
+    // it on; the reform's solution, at its guesses and prices, stands for
+    // every period after T; `start` is the distribution of period 1. The
+    // periods' choices start as the reform's.
     TransitionPath(const Parameters& base, const Parameters& reform, const Grids& grid,
-                   const HouseholdSolution& reform_solution, const PeriodPrices& reform_prices,
-                   const Distribution& start, int32_t periods, int32_t from,
-                   const Settings& settings);
+                   const HouseholdSolution& reform_solution, const Guesses& reform_guesses,
+                   const PeriodPrices& reform_prices, const Distribution& start, int32_t periods,
+                   int32_t from, const Settings& settings);
 
     // The path iteration at `guesses`: fills the path of `out`, with every
-    // period's gaps, and its capital after T. Every vector of periods
-    // here holds period t at t - 1. With an `authority`, the households
-    // receive its transfers, capital is the assets less its debt, and the
-    // newborns' marginal values are walked beside.
+    // period's gaps, its capital after T and what period T + 1 implies.
+    // Every vector of periods here holds period t at t - 1. With an
+    // `authority`, the households receive its transfers, capital is the
+    // assets less its debt, and the newborns' marginal values are walked
+    // beside.
     void iterate(const std::vector<Guesses>& guesses, TransitionResult& out, WorkCounters& counters,
                  const PathAuthority* authority = nullptr);
 
     // From now on every period after T is this steady state's: its
-    // solution and, to walk its consumption part, its prices and the
-    // transfers its households receive. It must outlive the path.
-    void end_in(const HouseholdSolution& after, const PeriodPrices& prices,
+    // solution, the guesses and prices it was solved at, and, to walk its
+    // consumption part, the transfers its households receive. It must
+    // outlive the path.
+    void end_in(const HouseholdSolution& after, const Guesses& guesses, const PeriodPrices& prices,
                 const StationaryAuthority& authority);
 
     const Parameters& parameters(int32_t t) const { return t < from_ ? base_ : reform_; }
@@ -81,6 +83,8 @@ class TransitionPath {
     const Parameters& reform_;
     const Grids& grid_;
     const HouseholdSolution* after_; // every period after T
+    Guesses after_guesses_;
+    PeriodPrices after_prices_;
     const Distribution& start_;
     const int32_t periods_, from_;
     const Settings& settings_;

@@ -2,6 +2,7 @@
 
 #include "solve/path_iterations.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -13,6 +14,22 @@ std::string tolerance_text(double tolerance) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", tolerance);
     return buf;
+}
+
+// That the path of `r` (`what`) has not arrived at `where` by its last
+// period, or "".
+std::string arrival_finding(const TransitionResult& r, const std::string& what,
+                            const std::string& where) {
+    const Arrival& a = r.arrival;
+    if (a.distance < r.record.tolerance) return "";
+    std::ostringstream line;
+    line << what << " has not arrived at " << where << " by period " << r.periods << ": "
+         << a.decided_by << " is " << gap_text(a.distance) << " from it (tolerance "
+         << tolerance_text(r.record.tolerance) << ")";
+    // A path that missed its own tolerance may be that far off for that
+    // reason alone.
+    if (r.record.converged()) line << "; give a longer --periods";
+    return line.str();
 }
 
 } // namespace
@@ -48,6 +65,49 @@ std::string verdict(const SteadyState& s, const RunOutcome& outcome) {
     }
     return "tolerance " + tolerance + " not met: " + why + "; the report is that of iteration " +
            std::to_string(outcome.reported) + ", the smallest gap: " + largest;
+}
+
+namespace {
+
+// The line about an end of the path whose steady state missed its
+// tolerance; empty when it met it.
+std::string end_finding(const SteadyState& s, const RunOutcome& outcome, const std::string& name,
+                        bool first) {
+    if (outcome.end == RunEnd::converged) return "";
+    const ConvergenceRecord& c = s.record;
+    const int32_t q = outcome.reported;
+    const double gap =
+        q >= 1 && q <= c.iterations_run() ? c.gaps[std::size_t(q - 1)].largest() : std::nan("");
+    return "the steady state of " + name + " missed its tolerance " + tolerance_text(c.tolerance) +
+           " (gap " + gap_text(gap) + " at iteration " + std::to_string(q) + "): the path " +
+           (first ? "starts from" : "ends in") + " no equilibrium";
+}
+
+} // namespace
+
+std::vector<std::string> transition_findings(const TransitionRun& run, const std::string& base,
+                                             const std::string& reform, const std::string& holder) {
+    std::vector<std::string> lines;
+    for (const std::string& line : {end_finding(run.base, run.base_outcome, base, true),
+                                    end_finding(run.reform, run.reform_outcome, reform, false),
+                                    path_verdict(run.result.record, holder)})
+        if (!line.empty()) lines.push_back(line);
+    const TransitionResult& r = run.result;
+    if (std::string line = arrival_finding(r, "the path", "the reform's steady state");
+        !line.empty())
+        lines.push_back(line);
+    if (!run.compensated || !run.compensated->record.end) return lines;
+    const TransitionResult& c = *run.compensated;
+    if (const std::string line = path_verdict(c.record, holder); !line.empty())
+        lines.push_back("compensated path: " + line);
+    if (c.compensation && !c.compensation->long_run.converged)
+        lines.push_back("the compensated path's long run, the reform's economy carrying the "
+                        "authority's debt, missed the tolerance: gap " +
+                        gap_text(c.compensation->long_run.gap));
+    if (std::string line = arrival_finding(c, "the compensated path", "its long run");
+        !line.empty())
+        lines.push_back(line);
+    return lines;
 }
 
 std::string path_verdict(const TransitionRecord& r, const std::string& holder) {

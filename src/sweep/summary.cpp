@@ -98,8 +98,8 @@ constexpr std::array<int32_t, 4> summary_ages = {1, 20, 40, 60};
 // A summary of transitions: after the status, how the path ended and who
 // gains, then the message.
 std::vector<std::string> transition_columns() {
-    std::vector<std::string> columns = {"verdict", "gap", "path_iterations", "seconds",
-                                        "cev_born_last"};
+    std::vector<std::string> columns = {"verdict",         "equilibrium", "gap",
+                                        "path_iterations", "seconds",     "cev_born_last"};
     for (const int32_t age : summary_ages) columns.push_back("cev_age_" + std::to_string(age));
     columns.push_back("alive_share_gaining");
     columns.insert(columns.end(), {"efficiency_gain", "compensation_verdict"});
@@ -107,7 +107,11 @@ std::vector<std::string> transition_columns() {
 }
 
 std::vector<std::string> transition_cells(const compare::TransitionOutcome& o) {
-    std::vector<std::string> cells = {o.end, csv_number(o.gap), std::to_string(o.iterations_run),
+    const std::string equilibrium = !o.equilibrium ? "" : *o.equilibrium ? "yes" : "no";
+    std::vector<std::string> cells = {o.end,
+                                      equilibrium,
+                                      csv_number(o.gap),
+                                      std::to_string(o.iterations_run),
                                       csv_number(o.seconds),
                                       o.born.empty() ? "" : csv_number(o.born.back())};
     for (const int32_t age : summary_ages) cells.push_back(csv_number(o.alive_gain(age)));

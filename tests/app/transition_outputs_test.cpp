@@ -76,7 +76,7 @@ TEST(TransitionOutputs, AFolderInUseByAnotherTransitionIsLeftAlone) {
     transition_folder(dir.path(), "base", {{"theta", "0.5"}});
     transition_folder(dir.path(), "reform", {{"theta", "0.5"}, {"varb", "0.38"}});
     const std::vector<std::string> args = {"base",      "reform", "-o",     "out",
-                                           "--periods", "10",     "--quiet"};
+                                           "--periods", "80",     "--quiet"};
     ASSERT_EQ(run_transition(dir.path(), args).status, 0);
     const std::string before = testing::read_file(dir.path() / "out" / "transition.json");
     // Held as a transition holds it: its process id in the lock file.
@@ -130,12 +130,13 @@ TEST(TransitionOutputs, AClosedPipeOrASizeLimitIsAWriteError) {
 }
 
 // Stopped by a signal as it writes the files of a path iteration, the
-// transition leaves whole files, and its document tells whether the paths
+// transition leaves whole files, and its document tells whether the tables
 // beside it are its own. The transition opens its lock (file 1); each path
-// iteration k then replaces paths.csv (file 2k, rename 2k - 1) and the
-// document transition.json that names its digest (file 2k + 1, rename 2k).
-// SIGTERM waits until the set is written; SIGKILL cannot, and between the
-// two renames leaves the new paths beside the old document.
+// iteration k then replaces paths.csv (file 3k - 1, closed and renamed as
+// the (3k - 2)th), cohorts.csv (file 3k) and the document transition.json
+// that names their digests (file 3k + 1, closed and renamed as the 3kth).
+// SIGTERM and SIGINT wait until the set is written; SIGKILL cannot, and
+// between the renames leaves the new tables beside the old document.
 struct PathStop {
     const char* name;
     testing::StopAt at;
@@ -180,12 +181,12 @@ using testing::SyscallPoint;
 INSTANTIATE_TEST_SUITE_P(
     Points, InterruptedTransition,
     ::testing::Values(
-        PathStop{"first_set_written", {SyscallPoint::report_renamed, 2, SIGKILL}, 1, true},
-        PathStop{"second_paths_renamed", {SyscallPoint::report_renamed, 3, SIGKILL}, 1, false},
-        PathStop{"second_document_created", {SyscallPoint::report_created, 5, SIGKILL}, 1, false},
-        PathStop{"second_paths_closing", {SyscallPoint::report_closing, 3, SIGTERM}, 2, true},
-        PathStop{"second_document_closing", {SyscallPoint::report_closing, 4, SIGINT}, 2, true},
-        PathStop{"second_document_renamed", {SyscallPoint::report_renamed, 4, SIGKILL}, 2, true}),
+        PathStop{"first_set_written", {SyscallPoint::report_renamed, 3, SIGKILL}, 1, true},
+        PathStop{"second_paths_renamed", {SyscallPoint::report_renamed, 4, SIGKILL}, 1, false},
+        PathStop{"second_document_created", {SyscallPoint::report_created, 7, SIGKILL}, 1, false},
+        PathStop{"second_paths_closing", {SyscallPoint::report_closing, 4, SIGTERM}, 2, true},
+        PathStop{"second_document_closing", {SyscallPoint::report_closing, 6, SIGINT}, 2, true},
+        PathStop{"second_document_renamed", {SyscallPoint::report_renamed, 6, SIGKILL}, 2, true}),
     [](const ::testing::TestParamInfo<PathStop>& info) { return std::string(info.param.name); });
 
 } // namespace

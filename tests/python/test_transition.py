@@ -11,13 +11,16 @@ from conftest import SMALL, results_only, run_cli, scenario
 
 
 def without_run(text):
-    """A transition document without its clock, the build and the names of
-    the two economies."""
+    """A transition document without its clock, its command line and the
+    names of the two economies, in the ends and in the findings."""
     d = json.loads(text)
     d.pop("elapsed_seconds")
+    d.pop("command_line")
+    d["findings"] = len(d["findings"])
     d["convergence"].pop("seconds")
     for end in ("base", "reform"):
         d[end].pop("folder")
+        d[end]["inputs"]["parameters"].pop("file")
     return d
 
 
@@ -47,6 +50,7 @@ def test_the_transition_is_the_command_lines(small_pair, keywords, options):
                             periods=30, tol=1e-7, threads=2, **keywords)
     assert without_run(path.to_json()) == without_run((out / "transition.json").read_text())
     assert path.paths_csv() == (out / "paths.csv").read_text()
+    assert path.cohorts_csv() == (out / "cohorts.csv").read_text()
     d = json.loads(path.to_json())
     assert path.base.knew == d["base"]["steady_state"]["knew"]
     assert path.reform.r == d["reform"]["steady_state"]["r"]
@@ -61,7 +65,7 @@ def test_a_reform_that_changes_nothing_leaves_every_period_at_the_base(small_pai
     steps = []
     path = olgui.transition(economy, economy, periods=20, tol=1e-9, threads=2,
                             progress=lambda s: steps.append(s.what))
-    assert path.converged and path.verdict == ""
+    assert path.converged and path.equilibrium and path.verdict == "" and path.findings == []
     assert steps[:2] == ["base", "reform"] and set(steps[2:]) == {"path"}
     assert (path.paths["kbar"] / path.base.kbar - 1).abs().max() < 1e-7
     assert path.cohorts_alive["cev"].abs().max() < 1e-8
@@ -73,10 +77,12 @@ def test_a_missed_tolerance_raises_only_when_asked_for(small_pair):
     pair = olgui.Economy.from_folder(base), olgui.Economy.from_folder(reform)
     missed = olgui.transition(*pair, periods=30, tol=1e-12, max_iterations=2, threads=2)
     assert not missed.converged and missed.end == "limit"
-    cli = run_cli(["transition", "base", "reform", "-o", str(root / "missed"), "--periods", "30",
+    cli = run_cli(["transition", str(base), str(reform), "-o", str(root / "missed"), "--periods", "30",
                    "--tol", "1e-12", "--max-iterations", "2"], cwd=root, expect=(3,))
-    assert "olgui: " + missed.verdict.replace("the results hold", "the files hold") == \
-        cli.stderr.strip().splitlines()[-1]
+    said = ["olgui: " + line.replace("the results hold", "the files hold")
+            for line in missed.findings]
+    assert not missed.equilibrium and said
+    assert said == cli.stderr.strip().splitlines()[-len(said):]
     with pytest.raises(olgui.NotConverged):
         olgui.transition(*pair, periods=30, tol=1e-12, max_iterations=2, threads=2,
                          must_converge=True)

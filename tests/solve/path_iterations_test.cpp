@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -72,7 +73,22 @@ Ended run_script(const std::vector<double>& gaps, std::size_t period, int32_t ma
     limits.max_iterations = max_iterations;
     TransitionResult result;
     int32_t told = 0;
-    iterate_path(map, update, flat_path(), limits, {}, result, [&] { ++told; });
+    iterate_path(map, update, flat_path(), limits, {}, result, [&] {
+        ++told;
+        // Every document written when told is whole in itself: the path
+        // and cohorts it holds are of the iteration it reports, which is
+        // the last while the iterations go on and, once they have ended,
+        // the one of the smallest gap (the first of equal ones).
+        const TransitionRecord& r = result.record;
+        EXPECT_EQ(told, r.iterations_run());
+        EXPECT_EQ(result.knew_after, double(r.reported));
+        if (!r.end) {
+            EXPECT_EQ(r.reported, r.iterations_run());
+        } else if (*r.end != RunEnd::converged) {
+            const auto smallest = std::min_element(r.gaps.begin(), r.gaps.end());
+            EXPECT_EQ(r.reported, int32_t(smallest - r.gaps.begin()) + 1);
+        }
+    });
     const TransitionRecord& r = result.record;
     return {r.end, r.reported, r.iterations_run(), told, result.knew_after};
 }
@@ -88,24 +104,25 @@ TEST(PathIterations, StopAsTheSteadyStateDoesWithTheirOwnPatience) {
         {"below the tolerance", {0.1, 0.01, 1e-7}, 1, 50, {RunEnd::converged, 3, 3, 3, 3}},
         {"the limit first", {0.1, 0.05, 0.02, 0.01}, 1, 3, {RunEnd::limit, 3, 3, 3, 3}},
         // A gap that no longer falls ends the path path_stall_iterations
-        // after its smallest, which the path then ends on, told once more.
+        // after its smallest, which the path then ends on: the last path
+        // iteration is told with it, once.
         {"a flat gap",
          {0.1, 0.001, 0.002},
          1,
          500,
-         {RunEnd::stalled, 2, 2 + path_stall_iterations, 3 + path_stall_iterations, 2}},
+         {RunEnd::stalled, 2, 2 + path_stall_iterations, 2 + path_stall_iterations, 2}},
         // The gaps of the path show a cycle, of period 3: two periods after
         // its smallest, the first of the equal ones.
         {"gaps that cycle",
          {0.1, 0.01, 0.02, 0.03},
          3,
          500,
-         {RunEnd::cycling, 2, 2 + 2 * 3, 3 + 2 * 3, 2}},
+         {RunEnd::cycling, 2, 2 + 2 * 3, 2 + 2 * 3, 2}},
         {"the limit on a better iteration",
          {0.1, 0.01, 0.02, 0.03, 0.04},
          1,
          4,
-         {RunEnd::limit, 2, 4, 5, 2}},
+         {RunEnd::limit, 2, 4, 4, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

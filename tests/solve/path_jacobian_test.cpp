@@ -43,8 +43,8 @@ SteadyState steady_state(const std::filesystem::path& dir, int32_t threads) {
 // and ends in the steady state `s`.
 std::vector<Aggregates> path_at(const SteadyState& s, const std::vector<Guesses>& guesses) {
     const int32_t periods = static_cast<int32_t>(guesses.size());
-    TransitionPath path(s.par, s.par, s.grid, s.households, s.result.prices, s.dist, periods, 1,
-                        s.settings);
+    TransitionPath path(s.par, s.par, s.grid, s.households, s.result.used, s.result.prices, s.dist,
+                        periods, 1, s.settings);
     TransitionResult out;
     WorkCounters counters;
     path.iterate(guesses, out, counters);

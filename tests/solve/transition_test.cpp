@@ -43,8 +43,9 @@ struct ModelCase {
 
 class SameReform : public ::testing::TestWithParam<ModelCase> {};
 
-// Every period at the steady state, within the steady state's own gap, and
-// every cohort's gain 0 to far below what any figure shows.
+// Every period at the steady state, within the steady state's own gap,
+// every cohort's gain 0 to far below what any figure shows, and no cell
+// better or worse off beyond what the solution can tell apart.
 TEST_P(SameReform, LeavesTheEconomyWhereItIs) {
     const ModelCase& m = GetParam();
     ScratchDir dir;
@@ -63,28 +64,41 @@ TEST_P(SameReform, LeavesTheEconomyWhereItIs) {
     for (std::size_t t = 0; t < 40; ++t) {
         SCOPED_TRACE(t + 1);
         EXPECT_LT(relative(d["paths"]["kbar"][t], ss["kbar"]), 4 * own_gap + 1e-12);
-        EXPECT_LT(relative(d["paths"]["r"][t], ss["r"]), 1e-6);
+        EXPECT_LT(relative(d["paths"]["r"][t], ss["r"]), 4 * own_gap + 1e-6);
         EXPECT_LT(std::abs(double(d["paths"]["tau"][t]) - double(ss["tau"])), 4 * own_gap + 1e-12);
     }
     // Every cohort: the 60 ages alive at the reform, one born each period.
     ASSERT_EQ(d["cohorts"]["alive"].size(), 60u);
     ASSERT_EQ(d["cohorts"]["born"].size(), 40u);
-    for (const json& c : d["cohorts"]["alive"]) EXPECT_LT(std::abs(double(c["cev"])), m.gain);
-    for (const json& c : d["cohorts"]["born"]) EXPECT_LT(std::abs(double(c["cev"])), m.gain);
+    for (const char* group : {"alive", "born"})
+        for (const json& c : d["cohorts"][group]) {
+            EXPECT_LT(std::abs(double(c["cev"])), m.gain) << c;
+            EXPECT_EQ(c["share_gaining"], 0.0) << c;
+            EXPECT_EQ(c["share_losing"], 0.0) << c;
+        }
+    EXPECT_EQ(d["cohorts"]["alive_share_gaining"], 0.0);
+    EXPECT_EQ(d["cohorts"]["alive_share_losing"], 0.0);
+    EXPECT_GE(double(d["cohorts"]["precision"]), std::stod(m.tolerance));
+    EXPECT_TRUE(d["arrival"]["arrived"].get<bool>());
+    EXPECT_TRUE(d["equilibrium"].get<bool>());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, SameReform,
-                         ::testing::Values(ModelCase{"grid", "1e-9", 1e-8},
+                         ::testing::Values(ModelCase{"grid", "1e-6", 1e-6},
+                                           ModelCase{"grid", "1e-9", 1e-8},
                                            ModelCase{"continuous", "1e-10", 1e-10},
                                            ModelCase{"continuous", "1e-10", 1e-10, "newton"}),
                          [](const auto& info) {
-                             return info.param.assets + "_" + info.param.update;
+                             const std::string tol = info.param.tolerance;
+                             return info.param.assets + "_" + info.param.update + "_tol_" +
+                                    tol.substr(tol.find('-') + 1);
                          });
 
-// Everything but the times and the build that wrote it.
+// Everything but the times, the build that wrote it and the command line.
 json without_clock(json d) {
     d.erase("elapsed_seconds");
     d.erase("program");
+    d.erase("command_line");
     d["convergence"].erase("seconds");
     return d;
 }
@@ -141,13 +155,41 @@ TEST_F(Reform, ThePathEndsWhereTheReformsSteadyStateIs) {
     EXPECT_GT(relative(reform["r"], d["base"]["steady_state"]["r"]), 0.04);
 }
 
+// A path too short for capital to build up converges all the same, onto a
+// path that jumps into the reform's steady state after its last period:
+// it is no equilibrium path, and says how far it is and what to do. At 80
+// periods it arrives, to far below the tolerance.
+TEST_F(Reform, APathTooShortToArriveIsNoEquilibrium) {
+    const RunResult r = run("short", {}, "10");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("olgui: the path has not arrived at the reform's steady state by period "
+                         "10: kbar of period 10 is 1.9e-02 from it (tolerance 1e-08); give a "
+                         "longer --periods\n"),
+              std::string::npos)
+        << r.err;
+    const json d = transition_document(dir.path() / "short");
+    EXPECT_TRUE(d["convergence"]["converged"].get<bool>());
+    EXPECT_FALSE(d["arrival"]["arrived"].get<bool>());
+    EXPECT_FALSE(d["equilibrium"].get<bool>());
+    ASSERT_EQ(d["findings"].size(), 1u);
+    EXPECT_GT(double(d["arrival"]["distance"]), 0.01);
+    // Capital after T is that of period 11, well short of the reform's.
+    EXPECT_GT(relative(d["arrival"]["after"]["knew"], d["reform"]["steady_state"]["knew"]), 0.01);
+
+    ASSERT_EQ(run("long").status, 0);
+    const json long_path = transition_document(dir.path() / "long");
+    EXPECT_LT(double(long_path["arrival"]["distance"]), 1e-8);
+    EXPECT_TRUE(long_path["equilibrium"].get<bool>());
+    EXPECT_TRUE(long_path["findings"].empty());
+}
+
 // The cohort born in the last period lives in the reform's steady state:
 // its gain is what olgui compare says of the two steady states; the
 // newborns of period 1 are the cohort of age 1 at the reform; the retired
 // at the reform lose their pension cut, every one of them. In either
 // saving choice; the continuous model's capital settles more slowly on
-// this case (still 1.8e-5 short of the reform's at period 80), and its
-// path is made long enough for its last cohort to be at the steady state.
+// this case (still 1.8e-5 short of the reform's at period 80, 1.3e-8 at
+// 160), and its path is made long enough to arrive at the tolerance.
 struct PathCase {
     std::string assets;
     int32_t periods;
@@ -205,7 +247,7 @@ TEST_P(ReformIn, TheLastCohortGainsWhatCompareSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, ReformIn,
-                         ::testing::Values(PathCase{"grid", 80}, PathCase{"continuous", 160}),
+                         ::testing::Values(PathCase{"grid", 80}, PathCase{"continuous", 180}),
                          [](const auto& info) { return info.param.assets; });
 
 // Many transitions from one base share its steady state: started from a
@@ -271,16 +313,21 @@ TEST_F(Reform, AnAnnouncedReformDiffersOnlyBeforeItComesAndEndsAlike) {
     EXPECT_LT(relative(later["paths"]["kbar"][79], now["paths"]["kbar"][79]), 1e-6);
 }
 
+// The continuous model's capital settles more slowly than the grid's: it
+// arrives at 1e-8 only after some 180 periods.
+const std::string continuous_periods = "180";
+
 TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
     for (const std::vector<std::string>& how :
          {std::vector<std::string>{}, {"--update", "newton", "--assets", "continuous"}}) {
         const std::string name = how.empty() ? "anderson" : "newton";
+        const std::string periods = how.empty() ? "80" : continuous_periods;
         SCOPED_TRACE(name);
         std::vector<std::string> one = how, three = how;
         one.insert(one.end(), {"--threads", "1"});
         three.insert(three.end(), {"--threads", "3"});
-        ASSERT_EQ(run(name + "1", one).status, 0);
-        ASSERT_EQ(run(name + "3", three).status, 0);
+        ASSERT_EQ(run(name + "1", one, periods).status, 0);
+        ASSERT_EQ(run(name + "3", three, periods).status, 0);
         EXPECT_EQ(without_clock(transition_document(dir.path() / (name + "1"))),
                   without_clock(transition_document(dir.path() / (name + "3"))));
         EXPECT_EQ(testing::read_file(dir.path() / (name + "1") / "paths.csv"),
@@ -291,8 +338,9 @@ TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
 // Newton's steps and Anderson's end at the same path, to the tolerance;
 // Newton's in fewer path iterations.
 TEST_F(Reform, NewtonsStepsEndWhereAndersonsDo) {
-    ASSERT_EQ(run("anderson", {"--assets", "continuous"}).status, 0);
-    const RunResult r = run("newton", {"--assets", "continuous", "--update", "newton"});
+    ASSERT_EQ(run("anderson", {"--assets", "continuous"}, continuous_periods).status, 0);
+    const RunResult r =
+        run("newton", {"--assets", "continuous", "--update", "newton"}, continuous_periods);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" jacobian of the path: "), std::string::npos) << r.out;
     const json a = transition_document(dir.path() / "anderson"),

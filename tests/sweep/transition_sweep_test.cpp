@@ -23,6 +23,12 @@ using nlohmann::json;
 
 const std::vector<std::string> path_options = {"--periods", "40"};
 
+// On this small grid these paths of 40 periods converge, but none has
+// arrived at its reform's steady state (capital in period 40 is 0.2 % to
+// 6 % from it): each transition ends with status 3, and a sweep of them
+// with it, every scenario finished.
+constexpr int path_status = 3;
+
 // A summary's rows without the seconds each transition took, which no two
 // runs share.
 std::vector<std::vector<std::string>> without_seconds(const std::string& text) {
@@ -59,7 +65,7 @@ class TransitionSweep : public SweepCase {
 TEST_F(TransitionSweep, EachRowIsWhatTheTransitionRunAloneSays) {
     const fs::path out = root.path() / "out";
     const RunResult r = sweep_of(out);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, path_status) << r.err;
     const auto rows = csv_cells(read_file(out / "summary.csv"));
     ASSERT_EQ(rows.size(), 4u);
     const json base_doc = json::parse(read_file(out / "base" / "results.json"));
@@ -79,6 +85,7 @@ TEST_F(TransitionSweep, EachRowIsWhatTheTransitionRunAloneSays) {
         const json d = json::parse(read_file(alone / "transition.json"));
         EXPECT_EQ(cell(rows, i, "status"), std::to_string(t.status));
         EXPECT_EQ(cell(rows, i, "verdict"), d["convergence"]["end"]);
+        EXPECT_EQ(cell(rows, i, "equilibrium"), d["equilibrium"] == true ? "yes" : "no");
         EXPECT_EQ(std::stoi(cell(rows, i, "path_iterations")), d["convergence"]["iterations_run"]);
         auto number = [&](const std::string& column) { return std::stod(cell(rows, i, column)); };
         EXPECT_EQ(number("gap"), d["convergence"]["gap"].get<double>());
@@ -126,7 +133,7 @@ TEST_F(TransitionSweep, MpirunGivesTheSummaryOfThePool) {
 #if !defined(OLGUI_SWEEP_MPI)
     GTEST_SKIP() << "built without MPI";
 #else
-    ASSERT_EQ(sweep_of(root.path() / "pool").status, 0);
+    ASSERT_EQ(sweep_of(root.path() / "pool").status, path_status);
     std::vector<std::string> argv = {OLGUI_MPIEXEC, "--oversubscribe", "-n", "3"};
     if (geteuid() == 0) argv.push_back("--allow-run-as-root");
     for (const std::string& a : {std::string(OLGUI_SWEEP_MPI), file.string(), std::string("-o"),
@@ -135,7 +142,7 @@ TEST_F(TransitionSweep, MpirunGivesTheSummaryOfThePool) {
         argv.push_back(a);
     argv.insert(argv.end(), path_options.begin(), path_options.end());
     const RunResult r = run_program(root.path(), argv);
-    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.status, path_status) << r.err;
     EXPECT_EQ(without_seconds(read_file(root.path() / "mpi" / "summary.csv")),
               without_seconds(read_file(root.path() / "pool" / "summary.csv")));
 #endif
@@ -161,17 +168,17 @@ TEST_F(TransitionSweep, SlurmTasksSolveTheBaseOnceAndCollectGivesThePoolsSummary
     std::thread beside([&] { second = task(2); });
     first = task(1);
     beside.join();
-    EXPECT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(first.status, path_status) << first.err;
+    EXPECT_EQ(second.status, path_status) << second.err;
     const fs::path solved = out / "base" / "results.json";
     const std::string base_results = read_file(solved);
     const auto when = fs::last_write_time(solved);
-    EXPECT_EQ(task(3).status, 0);
+    EXPECT_EQ(task(3).status, path_status);
     EXPECT_EQ(read_file(solved), base_results);
     EXPECT_EQ(fs::last_write_time(solved), when);
 
-    ASSERT_EQ(sweep_of(out, {"--collect"}).status, 0);
-    ASSERT_EQ(sweep_of(root.path() / "pool").status, 0);
+    ASSERT_EQ(sweep_of(out, {"--collect"}).status, path_status);
+    ASSERT_EQ(sweep_of(root.path() / "pool").status, path_status);
     EXPECT_EQ(without_seconds(read_file(out / "summary.csv")),
               without_seconds(read_file(root.path() / "pool" / "summary.csv")));
 }
@@ -216,10 +223,10 @@ TEST_F(TransitionSweep, KilledInTheSecondTransitionItResumesWithIt) {
               "the run was stopped before its end");
 
     const RunResult resumed = sweep_of(out);
-    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    ASSERT_EQ(resumed.status, path_status) << resumed.err;
     EXPECT_NE(resumed.err.find("2 of 3 scenarios to run"), std::string::npos) << resumed.err;
     EXPECT_EQ(read_file(out / "0001" / "transition" / "transition.json"), first);
-    ASSERT_EQ(sweep_of(root.path() / "whole").status, 0);
+    ASSERT_EQ(sweep_of(root.path() / "whole").status, path_status);
     EXPECT_EQ(without_seconds(read_file(out / "summary.csv")),
               without_seconds(read_file(root.path() / "whole" / "summary.csv")));
 }
@@ -234,7 +241,7 @@ TEST_F(TransitionSweep, AScenarioThatChangesSIsRefusedAndTheOthersRun) {
     EXPECT_EQ(r.status, 1) << r.err;
     const auto rows = csv_cells(read_file(out / "summary.csv"));
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(cell(rows, 1, "status"), "0");
+    EXPECT_EQ(cell(rows, 1, "status"), std::to_string(path_status));
     EXPECT_EQ(cell(rows, 2, "status"), "refused");
     const std::string says =
         (out / "base").string() + " and " + (out / "0002").string() + " differ in s (2 and 2.5)";

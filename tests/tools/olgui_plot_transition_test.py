@@ -190,12 +190,24 @@ class TransitionFigures(unittest.TestCase):
         base["base"]["convergence"].update(converged=False, gap=3e-3)
         running = unsettled()
         running["convergence"]["end"] = "running"
-        self.assertIn("path not converged (still running): gap 4.0e-07, tolerance 1e-08",
-                      Transition(running).warning())
+        self.assertIn("path not converged (interrupted, or still running): gap 4.0e-07, "
+                      "tolerance 1e-08", Transition(running).warning())
+        # The second version says it had not ended in `complete`.
+        killed = unsettled()
+        killed.update(format_version=2, complete=False)
+        self.assertIn("path not converged (interrupted, or still running)",
+                      Transition(killed).warning())
+        short = settled()
+        short.update(format_version=2, complete=True,
+                     arrival={"arrived": False, "distance": 0.019,
+                              "decided_by": "kbar of period 12"})
         cases = [("settled", self.figs["settled"], []),
                  ("unsettled", self.figs["unsettled"],
                   ["path not converged (stalled): gap 4.0e-07, tolerance 1e-08"]),
-                 ("base", drawn(base), ["base's steady state not converged: gap 3.0e-03"])]
+                 ("base", drawn(base), ["base's steady state not converged: gap 3.0e-03"]),
+                 ("short", drawn(short),
+                  ["path has not arrived at varb 0.3's steady state by period 12 "
+                   "(kbar of period 12 1.9e-02 from it)"])]
         for case, figs, said in cases:
             for name, fig in figs.items():
                 with self.subTest(case=case, figure=name):

@@ -97,15 +97,33 @@ class Transition:
         q = self.convergence.get("reported")
         return q if isinstance(q, int) and not isinstance(q, bool) and q >= 1 else None
 
+    def interrupted(self):
+        """The document was written before its transition ended: one still
+        going, or one that was stopped (the second version says so in
+        `complete`, the first only by its path iterations' end)."""
+        return self.doc.get("complete") is False or self.convergence.get("end") == "running"
+
     def path_unconverged(self):
-        """Why the paths are not an equilibrium path, or "" when they are."""
+        """Why the path iterations are not done, or "" when they are."""
         c = self.convergence
         if c.get("converged") is not False:
             return ""
         end = c.get("end")
-        how = "still running" if end == "running" else end if isinstance(end, str) else ""
+        how = ("interrupted, or still running" if self.interrupted()
+               else end if isinstance(end, str) else "")
         head = f"path not converged ({how})" if how else "path not converged"
         return f"{head}: {gap_text(c.get('gap'), c.get('tolerance'))}"
+
+    def not_arrived(self):
+        """How far the end of the path is from REFORM's steady state, when it
+        has not arrived there; "" when it has, or the document does not say."""
+        a = self.doc.get("arrival") or {}
+        if a.get("arrived") is not False:
+            return ""
+        distance = a.get("distance")
+        size = f"{distance:.1e}" if finite(distance) else "undefined"
+        return (f"path has not arrived at {self.folder(self.reform)}'s steady state by period "
+                f"{len(self.periods)} ({a.get('decided_by', '')} {size} from it)")
 
     def steady_unconverged(self, end):
         c = end.get("convergence", {})
@@ -126,7 +144,8 @@ class Transition:
 
     def warning(self):
         """What did not converge, for the top of every figure; "" when all did."""
-        bad = [text for text in (self.path_unconverged(), self.steady_unconverged(self.base),
+        bad = [text for text in (self.path_unconverged(), self.not_arrived(),
+                                 self.steady_unconverged(self.base),
                                  self.steady_unconverged(self.reform),
                                  self.compensation_unconverged()) if text]
         if not bad:

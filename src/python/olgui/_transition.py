@@ -88,13 +88,16 @@ class Transition:
     @property
     def cohorts_alive(self):
         """A DataFrame by age at the reform (1 to 60): each cohort's gain in
-        consumption terms (cev, a fraction) and the share of it better off."""
+        consumption terms (cev, a fraction), the shares of it better and
+        worse off beyond the precision of the solution, and what the gain
+        is made of (welfare, baseline_welfare, its consumption part and
+        discounted mass)."""
         return self._cohorts("alive", "age")
 
     @property
     def cohorts_born(self):
-        """A DataFrame by period of birth (1 to T): each cohort's gain in
-        consumption terms (cev) and the share of its newborns better off."""
+        """A DataFrame by period of birth (1 to T): as cohorts_alive, of the
+        newborns of each period."""
         return self._cohorts("born", "period")
 
     @property
@@ -110,10 +113,22 @@ class Transition:
 
     @property
     def converged(self):
-        """Whether the path met its tolerance, and with compensate=True the
-        compensated path too."""
+        """The path iterations met their tolerance, and with compensate=True
+        the compensated path's too (see equilibrium)."""
         return self._core.converged and (not self._core.compensated or
                                          self._core.compensation_converged)
+
+    @property
+    def equilibrium(self):
+        """An equilibrium path: both steady states and the path met the
+        tolerance, and the path arrived at the reform's steady state."""
+        return not self._core.findings
+
+    @property
+    def findings(self):
+        """The lines `olgui transition` ends with about what keeps the path
+        from being an equilibrium path, in order; [] for one that is."""
+        return list(self._core.findings)
 
     @property
     def end(self):
@@ -129,13 +144,9 @@ class Transition:
 
     @property
     def verdict(self):
-        """The lines `olgui transition` writes about a path, and a
-        compensated path, that did not meet its tolerance, "" where both
-        did."""
-        lines = [self._core.verdict] if self._core.verdict else []
-        if self._core.compensated and self._core.compensation_verdict:
-            lines.append("compensated path: " + self._core.compensation_verdict)
-        return "\n".join(lines)
+        """The findings as one text, a line each; "" for an equilibrium
+        path."""
+        return "\n".join(self._core.findings)
 
     def to_json(self):
         """The document transition.json of `olgui transition`."""
@@ -144,6 +155,10 @@ class Transition:
     def paths_csv(self):
         """paths.csv of `olgui transition`."""
         return self._core.paths_csv()
+
+    def cohorts_csv(self):
+        """cohorts.csv of `olgui transition`."""
+        return self._core.cohorts_csv()
 
     def __repr__(self):
         return (f"<Transition of {self._core.periods} periods: {self.end} after "
@@ -160,8 +175,9 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
     common gain is `efficiency_gain`. `progress` is told of each steady
     state ("base", "reform"), of every path iteration ("path") and of every
     compensated one ("compensated"). Returns a Transition; with
-    must_converge=True, raises NotConverged when a path misses its
-    tolerance."""
+    must_converge=True, raises NotConverged when it is no equilibrium path
+    (a steady state or a path missed the tolerance, or a path has not
+    arrived)."""
     for role, e in (("base", base), ("reform", reform)):
         if not isinstance(e, Economy):
             raise TypeError(f"transition: the {role} is an Economy, not {type(e).__name__}")
@@ -179,6 +195,6 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
                                    progress, said)
     _warn("\n".join(said))
     result = Transition(core, base, reform)
-    if must_converge and not result.converged:
+    if must_converge and not result.equilibrium:
         raise NotConverged(result.verdict, result)
     return result
