@@ -229,9 +229,11 @@ void finish_transition_sweep(const CLI::App& app, ParsedCommandLine& parsed) {
     }
     const TransitionCommandOptions& t = as_transition.command_line.transition;
     cl.sweep.transition_words = std::move(words);
-    cl.sweep.base_choice = {cl.iterations, t.tolerance, t.max_iterations,
-                            update_name(steady_state_update(update_named(t.update))),
-                            parse_asset_choice(t.assets).value_or(AssetChoice::grid)};
+    cl.sweep.base_choice = {
+        cl.iterations, t.tolerance, t.max_iterations,
+        update_name(steady_state_update(
+            path_update_named(t.update, parse_asset_choice(t.assets).value_or(AssetChoice::grid)))),
+        parse_asset_choice(t.assets).value_or(AssetChoice::grid)};
 }
 
 // The options of every form of a sweep; `local` adds those of the local
@@ -353,9 +355,10 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
         ->capture_default_str()
         ->check(at_least_one);
     app.add_option("--update", o.update,
-                   "How the path's guesses move: anderson (the default), damped (halfway) or "
-                   "newton (Newton's steps with the Jacobian of the path around REFORM's steady "
-                   "state; the steady states then move by anderson)")
+                   "How the path's guesses move: anderson (the default with --assets grid), "
+                   "damped (halfway) or newton (Newton's steps with the Jacobian of the path "
+                   "around REFORM's steady state, the default with --assets continuous; the "
+                   "steady states then move by anderson)")
         ->type_name("METHOD")
         ->check(CLI::IsMember({"damped", "anderson", "newton"}).description(""));
     add_assets_option(app, o.assets);

@@ -33,7 +33,7 @@ struct TransitionCommandOptions {
     int32_t from = 1;
     double tolerance = 1e-6;
     int32_t max_iterations = 500;
-    std::string update = "anderson";
+    std::string update;          // empty: by the saving choice (path_update_named)
     std::string assets = "grid"; // the saving choice of both steady states and the path
     std::string base_start;      // --base-start: BASE's first guesses from a results document
     bool compensate = false;     // --compensate: the compensated path after the transition

@@ -190,8 +190,8 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.from = c.from;
     o.solve.tolerance = c.tolerance;
     o.solve.max_iterations = c.max_iterations;
-    o.solve.update = update_named(c.update);
     o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
+    o.solve.update = path_update_named(c.update, o.solve.assets);
     o.solve.settings.threads = cl.threads;
     o.compensate = c.compensate;
     return o;
@@ -200,6 +200,7 @@ TransitionOptions transition_options(const CommandLine& cl) {
 std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
                                 const std::vector<FileDigest>& files) {
     const TransitionCommandOptions& t = cl.transition;
+    const std::string update = update_name(transition_options(cl).solve.update);
     TransitionView v{{t.base, run.base.par, run.base.result, run.base.record,
                       run.base.inputs.method.start_document, run.base.inputs.method.update,
                       run.base.inputs, run.base.grid},
@@ -207,7 +208,7 @@ std::string transition_document(const TransitionRun& run, const CommandLine& cl,
                       run.reform.inputs.method.start_document, run.reform.inputs.method.update,
                       run.reform.inputs, run.reform.grid},
                      run.result,
-                     t.update,
+                     update,
                      cl.args};
     if (run.compensated && run.compensated->compensation)
         v.sections.emplace_back("compensation", compensation_json(*run.compensated));

@@ -104,6 +104,8 @@ const char* end_name(RunEnd end) {
         return "limit";
     case RunEnd::cycling:
         return "cycling";
+    case RunEnd::floor:
+        return "floor";
     case RunEnd::stalled:
         break;
     }

@@ -24,6 +24,7 @@ enum class RunEnd {
     limit,      // at the most iterations allowed
     cycling,    // the record repeats and the gap no longer falls
     stalled,    // the gap has not reached a new low for long
+    floor,      // the gap is what households whose grid choices flip move it by
 };
 
 // "converged", "limit", ... as the documents write it.
@@ -60,6 +61,9 @@ struct ConvergenceRecord {
     // The iteration after which Anderson's update fell back on the damped
     // one; 0 when it did not (and with the damped update).
     int32_t damped_after = 0;
+    // Ended at the floor of the grid's choices: which households flip, and
+    // by how much they move the aggregates.
+    std::string floor;
 
     int32_t iterations_run() const { return static_cast<int32_t>(gaps.size()); }
     // The gap of iteration q is below the tolerance.

@@ -141,8 +141,13 @@ double record_bytes(int32_t nq) {
 
 double steady_state_bytes(int32_t nk, int32_t nl, int32_t nq, bool keeps_best, AssetChoice assets) {
     const double one_result = Statistics::bytes(nk, nl) + sizeof(IterationResult);
+    // With a tolerance the grid's asset points and hours of one solve are
+    // kept, to find the households that flip.
+    const double cells = double(nk > 0 ? nk : 0) * double(nl > 0 ? nl : 0) * ne * nages;
+    const double kept = assets == AssetChoice::grid ? cells * (sizeof(int32_t) + sizeof(float)) : 0;
     return HouseholdSolution::bytes(nk, nl, assets) + Distribution::bytes(nk, nl) +
-           grid_bytes(nk, nl) + one_result + record_bytes(nq) + (keeps_best ? one_result : 0);
+           grid_bytes(nk, nl) + one_result + record_bytes(nq) +
+           (keeps_best ? one_result + kept : 0);
 }
 
 void check_memory(double bytes) {

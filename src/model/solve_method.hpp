@@ -4,6 +4,7 @@
 // fixed point and which one a run finds depends on these.
 #pragma once
 
+#include "inputs/asset_choice.hpp"
 #include "model/prices.hpp"
 
 #include <cstdint>
@@ -34,6 +35,16 @@ inline Update update_named(std::string_view name) {
     if (name == "anderson") return Update::anderson;
     if (name == "newton") return Update::newton;
     return Update::damped;
+}
+
+// The update of a transition's path when none is named: Newton's steps
+// where the households' choices have a derivative (the continuous choice;
+// on the README's reform 4 path iterations to 1e-8 where Anderson's take
+// 10), Anderson's on the grid, whose flips hold Newton's steps at the same
+// floor after more costly iterations.
+inline Update path_update_named(std::string_view name, AssetChoice assets) {
+    if (name.empty()) return assets == AssetChoice::continuous ? Update::newton : Update::anderson;
+    return update_named(name);
 }
 
 // The update of a transition's two steady states when its path moves by

@@ -53,6 +53,9 @@ struct TransitionRecord {
     int32_t reported = 0; // the path iteration the path, cohorts and gaps are of
     // Why the path iterations ended; empty while they go on.
     std::optional<RunEnd> end;
+    // Ended at the floor of the grid's choices: which households flip,
+    // and by how much they move the gap.
+    std::string floor;
 
     int32_t iterations_run() const { return static_cast<int32_t>(gaps.size()); }
     bool converged() const { return end == RunEnd::converged; }

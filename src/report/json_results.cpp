@@ -125,6 +125,7 @@ json convergence(const ConvergenceRecord& c, int32_t q_reported) {
         {"best_iteration", best_iteration(c)},
         {"cycle_period", period > 0 ? json(period) : json(nullptr)},
         {"damped_after", c.damped_after > 0 ? json(c.damped_after) : json(nullptr)},
+        {"floor", c.floor.empty() ? json(nullptr) : json(c.floor)},
     };
 }
 

@@ -183,6 +183,7 @@ json convergence(const TransitionRecord& c) {
         {"reported", c.reported},
         {"gaps", c.gaps},
         {"decided_by", c.decided_by},
+        {"floor", c.floor.empty() ? json(nullptr) : json(c.floor)},
         {"seconds", c.seconds},
     };
 }

@@ -94,11 +94,21 @@ void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
 
     ProgressLines lines(console, s.par, s.time0, s.runtime);
     lines.begin({q, s.result.agg.knew, s.result.agg.nnew, used.nbar, prices.r, prices.gtr});
+    // Near a fixed point of the grid model a few households flip between
+    // neighbouring asset points; a run to a tolerance looks for them.
+    const bool watches_flips = s.keeps_best && !s.households.continuous();
+    if (watches_flips) s.choices_before.keep(s.households);
     // The authority's transfers, in the long run of a compensated path.
     const PeriodTransfers given = s.authority.period_transfers();
     const PeriodTransfers* transfers = s.authority.transfer != 0 ? &given : nullptr;
     solve_households(s.par, s.grid, prices, Later::stationary(s.households), s.households,
                      s.settings, &lines, &s.counters, transfers);
+    std::vector<ChoiceChange> flipping_cells;
+    if (watches_flips) {
+        PeriodChanges now = changes_since(s.choices_before, s.households);
+        flipping_cells = flipping(s.choice_changes, now);
+        s.choice_changes = std::move(now);
+    }
 
     check_stop(s.settings);
 
@@ -108,6 +118,7 @@ void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
     const NewbornValues values = distribution_and_values(s, pol, transfers, r.stats, lines);
     r.welfare = newborn_welfare_parts(values.vcons, values.vmass, s.households, s.dist);
     r.agg = aggregate(pol, used, s.dist, r.stats);
+    if (watches_flips) s.flips = jump_of(s.grid, s.dist, std::move(flipping_cells));
     const IterationGaps gaps = measure_gaps(used, prices, r.agg, s.par);
     const Guesses next = update.next(s.par, used, r.agg, gaps.largest());
     const std::pair<const char*, double> checked[] = {

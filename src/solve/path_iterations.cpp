@@ -44,6 +44,7 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
     // Any new low of the path's gap counts as progress.
     ToleranceStop stop(*options.tolerance, options.max_iterations, path_stall_iterations, 0);
     BestResults<TransitionResult> best;
+    FloorWatch floor;
     for (int32_t p = 1;; ++p) {
         require_usable(guesses, p - 1);
         map.evaluate(guesses, result);
@@ -71,6 +72,12 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
         record.reported = p;
         // The gaps of the path iterations show a cycle of the path.
         record.end = stop.after(p, gap, record.gaps);
+        // Households whose grid choices flip hold the gap where it is: no
+        // update passes them.
+        if (!record.end && floor.after(map.floor_of(result), gap)) {
+            record.end = RunEnd::floor;
+            record.floor = floor.words();
+        }
         best.after(stop, p, record.end, result);
         // A path that ends on an earlier iteration is told so once, with
         // that iteration's path: no document says it has ended while it

@@ -7,12 +7,14 @@
 
 #include "model/prices.hpp"
 #include "model/transition_result.hpp"
+#include "solve/choice_flips.hpp"
 #include "solve/path_update.hpp"
 #include "solve/steady_state.hpp"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,11 @@ class PathMap {
     // Before the next path iteration, once the path goes on: what the map
     // moves of its own between path iterations (the transfers).
     virtual void advance() {}
+    // The households of the path iteration just made whose grid choices
+    // flip, where the path's gap is decided; nothing without any.
+    virtual std::optional<FlipsSeen> floor_of(const TransitionResult& /*result*/) {
+        return std::nullopt;
+    }
 
   protected:
     ~PathMap() = default;

@@ -54,24 +54,33 @@ RunOutcome run_to_tolerance(SteadyState& s, const SolveOptions& options, Console
                        least_progress);
     // Only what the report and the results document read of it.
     BestResults<IterationResult> best;
+    FloorWatch floor;
     while (true) {
         s.record.planned = s.result.q + 1; // the record holds the iterations run
         iterate(s, console, update);
         const int32_t q = s.result.q;
-        std::optional<RunEnd> end = stop.after(q, s.record.gaps.back().largest(), s.record.kq);
+        const double gap = s.record.gaps.back().largest();
+        std::optional<RunEnd> end = stop.after(q, gap, s.record.kq);
+        // Households whose grid choices flip hold the gap where it is.
+        if (!end && floor.after(flips_seen(s.result.used, s.flips), gap)) {
+            end = RunEnd::floor;
+            s.record.floor = floor.words();
+        }
         best.after(stop, q, end, s.result);
         // Anderson's steps trapped in a cycle, or stalled: damped steps from
         // the best iteration may still get there (a warm start can land
         // where the secants mislead and the halving does not).
         const IterationResult* kept = best.kept();
-        const bool falls_back = (end == RunEnd::cycling || end == RunEnd::stalled) &&
-                                options.update == Update::anderson && s.record.damped_after == 0 &&
-                                kept != nullptr;
+        const bool falls_back =
+            (end == RunEnd::cycling || end == RunEnd::stalled || end == RunEnd::floor) &&
+            options.update == Update::anderson && s.record.damped_after == 0 && kept != nullptr;
         if (falls_back) {
             end.reset();
             update.fall_back();
             stop.go_on_after(q);
             s.record.damped_after = q;
+            s.record.floor.clear();
+            floor = FloorWatch{};
             s.result.next = damped_guesses(kept->used, kept->agg);
             s.guesses = s.result.next;
         }

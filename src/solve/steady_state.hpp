@@ -19,6 +19,7 @@
 #include "model/startup.hpp"
 #include "model/transfers.hpp"
 #include "report/run_view.hpp"
+#include "solve/choice_flips.hpp"
 #include "solve/tolerance_stop.hpp"
 #include "solve/update.hpp"
 
@@ -55,6 +56,12 @@ struct SteadyState {
     float time0 = 0;                             // the clock at the start, seconds since midnight
     bool keeps_best = false;                     // a run to a tolerance keeps its best iteration
     StationaryAuthority authority;               // none but in a compensated path's long run
+    // With the grid's choices and a tolerance: the choices before the
+    // iteration's solve, their changes in it, and what the households that
+    // went back to the asset point they had left the iteration before move.
+    ChoicesBefore choices_before;
+    PeriodChanges choice_changes;
+    FlipJump flips;
 
     RunView view() const { return {par, grid, inputs, result, record}; }
 };

@@ -149,6 +149,17 @@ class ModelPath final : public PathMap {
         cohort_gains(baseline_, base_, path_, gain_precision(tolerance_, result, base_, reform_),
                      result);
     }
+    std::optional<FlipsSeen> floor_of(const TransitionResult& result) override {
+        // The period whose gap is the path's, the first of equal ones.
+        std::size_t t = 0;
+        for (std::size_t i = 1; i < result.path.size(); ++i)
+            if (result.path[i].gaps.largest() > result.path[t].gaps.largest()) t = i;
+        if (result.path.empty()) return std::nullopt;
+        const std::vector<FlipJump>& flips = path_.flips();
+        const FlipJump none;
+        return flips_seen(result.path[t].used, t > 0 ? flips[t - 1] : none, flips[t],
+                          "period " + std::to_string(t), "period " + std::to_string(t + 1));
+    }
 
   private:
     TransitionPath& path_;
@@ -172,7 +183,10 @@ double transition_bytes(int32_t nk, int32_t nl, int32_t periods, AssetChoice ass
                            (assets == AssetChoice::continuous ? sizeof(double) : 0);
     const double per_period = cells * choices + k * ne * nw * sizeof(int32_t) + sizeof(PathPeriod) +
                               2 * (ne + 1) * sizeof(double) + 2 * sizeof(CohortGain);
-    return t * per_period + 7 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2;
+    // The grid's choices of the period being solved, kept to find those
+    // that flip.
+    const double kept = assets == AssetChoice::grid ? cells * (sizeof(int32_t) + sizeof(float)) : 0;
+    return t * per_period + 7 * cells * sizeof(double) + Distribution::bytes(nk, nl) * 2 + kept;
 }
 
 void run_transition(TransitionRun& run, const TransitionFolders& folders,

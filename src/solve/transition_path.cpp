@@ -46,7 +46,8 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
       consumption_after_(stationary_values(reform, grid, reform_prices, reform_solution, settings,
                                            consumption_part(reform))),
       consumption_now_({grid.nk, grid.nl, ne, nages}), now_(grid.nk, grid.nl),
-      next_(grid.nk, grid.nl) {
+      next_(grid.nk, grid.nl), changes_(std::size_t(periods)), flipping_(std::size_t(periods)),
+      flips_(std::size_t(periods)) {
     for (HouseholdSolution& s : sols_) {
         s.copt = reform_solution.copt;
         s.kopt = reform_solution.kopt;
@@ -108,8 +109,15 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
         const PeriodTransfers paid =
             authority != nullptr ? authority->period(t) : PeriodTransfers{};
         const PeriodTransfers* transfers = authority != nullptr ? &paid : nullptr;
+        const bool on_grid = !s.continuous();
+        if (on_grid) before_.keep(s);
         solve_households(par, grid_, prices[at(t)], Later(later), s, settings_, nullptr, &counters,
                          transfers);
+        if (on_grid) {
+            PeriodChanges now = changes_since(before_, s);
+            flipping_[at(t)] = flipping(changes_[at(t)], now);
+            changes_[at(t)] = std::move(now);
+        }
         // While the period's values are at hand: they mark the cells
         // without a choice.
         walk_period(par, grid_, prices[at(t)], s, settings_, consumption_part(par),
@@ -146,6 +154,7 @@ void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
         period.prices = pr;
         period.agg = aggregate(pol, used, now_, stats);
         period.gaps = measure_gaps(used, pr, period.agg, parameters(t));
+        flips_[at(t)] = jump_of(grid_, now_, flipping_[at(t)]);
         std::swap(now_, next_);
     }
     const double debt_after = authority != nullptr ? authority->debt[at(periods_ + 1)] : 0;

@@ -17,6 +17,7 @@
 #include "model/sizes.hpp"
 #include "model/transfers.hpp"
 #include "model/transition_result.hpp"
+#include "solve/choice_flips.hpp"
 
 #include <array>
 #include <cstdint>
@@ -71,6 +72,11 @@ class TransitionPath {
     // The consumption part of the values of every cell of period 1.
     const Array<double, 4>& first_period_consumption() const { return consumption_next_; }
 
+    // With the grid's choices: what the households of each period whose
+    // asset point went back and forth between the last two path
+    // iterations move, at the period's distribution.
+    const std::vector<FlipJump>& flips() const { return flips_; }
+
   private:
     // Where period t is kept in a vector of periods.
     static std::size_t at(int32_t t) { return std::size_t(t - 1); }
@@ -98,6 +104,13 @@ class TransitionPath {
     // walked (none after T) and of that one.
     Array<double, 4> marginal_next_, marginal_now_;
     Distribution now_, next_;
+    // The grid's choices of a period before it is solved again, the
+    // changes of every period's in the last path iteration, and the cells
+    // that undid a change of the one before.
+    ChoicesBefore before_;
+    std::vector<PeriodChanges> changes_;
+    std::vector<std::vector<ChoiceChange>> flipping_;
+    std::vector<FlipJump> flips_;
 };
 
 } // namespace olgui

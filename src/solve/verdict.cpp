@@ -58,6 +58,11 @@ std::string verdict(const SteadyState& s, const RunOutcome& outcome) {
     case RunEnd::cycling:
         why = repeats + ", stopped after " + std::to_string(run);
         break;
+    case RunEnd::floor:
+        why =
+            "at the floor the grid's discrete choices leave (a finer grid lowers it): " + c.floor +
+            ", stopped after " + std::to_string(run);
+        break;
     default:
         why = "the gap has not fallen for " + std::to_string(stall_iterations) +
               " iterations, stopped after " + std::to_string(run);
@@ -120,6 +125,11 @@ std::string path_verdict(const TransitionRecord& r, const std::string& holder) {
         break;
     case RunEnd::cycling:
         why = "the gaps repeat, stopped after " + run_text;
+        break;
+    case RunEnd::floor:
+        why =
+            "at the floor the grid's discrete choices leave (a finer grid lowers it): " + r.floor +
+            ", stopped after " + run_text;
         break;
     default:
         // Once the guesses are close, the discrete asset choices of a few

@@ -30,10 +30,16 @@ TEST(Memory, FigureOfAnyGridSize) {
               30.0 * 4 * 9600 + 30 * (44 + 5 * 40 * 4) + 4 * 28 + fixed + 20 * 520);
     EXPECT_EQ(steady_state_bytes(-1, 4, 0), steady_state_bytes(0, 4, 0));
     // A run to a tolerance keeps a copy of what its best iteration
-    // reported, not of its arrays: a few kilobytes more.
+    // reported, not of its arrays: a few kilobytes more; with the grid's
+    // choices, one solve's asset points and hours besides (4 + 4 bytes a
+    // cell), to find the households that flip.
     const double copy = steady_state_bytes(30, 4, 20, true) - steady_state_bytes(30, 4, 20);
-    EXPECT_GT(copy, 0);
-    EXPECT_LT(copy, 10000);
+    EXPECT_GT(copy - 30.0 * 4 * 5 * 60 * 8, 0);
+    EXPECT_LT(copy - 30.0 * 4 * 5 * 60 * 8, 10000);
+    const double continuous = steady_state_bytes(30, 4, 20, true, AssetChoice::continuous) -
+                              steady_state_bytes(30, 4, 20, false, AssetChoice::continuous);
+    EXPECT_GT(continuous, 0);
+    EXPECT_LT(continuous, 10000);
     // The record of the most iterations the command line takes.
     EXPECT_EQ(steady_state_bytes(30, 4, 2147483647) - steady_state_bytes(30, 4, 0),
               2147483647.0 * 520);
@@ -52,13 +58,15 @@ template <class T, std::size_t R> double bytes_of(const Array<T, R>& a) {
 // its arrays hold at those grid sizes, so an array added to a record and
 // not to its figure shows here.
 // A path keeps every period's choices: with the continuous choice, the
-// assets kept of every cell of every period besides.
+// assets kept of every cell of every period besides; with the grid's, the
+// asset points and hours (in single precision) of the period being
+// solved, to find the flips.
 TEST(Memory, APathOfTheContinuousChoiceHoldsItsAssetsOfEveryPeriod) {
     for (const int32_t periods : {1, 200}) {
         const HouseholdSolution s(30, 4, AssetChoice::continuous);
         EXPECT_EQ(transition_bytes(30, 4, periods, AssetChoice::continuous) -
                       transition_bytes(30, 4, periods),
-                  periods * bytes_of(s.kn))
+                  periods * bytes_of(s.kn) - bytes_of(s.kopt) - bytes_of(s.lopt) / 2)
             << periods;
     }
 }

@@ -252,12 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
              false,
              std::uint64_t(1) << 30},
         // A run to a tolerance keeps what its best iteration reported, not
-        // a second copy of the arrays.
+        // a second copy of the arrays, and one solve's asset points and
+        // hours (8 bytes a cell, 4.8 GB here) to find the choices that flip.
         Case{"beyond_the_memory_limit_to_a_tolerance",
              both(set_value("nk", "2000"), set_value("nl", "1000")),
              2,
              {},
-             {"not enough memory for nk = 2000, nl = 1000: the arrays need 19.2 GB"},
+             {"not enough memory for nk = 2000, nl = 1000: the arrays need 24 GB"},
              0,
              false,
              std::uint64_t(1) << 30,

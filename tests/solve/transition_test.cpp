@@ -338,9 +338,12 @@ TEST_F(Reform, TheDocumentsAreTheSameOnAnyNumberOfThreads) {
 // Newton's steps and Anderson's end at the same path, to the tolerance;
 // Newton's in fewer path iterations.
 TEST_F(Reform, NewtonsStepsEndWhereAndersonsDo) {
-    ASSERT_EQ(run("anderson", {"--assets", "continuous"}, continuous_periods).status, 0);
-    const RunResult r =
-        run("newton", {"--assets", "continuous", "--update", "newton"}, continuous_periods);
+    ASSERT_EQ(
+        run("anderson", {"--assets", "continuous", "--update", "anderson"}, continuous_periods)
+            .status,
+        0);
+    // Newton's steps are the continuous choice's own.
+    const RunResult r = run("newton", {"--assets", "continuous"}, continuous_periods);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find(" jacobian of the path: "), std::string::npos) << r.out;
     const json a = transition_document(dir.path() / "anderson"),

@@ -179,7 +179,7 @@ class SteadyState:
     @property
     def end(self):
         """How the solve ended: "count_done", "converged", "limit",
-        "cycling" or "stalled"."""
+        "cycling", "stalled" or "floor"."""
         return self._core.end
 
     @property

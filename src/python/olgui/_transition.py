@@ -132,8 +132,8 @@ class Transition:
 
     @property
     def end(self):
-        """How the path iterations ended: "converged", "limit", "cycling"
-        or "stalled"."""
+        """How the path iterations ended: "converged", "limit", "cycling",
+        "stalled" or "floor"."""
         return self._core.end
 
     @property
@@ -166,7 +166,7 @@ class Transition:
 
 
 def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iterations=500,
-               update="anderson", assets="grid", threads=None, progress=None,
+               update=None, assets="grid", threads=None, progress=None,
                must_converge=False, compensate=False):
     """`olgui transition` from the economy `base` to `reform` (two Economy
     objects that differ only in policy): both steady states, then the path
@@ -174,7 +174,8 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
     with compensate=True (`--compensate`) then the compensated path, whose
     common gain is `efficiency_gain`. `progress` is told of each steady
     state ("base", "reform"), of every path iteration ("path") and of every
-    compensated one ("compensated"). Returns a Transition; with
+    compensated one ("compensated"). `update` None: Newton's steps with
+    assets="continuous", Anderson's on the grid. Returns a Transition; with
     must_converge=True, raises NotConverged when it is no equilibrium path
     (a steady state or a path missed the tolerance, or a path has not
     arrived)."""
@@ -183,7 +184,9 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
             raise TypeError(f"transition: the {role} is an Economy, not {type(e).__name__}")
     args = ["--periods", str(periods),
             "--from", str(start_period), "--tol", _value_text("tol", tol),
-            "--max-iterations", str(max_iterations), "--update", str(update)]
+            "--max-iterations", str(max_iterations)]
+    if update is not None:
+        args += ["--update", str(update)]
     if assets != "grid":
         args += ["--assets", str(assets)]
     if threads is not None:
