@@ -65,6 +65,9 @@ transition: program
 	-$(BUILD)/olgui transition run/baseline run/varb03 -o run/transition
 	$(BUILD)/olgui-plot --transition run/transition/transition.json
 	cp run/transition/figures/transition.png docs/images/transition-varb03.png
+	$(BUILD)/olgui -C run/baseline --tol 1e-6 --update anderson --json results.json --quiet
+	$(BUILD)/olgui -C run/varb03 --tol 1e-6 --update anderson --json results.json --quiet
+	$(BUILD)/olgui compare run/baseline run/varb03
 
 # The tables of docs/model.md: the example and its theta reform solved to a
 # tolerance on finer and finer asset grids, and on grids refined in both

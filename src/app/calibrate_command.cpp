@@ -1,6 +1,7 @@
 #include "app/calibrate_command.hpp"
 
 #include "app/calibration_document.hpp"
+#include "app/command_folder.hpp"
 #include "app/output_folder.hpp"
 #include "inputs/exit_status.hpp"
 #include "inputs/fingerprint.hpp"
@@ -191,17 +192,12 @@ int run_calibrate_command(const CommandLine& cl, std::FILE* out, std::ostream& e
         return status;
     };
     try {
-        if (!cl.dir.empty()) {
-            std::error_code ec;
-            fs::current_path(cl.dir, ec);
-            if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
-        }
+        enter_command_folder(cl.dir);
         const std::string input = fs::current_path().string();
         const fs::path out_dir =
             cl.calibrate.out.empty() ? fs::path("calibrated") : fs::path(cl.calibrate.out);
         // OUT as the user would name it from where the command started.
-        const fs::path shown_out =
-            out_dir.is_relative() && !cl.dir.empty() ? fs::path(cl.dir) / out_dir : out_dir;
+        const fs::path shown_out = as_named_from_start(cl.dir, out_dir.string());
         const CalibrationOptions o = calibration_options(cl);
         // OUT is not the input folder, holds an earlier calibration's files
         // or nothing, and can be written: checked before the inputs are

@@ -1,4 +1,5 @@
 #include "app/cli.hpp"
+#include "app/command_folder.hpp"
 #include "app/man_page.hpp"
 #include "app/manual_sections.hpp"
 #include "app/option_values.hpp"
@@ -12,12 +13,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
 namespace olgui {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr const char* description =
     "olgui computes the stationary equilibrium of an overlapping-generations economy from\n"
@@ -308,6 +312,10 @@ void add_compare_options(CLI::App& app, CompareOptions& o) {
         "--refine", o.refine,
         "Solve both economies again from the inputs their documents hold, at twice nk and nl, "
         "to the smaller of their tolerances, and show the gain at both grids");
+    app.add_option("--latex", o.latex,
+                   "Also write the table as a booktabs tabular to FILE, for a paper to \\input")
+        ->type_name("FILE")
+        ->check(names_a_path);
     app.add_option("--threads", o.threads, "With --refine: threads of the solves, at least 1")
         ->type_name("N")
         ->check(at_least_one)
@@ -317,22 +325,40 @@ void add_compare_options(CLI::App& app, CompareOptions& o) {
 constexpr const char* transition_description =
     "Computes the path of the economy from the steady state of the scenario folder BASE\n"
     "to that of REFORM, which may differ only in policy, and the welfare of every cohort\n"
-    "alive at the reform or born during it; writes OUT/transition.json and OUT/paths.csv\n"
-    "after every path iteration.";
+    "alive at the reform or born during it; writes OUT/paths.csv, OUT/cohorts.csv and\n"
+    "OUT/transition.json after every path iteration.";
 
 constexpr const char* transition_footer =
-    "Exit status: 0 the path converged, 1 it stopped, 2 bad input or usage, "
-    "3 the tolerance was not met (the files hold the path of the smallest gap).";
+    "Exit status: 0 an equilibrium path (both steady states and the path met the tolerance, "
+    "and the path arrived at REFORM's steady state by period T), 1 it stopped, 2 bad input or "
+    "usage, 3 no equilibrium path, each failing condition named on standard error (the files "
+    "hold the path of the smallest gap).";
+
+// A folder as the command will read it once it runs in DIR of -C (or
+// where it started). -C is added before the options that name folders,
+// so that its value is set when theirs are checked.
+CLI::Validator existing_directory_in(const std::string& dir) {
+    return CLI::Validator(
+        [&dir](const std::string& text) {
+            std::error_code ec;
+            if (fs::is_directory(as_named_from_start(dir, text), ec)) return std::string();
+            return "Directory does not exist: " + text;
+        },
+        "");
+}
 
 void add_transition_options(CLI::App& app, CommandLine& cl) {
     TransitionCommandOptions& o = cl.transition;
+    add_dir_option(app, cl);
     app.add_option("BASE", o.base, "The scenario folder of the economy before the reform")
         ->required()
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
+        ->check(existing_directory_in(cl.dir));
     app.add_option("REFORM", o.reform, "The scenario folder of the reform")
         ->required()
-        ->check(CLI::Validator(CLI::ExistingDirectory).description(""));
-    app.add_option("-o,--out", o.out, "The folder of the documents")
+        ->check(existing_directory_in(cl.dir));
+    app.add_option("-o,--out", o.out,
+                   "The folder of the documents; BASE, REFORM, OUT and FILE "
+                   "are named from DIR of -C when they are relative")
         ->type_name("OUT")
         ->capture_default_str();
     app.add_option("--periods", o.periods,
@@ -373,6 +399,12 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                  "reform back to its value in BASE and give every cohort born from the reform on "
                  "the same gain, financed by debt of zero present value; that gain is the "
                  "reform's efficiency gain (OUT/compensation.csv, and in transition.json)");
+    app.add_option("--latex", o.latex,
+                   "Also write the gains of a cohort every ten years of age and of some born "
+                   "during the path, with the shares better and worse off, as a booktabs tabular "
+                   "to FILE at the end (outside OUT)")
+        ->type_name("FILE")
+        ->check(names_a_path);
     add_threads_option(app, cl);
     CLI::Option* quiet = app.add_flag("--quiet", cl.quiet, "Print no progress lines");
     app.add_flag("--progress", cl.progress,
@@ -412,8 +444,8 @@ void add_calibrate_options(CLI::App& app, CommandLine& cl, CalibrateTexts& texts
         ->allow_extra_args(false)
         ->take_all();
     app.add_option("-o,--out", o.out,
-                   "The folder of the calibrated inputs and results "
-                   "(default: DIR/calibrated)")
+                   "The folder of the calibrated inputs and results, named from DIR of -C "
+                   "when it is relative (default: calibrated)")
         ->type_name("OUT")
         ->check(names_a_path);
     app.add_option("--target-tol", o.target_tolerance,

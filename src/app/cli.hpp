@@ -22,6 +22,7 @@ struct CompareOptions {
     bool json = false;
     bool refine = false; // solve both again at twice nk and nl
     int32_t threads = 0; // of those solves; 0: all cores, or OMP_NUM_THREADS
+    std::string latex;   // --latex FILE: the table as LaTeX; empty: none
 };
 
 // olgui transition BASE REFORM: the path from one steady state to another
@@ -37,6 +38,7 @@ struct TransitionCommandOptions {
     std::string assets = "grid"; // the saving choice of both steady states and the path
     std::string base_start;      // --base-start: BASE's first guesses from a results document
     bool compensate = false;     // --compensate: the compensated path after the transition
+    std::string latex;           // --latex FILE: the cohorts' gains as LaTeX; empty: none
 };
 
 // olgui calibrate: the values of free keys at which targets are met.

@@ -1,10 +1,12 @@
 #include "app/compare_command.hpp"
 
+#include "app/latex_file.hpp"
 #include "app/refine.hpp"
 #include "app/thread_count.hpp"
 #include "compare/comparison_format.hpp"
 #include "report/json_results.hpp"
 #include "toolbox/input_error.hpp"
+#include "toolbox/replace_file.hpp"
 
 #include <new>
 
@@ -15,6 +17,7 @@ static_assert(compare::newest_format_version == results_format_version);
 
 int run_compare(const CompareOptions& o, std::ostream& out, std::ostream& err) {
     try {
+        if (!o.latex.empty()) check_latex_file(o.latex);
         const compare::Economy base = compare::read_economy(o.base);
         const compare::Economy reform = compare::read_economy(o.reform);
         compare::Comparison c = compare::compare_economies(base, reform);
@@ -27,10 +30,14 @@ int run_compare(const CompareOptions& o, std::ostream& out, std::ostream& err) {
         out << (o.csv    ? compare::comparison_csv(c)
                 : o.json ? compare::comparison_json(c)
                          : compare::comparison_text(c));
+        if (!o.latex.empty()) write_latex_file(o.latex, compare::comparison_latex(c));
         return 0;
     } catch (const InputError& e) {
         err << "olgui: " << e.what() << '\n';
         return 2;
+    } catch (const FileWriteError& e) {
+        err << "olgui: " << e.what() << '\n';
+        return 1;
     } catch (const std::bad_alloc&) {
         err << "olgui: --refine: not enough memory for the finer grids\n";
         return 2;

@@ -1,5 +1,6 @@
 #include "app/run_command.hpp"
 
+#include "app/command_folder.hpp"
 #include "app/run_signals.hpp"
 #include "app/status_line.hpp"
 #include "app/unique_check.hpp"
@@ -229,11 +230,7 @@ int run_model(const CommandLine& cl, std::FILE* out, std::ostream& err, bool err
     } const release_at_end;
     RunOutcome outcome;
     try {
-        if (!cl.dir.empty()) {
-            std::error_code ec;
-            fs::current_path(cl.dir, ec);
-            if (ec) throw InputError("cannot run in " + cl.dir + ": " + ec.message());
-        }
+        enter_command_folder(cl.dir);
         if (!cl.json_file.empty() && cl.json_file != "-") check_results_path(cl.json_file);
         if (!cl.json_file.empty()) outputs.name_report(report_as_seen_from(cl.json_file));
         const RunOptions options = run_options(cl);

@@ -1,4 +1,6 @@
 #include "app/transition_command.hpp"
+#include "app/command_folder.hpp"
+#include "app/latex_file.hpp"
 #include "app/output_folder.hpp"
 
 #include "inputs/exit_status.hpp"
@@ -230,7 +232,9 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
         return status;
     };
     try {
+        enter_command_folder(cl.dir);
         check_output_folder(out_folder(cl.transition.out));
+        if (!cl.transition.latex.empty()) check_latex_file(cl.transition.latex, cl.transition.out);
         run_transition(run, {cl.transition.base, cl.transition.reform, cl.transition.base_start},
                        transition_options(cl), err, &outputs);
     } catch (const InputError& e) {
@@ -249,6 +253,18 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
     outputs.finish_status();
     const std::vector<std::string> findings =
         transition_findings(run, cl.transition.base, cl.transition.reform, "the files");
+    if (!cl.transition.latex.empty()) {
+        std::string command = "olgui";
+        for (const std::string& a : cl.args) command += " " + a;
+        std::vector<std::string> comments = {command};
+        for (const std::string& line : findings)
+            comments.push_back("not an equilibrium path: " + line);
+        try {
+            write_latex_file(cl.transition.latex, cohorts_latex(run.result, comments));
+        } catch (const FileWriteError& e) {
+            return fail(e.what(), exit_stopped);
+        }
+    }
     for (const std::string& line : findings) err << "olgui: " << line << '\n';
     if (run.compensated) {
         std::fprintf(out, "%s\n", efficiency_line(*run.compensated->compensation).c_str());

@@ -1,6 +1,7 @@
 // The three forms of a comparison: the table, CSV and JSON.
 #include "compare/comparison_format.hpp"
 #include "compare/value_text.hpp"
+#include "toolbox/latex_table.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -122,6 +123,33 @@ std::string comparison_json(const Comparison& c) {
     doc["note"] = cev_note;
     doc["warnings"] = c.warnings;
     return doc.dump(2) + "\n";
+}
+
+std::string comparison_latex(const Comparison& c) {
+    LatexTable t;
+    t.columns = "lrrrr";
+    t.header = {"", "Base", "Reform", "Difference", "Relative"};
+    t.comments = {"olgui compare: base " + c.base + ", reform " + c.reform,
+                  "needs \\usepackage{booktabs}"};
+    std::vector<std::vector<std::string>> rows;
+    for (const Row& r : c.rows)
+        rows.push_back({latex_text(r.label), latex_number("%.4g", r.base),
+                        latex_number("%.4g", r.reform), latex_number("%.4g", r.difference()),
+                        latex_number("%+.3g", 100 * r.relative(), "\\,\\%")});
+    t.groups.push_back(rows);
+    rows.clear();
+    for (const Difference& d : c.differing)
+        rows.push_back({latex_text(d.key), latex_number("%.10g", d.base),
+                        latex_number("%.10g", d.reform), "", ""});
+    if (!rows.empty()) t.groups.push_back(rows);
+    rows = {{"Gain of newborns (consumption)", "", "", latex_number("%+.4g", 100 * c.cev, "\\,\\%"),
+             ""}};
+    if (c.refined)
+        rows.push_back({"\\quad on grids " + std::to_string(c.refined->nk) + " $\\times$ " +
+                            std::to_string(c.refined->nl),
+                        "", "", latex_number("%+.4g", 100 * c.refined->cev, "\\,\\%"), ""});
+    t.groups.push_back(rows);
+    return latex_tabular(t);
 }
 
 } // namespace olgui::compare

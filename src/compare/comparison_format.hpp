@@ -1,4 +1,5 @@
-// A comparison written out: as an aligned table, as CSV and as JSON.
+// A comparison written out: as an aligned table, as CSV, as JSON and as a
+// LaTeX table.
 #pragma once
 
 #include "compare/comparison.hpp"
@@ -19,5 +20,8 @@ std::string comparison_text(const Comparison& c);
 std::string comparison_csv(const Comparison& c);
 // The same as one JSON document; the gain under "cev", a fraction.
 std::string comparison_json(const Comparison& c);
+// The head values, the inputs that differ and the gain (with --refine, also
+// at the finer grids) as a booktabs tabular a paper \input{}s.
+std::string comparison_latex(const Comparison& c);
 
 } // namespace olgui::compare

@@ -1,6 +1,7 @@
 #include "report/transition_json.hpp"
 
 #include "report/json_inputs.hpp"
+#include "toolbox/latex_table.hpp"
 #include "toolbox/version.hpp"
 
 #include <cmath>
@@ -341,6 +342,39 @@ std::string compensation_csv(const TransitionResult& transition,
     line("after", compensated.periods + 1, c.long_run.transfer, c.long_run.present_value,
          c.long_run.cev, std::nan(""));
     return out;
+}
+
+std::vector<int32_t> latex_born_periods(int32_t periods) {
+    std::vector<int32_t> out;
+    for (const int32_t t : {1, 10, 25, 50, 100, periods})
+        if (t <= periods && (out.empty() || t > out.back())) out.push_back(t);
+    return out;
+}
+
+std::string cohorts_latex(const TransitionResult& r, const std::vector<std::string>& comments) {
+    LatexTable t;
+    t.columns = "lrrr";
+    t.header = {"Cohort", "Gain", "Better off", "Worse off"};
+    t.comments = comments;
+    t.comments.push_back("needs \\usepackage{booktabs}");
+    auto row = [](const std::string& name, const CohortGain& c) {
+        return std::vector<std::string>{name, latex_number("%+.2f", 100 * c.cev, "\\,\\%"),
+                                        latex_number("%.0f", 100 * c.share_gaining, "\\,\\%"),
+                                        latex_number("%.0f", 100 * c.share_losing, "\\,\\%")};
+    };
+    std::vector<std::vector<std::string>> alive, born;
+    for (const int32_t age : latex_alive_ages)
+        if (age <= int32_t(r.alive.size()))
+            alive.push_back(row("Age " + std::to_string(age) + " at the reform",
+                                r.alive[std::size_t(age - 1)]));
+    alive.push_back({"All alive at the reform", "",
+                     latex_number("%.0f", 100 * r.alive_share_gaining, "\\,\\%"),
+                     latex_number("%.0f", 100 * r.alive_share_losing, "\\,\\%")});
+    for (const int32_t period : latex_born_periods(int32_t(r.born.size())))
+        born.push_back(
+            row("Born in period " + std::to_string(period), r.born[std::size_t(period - 1)]));
+    t.groups = {alive, born};
+    return latex_tabular(t);
 }
 
 } // namespace olgui

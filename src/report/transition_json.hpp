@@ -77,5 +77,15 @@ std::string cohorts_csv(const TransitionResult& r);
 // the cohorts born during the path and those born after it.
 std::string compensation_csv(const TransitionResult& transition,
                              const TransitionResult& compensated);
+// The ages at the reform and the periods of birth of the LaTeX table: a
+// cohort every ten years of age, and the newborns of the first period, of
+// the periods 10, 25, 50 and 100 the path reaches, and of its last.
+inline constexpr int32_t latex_alive_ages[] = {60, 50, 40, 30, 20, 10, 1};
+std::vector<int32_t> latex_born_periods(int32_t periods);
+
+// The gains and the shares better and worse off of those cohorts, and the
+// shares of all alive at the reform, as a booktabs tabular a paper
+// \input{}s; `comments` go above it.
+std::string cohorts_latex(const TransitionResult& r, const std::vector<std::string>& comments);
 
 } // namespace olgui

@@ -150,6 +150,53 @@ TEST(Options, FarTooManyThreadsInTheOtherCommandsRunWithAWarning) {
     }
 }
 
+// Every command that reads a scenario's files runs as if started in DIR of
+// -C: the names it is given, of its inputs and of what it writes, are read
+// from there, and nothing is written where it was started.
+TEST(Options, RelativeNamesAreReadFromTheFolderOfDashC) {
+    ScratchDir root;
+    const fs::path project = root.path() / "project";
+    fs::create_directories(project);
+    copy_case("small", project);
+    for (const char* name : {"base", "same"}) {
+        fs::create_directories(project / name);
+        copy_case("scen3", project / name);
+    }
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string written; // under project
+    } cases[] = {
+        {{"-C", "project", "--iterations", "1", "--json", "out/results.json"},
+         0,
+         "out/results.json"},
+        {{"transition", "-C", "project", "base", "same", "-o", "out/path", "--periods", "5",
+          "--max-iterations", "2"},
+         3,
+         "out/path/transition.json"},
+        {{"calibrate", "-C", "project", "--free", "b=0.97:0.995", "--target", "ky=4.3",
+          "--max-evaluations", "1", "-o", "out/calibrated"},
+         3,
+         "out/calibrated/calibration.json"},
+    };
+    fs::create_directories(project / "out");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--quiet"});
+        const RunResult r = run_olgui(root.path(), args, two_threads);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_TRUE(fs::exists(project / c.written)) << r.err;
+        EXPECT_FALSE(fs::exists(root.path() / "out"));
+    }
+    // A folder that is not under DIR is refused as not there.
+    const RunResult missing =
+        run_olgui(root.path(), {"transition", "-C", "project", "project/base", "same"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("Directory does not exist: project/base"), std::string::npos)
+        << missing.err;
+}
+
 TEST(Options, HelpAndVersionRunNothing) {
     ScratchDir dir;
     copy_case("scen3", dir.path());

@@ -43,6 +43,7 @@ TEST(TransitionOutputs, WhatIsNotOneEconomyOrNotItsFolderIsRefusedBeforeAnything
     std::ofstream(dir.path() / "busy" / "notes.txt") << "mine\n";
     fs::create_directories(dir.path() / "odd" / "transition.json");
     fs::create_symlink("nowhere", dir.path() / "dangling");
+    fs::create_directories(dir.path() / "empty");
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -55,6 +56,10 @@ TEST(TransitionOutputs, WhatIsNotOneEconomyOrNotItsFolderIsRefusedBeforeAnything
         {{"base", "base", "-o", "dangling"},
          "-o dangling: a symbolic link to nowhere, which does not exist"},
         {{"base", "base", "-o", "new/out", "--from", "300"}, "--from 300"},
+        {{"base", "base", "-o", "new/out", "--latex", "new/gains.tex"},
+         "--latex new/gains.tex: no directory new"},
+        {{"base", "base", "-o", "empty", "--latex", "empty/gains.tex"},
+         "--latex empty/gains.tex: is in empty, which holds the command's own files"},
         {{"base", "base", "-o", "new/out", "--periods", "2000000000"},
          "not enough memory for a path of 2000000000 periods"},
     };

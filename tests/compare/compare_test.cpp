@@ -2,6 +2,7 @@
 #include "compare/value_text.hpp"
 #include "compare/welfare_gain.hpp"
 #include "end_to_end.hpp"
+#include "latex_rows.hpp"
 #include "toolbox/input_error.hpp"
 #include "traced_run.hpp"
 
@@ -249,6 +250,34 @@ TEST(Comparison, OfRealRunsInEveryForm) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back().rfind("cev,,,", 0), 0u) << lines.back();
     EXPECT_NEAR(std::stod(lines.back().substr(6)), 0.01, 1e-12);
+
+    // The LaTeX table holds the figures of the JSON to its digits, the gain
+    // in percent, with the printed table unchanged.
+    const RunResult latex = run_olgui(
+        dir.path(), {"compare", "results.json", "reform.json", "--json", "--latex", "gain.tex"});
+    ASSERT_EQ(latex.status, 0) << latex.err;
+    EXPECT_EQ(latex.out, json.out);
+    const auto rows = latex_rows(read_file(dir.path() / "gain.tex"));
+    const nlohmann::json figures = nlohmann::json::parse(json.out)["rows"];
+    ASSERT_EQ(rows.size(), figures.size() + 2); // the header and the gain
+    const std::string labels[] = {"r", "w", "k/y", "knew", "output", "tau", "urate"};
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+        SCOPED_TRACE(labels[i]);
+        ASSERT_EQ(rows.count(labels[i]), 1u);
+        const std::vector<std::string>& row = rows.at(labels[i]);
+        ASSERT_EQ(row.size(), 5u);
+        EXPECT_NEAR(latex_value(row[1]), figures[i]["base"].get<double>(),
+                    5e-4 * std::abs(figures[i]["base"].get<double>()));
+        EXPECT_NEAR(latex_value(row[2]), figures[i]["reform"].get<double>(),
+                    5e-4 * std::abs(figures[i]["reform"].get<double>()));
+    }
+    EXPECT_EQ(latex_value(rows.at("Gain of newborns (consumption)")[3]), 1.0);
+    const RunResult nowhere =
+        run_olgui(dir.path(), {"compare", "results.json", "reform.json", "--latex", "no/gain.tex"});
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_EQ(nowhere.out, "");
+    EXPECT_NE(nowhere.err.find("--latex no/gain.tex: no directory no"), std::string::npos)
+        << nowhere.err;
 
     reform["parameters"]["gam1"] = 2.0;
     std::ofstream(dir.path() / "other.json") << reform.dump();

@@ -2,6 +2,7 @@
 // reform that changes nothing changes nothing; a long path ends where the
 // reform's steady state is; an announced reform differs from a sudden one
 // only before it comes; the threads change no number.
+#include "latex_rows.hpp"
 #include "solve/transition_case.hpp"
 
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST_F(Reform, ThePathEndsWhereTheReformsSteadyStateIs) {
 // it is no equilibrium path, and says how far it is and what to do. At 80
 // periods it arrives, to far below the tolerance.
 TEST_F(Reform, APathTooShortToArriveIsNoEquilibrium) {
-    const RunResult r = run("short", {}, "10");
+    const RunResult r = run("short", {"--latex", "short.tex"}, "10");
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_NE(r.err.find("olgui: the path has not arrived at the reform's steady state by period "
                          "10: kbar of period 10 is 1.9e-02 from it (tolerance 1e-08); give a "
@@ -176,11 +177,45 @@ TEST_F(Reform, APathTooShortToArriveIsNoEquilibrium) {
     // Capital after T is that of period 11, well short of the reform's.
     EXPECT_GT(relative(d["arrival"]["after"]["knew"], d["reform"]["steady_state"]["knew"]), 0.01);
 
-    ASSERT_EQ(run("long").status, 0);
+    // Its table for a paper says so above the table, and has the
+    // newborns of the periods the path has.
+    const std::string short_table = testing::read_file(dir.path() / "short.tex");
+    EXPECT_NE(short_table.find("\n% not an equilibrium path: the path has not arrived"),
+              std::string::npos)
+        << short_table;
+    const auto short_rows = testing::latex_rows(short_table);
+    EXPECT_EQ(short_rows.count("Born in period 10"), 1u);
+    EXPECT_EQ(short_rows.count("Born in period 25"), 0u);
+
+    ASSERT_EQ(run("long", {"--latex", "long.tex"}).status, 0);
     const json long_path = transition_document(dir.path() / "long");
     EXPECT_LT(double(long_path["arrival"]["distance"]), 1e-8);
     EXPECT_TRUE(long_path["equilibrium"].get<bool>());
     EXPECT_TRUE(long_path["findings"].empty());
+    // The table holds the document's gains and shares, in percent to their
+    // digits, of a cohort every ten years of age and of some born later.
+    const std::string table = testing::read_file(dir.path() / "long.tex");
+    EXPECT_EQ(table.find("not an equilibrium path"), std::string::npos) << table;
+    EXPECT_EQ(table.rfind("% olgui transition base reform -o long", 0), 0u) << table;
+    const auto rows = testing::latex_rows(table);
+    auto expect_row = [&](const std::string& name, const json& c) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(rows.count(name), 1u);
+        const std::vector<std::string>& row = rows.at(name);
+        ASSERT_EQ(row.size(), 4u);
+        EXPECT_NEAR(testing::latex_value(row[1]), 100 * double(c["cev"]), 0.005 + 1e-9);
+        EXPECT_NEAR(testing::latex_value(row[2]), 100 * double(c["share_gaining"]), 0.5 + 1e-9);
+        EXPECT_NEAR(testing::latex_value(row[3]), 100 * double(c["share_losing"]), 0.5 + 1e-9);
+    };
+    for (const std::size_t age : {60u, 50u, 40u, 30u, 20u, 10u, 1u})
+        expect_row("Age " + std::to_string(age) + " at the reform",
+                   long_path["cohorts"]["alive"][age - 1]);
+    for (const std::size_t period : {1u, 10u, 25u, 50u, 80u})
+        expect_row("Born in period " + std::to_string(period),
+                   long_path["cohorts"]["born"][period - 1]);
+    EXPECT_EQ(rows.count("Born in period 100"), 0u);
+    EXPECT_NEAR(testing::latex_value(rows.at("All alive at the reform")[2]),
+                100 * double(long_path["cohorts"]["alive_share_gaining"]), 0.5 + 1e-9);
 }
 
 // The cohort born in the last period lives in the reform's steady state:
