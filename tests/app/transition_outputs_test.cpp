@@ -50,7 +50,7 @@ TEST(TransitionOutputs, WhatIsNotOneEconomyOrNotItsFolderIsRefusedBeforeAnything
     };
     const std::vector<Case> cases = {
         {{"base", "finer", "-o", "new/out"}, "differ in nk (30 and 31)"},
-        {{"base", "patient", "-o", "new/out"}, "differ in b"},
+        {{"base", "patient", "-o", "new/out"}, "differ in b (0.99 and 0.995)"},
         {{"base", "base", "-o", "busy"}, "busy holds notes.txt"},
         {{"base", "base", "-o", "odd"}, "odd/transition.json is a directory, not a file"},
         {{"base", "base", "-o", "dangling"},
