@@ -120,12 +120,14 @@ BENCHMARK(BM_Distribution)->Unit(benchmark::kMillisecond);
 // discounted masses. While each takes less time than the distribution, it
 // costs a run none.
 using Walk = std::array<double, ne + 1> (*)(const Parameters&, const Grids&, const PeriodPrices&,
-                                            const HouseholdSolution&, const Settings&);
+                                            const HouseholdSolution&, const Settings&,
+                                            const PeriodTransfers*);
 
 template <Walk walk> void walk_beside(benchmark::State& state) {
     const SteadyState& s = example_state();
     for (auto _ : state)
-        benchmark::DoNotOptimize(walk(s.par, s.grid, s.result.prices, s.households, s.settings));
+        benchmark::DoNotOptimize(
+            walk(s.par, s.grid, s.result.prices, s.households, s.settings, nullptr));
 }
 BENCHMARK(walk_beside<consumption_values>)
     ->Name("BM_ConsumptionValues")

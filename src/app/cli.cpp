@@ -167,7 +167,7 @@ constexpr const char* sweep_footer =
 // --update, --assets), then these. A new option of the transition takes a line here.
 struct PassedOption {
     const char* name;
-    const char* type;
+    const char* type; // none: a flag
     const char* help;
 };
 constexpr const char* shared_with_transitions[] = {"--tol", "--max-iterations", "--update",
@@ -175,6 +175,9 @@ constexpr const char* shared_with_transitions[] = {"--tol", "--max-iterations", 
 constexpr PassedOption passed_to_transitions[] = {
     {"--periods", "T", "With --transition: periods of every path (200 by default)"},
     {"--from", "T0", "With --transition: the first period of the reforms' policy (1: at once)"},
+    {"--compensate", nullptr,
+     "With --transition: then the compensated path of every transition, and its efficiency "
+     "gain in the summary"},
 };
 
 void add_transition_sweep_options(CLI::App& app, CommandLine& cl) {
@@ -185,8 +188,12 @@ void add_transition_sweep_options(CLI::App& app, CommandLine& cl) {
                        "--max-iterations, --update and --assets are then the transitions'")
             ->type_name("BASE")
             ->check(names_a_path);
-    for (const PassedOption& o : passed_to_transitions)
-        app.add_option(o.name, o.help)->type_name(o.type)->needs(transition);
+    for (const PassedOption& o : passed_to_transitions) {
+        if (o.type == nullptr)
+            app.add_flag(o.name, o.help)->needs(transition);
+        else
+            app.add_option(o.name, o.help)->type_name(o.type)->needs(transition);
+    }
     if (CLI::Option* iterations = app.get_option_no_throw("--iterations"))
         transition->excludes(iterations);
     // A transition has a tolerance of its own: its limit needs none given.
@@ -205,13 +212,17 @@ void finish_transition_sweep(const CLI::App& app, ParsedCommandLine& parsed) {
     CommandLine& cl = parsed.command_line;
     if (cl.sweep.transition.empty()) return;
     std::vector<std::string> words;
-    auto pass = [&](const char* name) {
+    auto pass = [&](const char* name, bool flag) {
         const CLI::Option* o = app.get_option_no_throw(name);
         if (o == nullptr) return;
+        if (flag) {
+            if (o->count() > 0) words.emplace_back(name);
+            return;
+        }
         for (const std::string& value : o->results()) words.insert(words.end(), {name, value});
     };
-    for (const char* name : shared_with_transitions) pass(name);
-    for (const PassedOption& o : passed_to_transitions) pass(o.name);
+    for (const char* name : shared_with_transitions) pass(name, false);
+    for (const PassedOption& o : passed_to_transitions) pass(o.name, o.type == nullptr);
     std::vector<std::string> check = {"transition", ".", "."};
     check.insert(check.end(), words.begin(), words.end());
     const ParsedCommandLine as_transition = parse_command_line(check);
@@ -383,6 +394,11 @@ void add_transition_options(CLI::App& app, CommandLine& cl) {
                    "built-in start values")
         ->type_name("FILE")
         ->check(names_a_path);
+    app.add_flag("--compensate", o.compensate,
+                 "Then the compensated path: transfers that bring every household alive at the "
+                 "reform back to its value in BASE and give every cohort born from the reform on "
+                 "the same gain, financed by debt of zero present value; that gain is the "
+                 "reform's efficiency gain (OUT/compensation.csv, and in transition.json)");
     app.add_option("--latex", o.latex,
                    "Also write the gains of a cohort every ten years of age and of some born "
                    "during the path, with the shares better and worse off, as a booktabs tabular "

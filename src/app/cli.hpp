@@ -37,6 +37,7 @@ struct TransitionCommandOptions {
     std::string update;          // empty: by the saving choice (path_update_named)
     std::string assets = "grid"; // the saving choice of both steady states and the path
     std::string base_start;      // --base-start: BASE's first guesses from a results document
+    bool compensate = false;     // --compensate: the compensated path after the transition
     std::string latex;           // --latex FILE: the cohorts' gains as LaTeX; empty: none
 };
 

@@ -28,11 +28,16 @@ namespace {
 constexpr const char* document_file = "transition.json";
 constexpr const char* paths_file = "paths.csv";
 constexpr const char* cohorts_file = "cohorts.csv";
+constexpr const char* compensation_file = "compensation.csv";
+constexpr const char* compensated_paths_file = "compensated_paths.csv";
 
 // OUT holds a transition's files (and its figures), or nothing: a folder
 // of anything else is refused rather than written into.
 OutputFolder out_folder(const std::string& out) {
-    return {out, "transition", {document_file, paths_file, cohorts_file}, {"figures"}};
+    return {out,
+            "transition",
+            {document_file, paths_file, cohorts_file, compensation_file, compensated_paths_file},
+            {"figures"}};
 }
 
 // What the command prints as it goes, and the two files after every path
@@ -72,14 +77,11 @@ class Outputs final : public TransitionObserver {
     }
 
     void path_iteration_done(const TransitionRun& run) override {
-        const TransitionRecord& r = run.result.record;
-        const int32_t p = r.iterations_run();
-        const double gap = r.gaps.back();
-        // The files first: a closed standard output loses no path iteration.
-        write(run);
-        line("path iteration " + std::to_string(p) + ": gap " + gap_text(gap) + ", " +
-             r.decided_by.back() + " (" + clock_text(seconds()) + ")");
-        status(p, gap, r.tolerance);
+        progress(run, run.result.record, "path iteration ");
+    }
+
+    void compensated_iteration_done(const TransitionRun& run) override {
+        progress(run, run.compensated->record, "compensated path iteration ");
     }
 
     void finish_status() {
@@ -88,6 +90,16 @@ class Outputs final : public TransitionObserver {
     }
 
   private:
+    // The files first: a closed standard output loses no path iteration.
+    void progress(const TransitionRun& run, const TransitionRecord& r, const std::string& what) {
+        const int32_t p = r.iterations_run();
+        const double gap = r.gaps.back();
+        write(run);
+        line(what + std::to_string(p) + ": gap " + gap_text(gap) + ", " + r.decided_by.back() +
+             " (" + clock_text(seconds()) + ")");
+        status(what, p, gap, r.tolerance);
+    }
+
     // A closed standard output (`| head -1`) stops the transition as it
     // stops a run, with a message and exit status 1.
     void line(const std::string& text) {
@@ -100,15 +112,19 @@ class Outputs final : public TransitionObserver {
 
     // The iteration, the gap and, from the fall of the gap so far, the
     // time left to the tolerance.
-    void status(int32_t p, double gap, double tolerance) {
+    void status(const std::string& what, int32_t p, double gap, double tolerance) {
         if (!cl_.progress) return;
         const double now = seconds();
-        std::string text = "path iteration " + std::to_string(p) + ", gap " + gap_text(gap) + ", " +
-                           clock_text(now);
-        if (p == 1) first_gap_ = gap;
+        std::string text =
+            what + std::to_string(p) + ", gap " + gap_text(gap) + ", " + clock_text(now);
+        if (p == 1) {
+            first_gap_ = gap;
+            first_seconds_ = now;
+        }
         if (p > 1 && gap < first_gap_ && gap > tolerance) {
             const double rate = std::log(gap / first_gap_) / (p - 1);
-            const double left = std::log(tolerance / gap) / rate * (now / p);
+            const double left =
+                std::log(tolerance / gap) / rate * ((now - first_seconds_) / (p - 1));
             if (std::isfinite(left) && left > 0) text += ", about " + clock_text(left) + " left";
         }
         if (terminal_) {
@@ -121,9 +137,8 @@ class Outputs final : public TransitionObserver {
 
     // The tables first, then the document that names their digests.
     void write(const TransitionRun& run) const {
-        std::vector<OutputFile> set = transition_tables(run.result);
-        std::vector<FileDigest> files;
-        for (const OutputFile& f : set) files.push_back({f.name, digest_of(f.text)});
+        std::vector<OutputFile> set = transition_tables(run);
+        const std::vector<FileDigest> files = digests_of(set);
         set.push_back({document_file, transition_document(run, cl_, seconds(), files)});
         claim_->write(set);
     }
@@ -134,11 +149,41 @@ class Outputs final : public TransitionObserver {
     bool terminal_;
     std::chrono::steady_clock::time_point start_;
     bool open_ = false;
-    double first_gap_ = 0;
+    double first_gap_ = 0, first_seconds_ = 0;
     std::optional<OutputClaim> claim_;
 };
 
+// What the compensation found, in one line: the common gain, and who of
+// those alive at the reform is compensated.
+std::string efficiency_line(const CompensationOutcome& c) {
+    char gain[64];
+    std::snprintf(gain, sizeof gain, "%+.2f %%", 100 * c.efficiency_gain);
+    std::string text = "efficiency gain of the reform: ";
+    if (std::isnan(c.efficiency_gain)) return text + "undefined";
+    text += std::string(gain) + " of consumption for every cohort, ";
+    if (c.share_compensated == 1) return text + "all cohorts alive at the reform compensated";
+    char share[64];
+    std::snprintf(share, sizeof share, "%.1f %%", 100 * c.share_compensated);
+    return text + share + " of the households alive at the reform compensated";
+}
+
 } // namespace
+
+std::vector<OutputFile> transition_tables(const TransitionRun& run) {
+    std::vector<OutputFile> set = {{paths_file, paths_csv(run.result)},
+                                   {cohorts_file, cohorts_csv(run.result)}};
+    if (run.compensated && run.compensated->compensation) {
+        set.push_back({compensation_file, compensation_csv(run.result, *run.compensated)});
+        set.push_back({compensated_paths_file, paths_csv(*run.compensated)});
+    }
+    return set;
+}
+
+std::vector<FileDigest> digests_of(const std::vector<OutputFile>& files) {
+    std::vector<FileDigest> out;
+    for (const OutputFile& f : files) out.push_back({f.name, digest_of(f.text)});
+    return out;
+}
 
 TransitionOptions transition_options(const CommandLine& cl) {
     const TransitionCommandOptions& c = cl.transition;
@@ -150,11 +195,8 @@ TransitionOptions transition_options(const CommandLine& cl) {
     o.solve.assets = parse_asset_choice(c.assets).value_or(AssetChoice::grid);
     o.solve.update = path_update_named(c.update, o.solve.assets);
     o.solve.settings.threads = cl.threads;
+    o.compensate = c.compensate;
     return o;
-}
-
-std::vector<OutputFile> transition_tables(const TransitionResult& r) {
-    return {{paths_file, paths_csv(r)}, {cohorts_file, cohorts_csv(r)}};
 }
 
 std::string transition_document(const TransitionRun& run, const CommandLine& cl, double seconds,
@@ -170,7 +212,12 @@ std::string transition_document(const TransitionRun& run, const CommandLine& cl,
                      run.result,
                      update,
                      cl.args};
-    if (run.result.record.end) v.findings = transition_findings(run, t.base, t.reform, "the files");
+    if (run.compensated && run.compensated->compensation)
+        v.sections.emplace_back("compensation", compensation_json(*run.compensated));
+    // Complete once every path asked for has ended.
+    const bool ended = run.result.record.end &&
+                       (!t.compensate || (run.compensated && run.compensated->record.end));
+    if (ended) v.findings = transition_findings(run, t.base, t.reform, "the files");
     v.files = files;
     return transition_text(v, seconds);
 }
@@ -219,6 +266,10 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
         }
     }
     for (const std::string& line : findings) err << "olgui: " << line << '\n';
+    if (run.compensated) {
+        std::fprintf(out, "%s\n", efficiency_line(*run.compensated->compensation).c_str());
+        std::fflush(out);
+    }
     return findings.empty() ? exit_done : exit_tolerance_missed;
 }
 

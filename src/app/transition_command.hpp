@@ -25,8 +25,13 @@ int run_transition_command(const CommandLine& cl, std::FILE* out, std::ostream& 
 // The transition that the command line asks for, without its outputs.
 TransitionOptions transition_options(const CommandLine& cl);
 
-// The tables written beside the document: paths.csv and cohorts.csv.
-std::vector<OutputFile> transition_tables(const TransitionResult& r);
+// The tables written beside the document, in the order written:
+// paths.csv, cohorts.csv and, once a compensated path has begun,
+// compensation.csv and compensated_paths.csv.
+std::vector<OutputFile> transition_tables(const TransitionRun& run);
+
+// The digests the document names of those tables.
+std::vector<FileDigest> digests_of(const std::vector<OutputFile>& files);
 
 // The document transition.json of `run`, as the command line `cl` names
 // the two economies, `seconds` after the start, closing the set of `files`.

@@ -67,6 +67,17 @@ TransitionOutcome transition_outcome(const json& doc, const std::string& source)
     } else {
         o.alive_share_gaining = std::nan("");
     }
+    o.efficiency_gain = std::nan("");
+    const auto compensation = doc.find("compensation");
+    if (compensation != doc.end() && compensation->is_object()) {
+        o.efficiency_gain = number_at(*compensation, "efficiency_gain");
+        const auto conv = compensation->find("convergence");
+        if (conv != compensation->end() && conv->is_object() && conv->contains("end") &&
+            (*conv)["end"].is_string())
+            o.compensation_end = (*conv)["end"].get<std::string>();
+        else
+            o.compensation_end = "running";
+    }
     return o;
 }
 

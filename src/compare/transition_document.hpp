@@ -27,6 +27,10 @@ struct TransitionOutcome {
     std::vector<double> alive;  // the gain of the cohort of age a at the reform at a - 1
     std::vector<double> born;   // the gain of the cohort born in period t at t - 1
     double alive_share_gaining = 0;
+    // Of a compensated transition: the efficiency gain and how the
+    // compensated path's iterations ended ("" and NaN without one).
+    double efficiency_gain = 0;
+    std::string compensation_end;
 
     bool ended() const { return end != "interrupted"; }
     // The gain of the cohort of that age at the reform; NaN where there is none.

@@ -34,7 +34,7 @@ Aggregates implied_aggregates(const PeriodPolicies& m, const Guesses& used, cons
     const PeriodPrices& pr = m.price;
     Aggregates a;
     a.lnew = s.hours / s.employed;
-    a.knew = s.capital;
+    a.knew = capital_of_assets(s.capital, m.debt);
     a.nnew = s.labour;
     // Unemployment insurance, at this period's tax rate.
     if (!spending_given(p.scen)) {

@@ -8,6 +8,12 @@
 
 namespace olgui {
 
+// The capital of a period: the assets the households hold at its start,
+// less the part of them that is the authority's debt.
+inline double capital_of_assets(double assets, double debt) {
+    return assets - debt;
+}
+
 // The sums of a period's distribution and choices that its aggregates are
 // made of, each linear in the distribution.
 struct PeriodSums {
@@ -26,10 +32,10 @@ struct PeriodSums {
 PeriodSums period_sums(const PeriodPolicies& m, const Distribution& d, const Statistics& stats);
 
 // The aggregates of a period from its sums, at the guesses `used` its
-// prices came from: the insurance's spending or the flat benefit that
-// spends what is given, the benefits and taxes paid, government
-// expenditure and the tax rate that balances the budget at the labour
-// aggregate the guesses move to.
+// prices came from: capital net of m.debt, the insurance's spending or the
+// flat benefit that spends what is given, the benefits and taxes paid,
+// government expenditure and the tax rate that balances the budget at the
+// labour aggregate the guesses move to.
 // Leaves urate, varcoefl and cagg, which are not made of the sums, at 0.
 Aggregates implied_aggregates(const PeriodPolicies& m, const Guesses& used, const PeriodSums& s);
 

@@ -1,7 +1,9 @@
 // What a period's distribution follows, and what its statistics are
 // measured with: the parameters, the grids, the prices and policy of the
-// period, the households' solution of the period, and the guess of
-// average hours around which their dispersion is measured.
+// period, the households' solution of the period, the guess of average
+// hours around which their dispersion is measured, and the debt of the
+// redistribution authority (0 but along a compensated path), which the
+// households hold among their assets at the start of the period.
 #pragma once
 
 #include "model/grids.hpp"
@@ -19,6 +21,7 @@ struct PeriodPolicies {
     const HouseholdSolution& sol;
     double lbar;
     const Settings& settings;
+    double debt = 0;
 };
 
 } // namespace olgui

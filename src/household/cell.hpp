@@ -14,6 +14,9 @@ struct Cell {
     int32_t ja = 0; // candidate next-period asset grid point
     double k = 0;   // kgrid(ia)
     double kn = 0;  // kgrid(ja)
+    // The authority's transfer to the cell this period (0 but along a
+    // compensated path), received beside gtr.
+    double transfer = 0;
 };
 
 } // namespace olgui

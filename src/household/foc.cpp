@@ -80,7 +80,8 @@ double FOC(const PeriodProblem& m, const Cell& cell, double l) {
     const PeriodPrices& pr = m.price;
     const int32_t it = cell.it, ie = cell.ie, ja = cell.ja;
     const double prod = g.prod(ie), ef = g.ef(it);
-    const double c0 = (1 + pr.r) * cell.k + pr.gtr + (1 - pr.tau) * pr.w * prod * ef * l - cell.kn;
+    const double c0 = (1 + pr.r) * cell.k + pr.gtr + cell.transfer +
+                      (1 - pr.tau) * pr.w * prod * ef * l - cell.kn;
     double R = UL(p, l) - (1 - pr.tau) * UC(p, c0) * pr.w * prod * ef;
     const double x = prod * ef * l;
     if (it < nw) {
@@ -118,7 +119,8 @@ FocAgeTerms::FocAgeTerms(const PeriodProblem& m, int32_t it_, int32_t ie_) : it(
 
 HoursCondition::HoursCondition(const PeriodProblem& m, const FocAgeTerms& terms, const Cell& cell,
                                bool fast_counts)
-    : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.price.r) * cell.k + m.price.gtr), kn_(cell.kn),
+    : m_(m), t_(terms), ja_(cell.ja), base_((1 + m.price.r) * cell.k + m.price.gtr + cell.transfer),
+      kn_(cell.kn),
       xline_(m.grid.xgrid.view(), m.grid.xmin, m.grid.xmax, m.grid.xstep, fast_counts),
       kline_(m.grid.kgrid.view(), m.grid.kmin, m.par.kmax, m.grid.kstep, fast_counts) {}
 

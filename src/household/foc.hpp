@@ -57,7 +57,7 @@ class HoursCondition {
     const PeriodProblem& m_;
     const FocAgeTerms& t_;
     int32_t ja_;
-    double base_; // (1 + r) * k + gtr
+    double base_; // (1 + r) * k + gtr + the authority's transfer
     double kn_;
     GridLine<float> xline_, kline_;
 };

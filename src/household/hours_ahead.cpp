@@ -107,12 +107,13 @@ void AheadAge::search(const PeriodProblem& m, Task& task, HoursAhead& h, int32_t
     cell.it = age;
     cell.ia = ia;
     cell.k = m.grid.kgrid(ia);
+    cell.transfer = transfer_to(m, ia, 1, ie, age);
     double lguess = h.lguess;
     int32_t n = 0;
     for (int32_t ja = h.jstart; ja <= h.jend; ++ja) {
         cell.ja = ja;
         cell.kn = m.grid.kgrid(ja);
-        const double lneed = hours_needed(m, t, cell.k, cell.kn);
+        const double lneed = hours_needed(m, t, cell.k, cell.transfer, cell.kn);
         if (lneed >= m.par.lmax) break;
         const double l = search_hours(m, task, t, lguess, lneed);
         h.found[n++] = {lguess, l, task.path.evaluations};

@@ -31,9 +31,11 @@ struct Task {
     } condition;
 };
 
-// The fewest hours that keep consumption from being negative, at least lmin.
-inline double hours_needed(const PeriodProblem& m, const FocAgeTerms& terms, double k, double kn) {
-    double lneed = (kn - (1 + m.price.r) * k - m.price.gtr) / terms.pay;
+// The fewest hours that keep consumption from being negative, at least
+// lmin, with assets k, the authority's transfer `transfer` and kn kept.
+inline double hours_needed(const PeriodProblem& m, const FocAgeTerms& terms, double k,
+                           double transfer, double kn) {
+    double lneed = (kn - (1 + m.price.r) * k - m.price.gtr - transfer) / terms.pay;
     if (lneed < m.grid.lmin) lneed = m.grid.lmin;
     return lneed;
 }

@@ -11,13 +11,18 @@ namespace olgui {
 
 void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                       const Later& later, HouseholdSolution& out, const Settings& settings,
-                      Progress* progress, WorkCounters* counters) {
-    const PeriodProblem m{p, g, prices, settings, later, out};
+                      Progress* progress, WorkCounters* counters,
+                      const PeriodTransfers* transfers) {
+    const PeriodProblem m{p, g, prices, settings, later, out, transfers};
     WorkCounters work;
     // A period of a path reads only the periods after it: its ages need
     // not wait for one another. Before a first solve, the searches of an
     // age start from the hours of the age above, which must come first.
-    if (out.solved && !later.is_stationary_for(out)) {
+    const bool at_once = out.solved && !later.is_stationary_for(out);
+    if (!at_once && transfers != nullptr && transfers->by_cell != nullptr)
+        throw std::invalid_argument(
+            "solve_households: transfers by cell need a period solved at once");
+    if (at_once) {
         solve_period_at_once(m, out, work);
     } else {
         solve_retirees(m, out, progress);

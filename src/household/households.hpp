@@ -12,6 +12,7 @@
 #include "model/parameters.hpp"
 #include "model/prices.hpp"
 #include "model/settings.hpp"
+#include "model/transfers.hpp"
 
 namespace olgui {
 
@@ -21,10 +22,15 @@ namespace olgui {
 // feasible keeps its earlier choice. Where `out` is not a period of
 // `later` and holds an earlier solve, all ages are solved at
 // once; otherwise age after age, and `progress`, if any, is told after
-// each. The work is added to `counters`, if any.
+// each. The work is added to `counters`, if any. The households receive
+// the authority's `transfers`, if any; transfers by cell only where all
+// ages are solved at once (std::invalid_argument otherwise): the search of
+// a cell starts from the cell before, and in the age after age solve
+// that start is guessed before the cell before is done.
 void solve_households(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                       const Later& later, HouseholdSolution& out, const Settings& settings,
-                      Progress* progress = nullptr, WorkCounters* counters = nullptr);
+                      Progress* progress = nullptr, WorkCounters* counters = nullptr,
+                      const PeriodTransfers* transfers = nullptr);
 
 // The ages 1 to `oldest` of a period whose periods ahead are other
 // solutions, solved at once into `out`, which holds an earlier solve; the

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <omp.h>
 #include <vector>
@@ -50,7 +51,14 @@ void solve_worker_column(const PeriodProblem& m, HouseholdSolution& out, Task& t
                          const Piece& p) {
     const Column col(m, p.il, p.ie, p.it);
     int32_t jstart = 1;
+    double cash_before = -std::numeric_limits<double>::infinity();
     for (int32_t ia = 1; ia <= m.grid.nk; ++ia) {
+        // As for the retirees: a cell left less than the one before by a
+        // transfer searches afresh.
+        const double cash =
+            (1 + m.price.r) * m.grid.kgrid(ia) + transfer_to(m, ia, p.il, p.ie, p.it);
+        if (cash < cash_before) jstart = 1;
+        cash_before = cash;
         const CellOutcome cell = solve_cell(m, task, col, ia, jstart, nullptr);
         jstart = cell.jstart;
         commit(out, col, ia, cell);

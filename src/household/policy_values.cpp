@@ -59,8 +59,9 @@ double retiree_cell(const PeriodProblem& m, const PeriodScore& score,
                     const View<const double, 3>* next, int32_t ia, int32_t il, int32_t ie,
                     int32_t it) {
     const double k = m.grid.kgrid(ia);
+    const double transfer = transfer_to(m, ia, il, ie, it);
     if (next == nullptr) {
-        return score.choice(retiree_consumption(m.price, k, 0), 0);
+        return score.choice(retiree_consumption(m.price, k, transfer, 0), 0);
     }
     if (m.own.v(ia, il, ie, it) == neginf) return score.empty;
     if (m.own.continuous()) {
@@ -68,11 +69,12 @@ double retiree_cell(const PeriodProblem& m, const PeriodScore& score,
         const GridSplit<double> ks = place_assets(m.grid, m.settings.fast_counts, kn);
         return retiree_expected_value(m.par.b, ks, score.skip_unweighted,
                                       [&](int32_t ka) { return (*next)(ka, il, ie); }) +
-               score.choice(retiree_consumption(m.price, k, kn), 0);
+               score.choice(retiree_consumption(m.price, k, transfer, kn), 0);
     }
     const int32_t ja = m.own.kopt(ia, il, ie, it);
     const double kn = m.grid.kgrid(ja);
-    return m.par.b * (*next)(ja, il, ie) + score.choice(retiree_consumption(m.price, k, kn), 0);
+    return m.par.b * (*next)(ja, il, ie) +
+           score.choice(retiree_consumption(m.price, k, transfer, kn), 0);
 }
 
 // The value of worker cell (ia, il, ie) of age it along its recorded
@@ -83,10 +85,11 @@ double worker_cell(const PeriodProblem& m, const PeriodScore& score, const FocAg
     const HouseholdSolution& s = m.own;
     if (s.v(ia, il, ie, it) == neginf) return score.empty;
     const double k = m.grid.kgrid(ia);
+    const double transfer = transfer_to(m, ia, il, ie, it);
     const double l = ie == 1 ? m.grid.lmin : s.lopt(ia, il, ie, it);
     if (s.continuous()) {
         const double kn = s.kn(ia, il, ie, it);
-        const WorkerBudget budget = worker_budget(m, terms, ie > 1, il, k, kn, l);
+        const WorkerBudget budget = worker_budget(m, terms, ie > 1, il, k, transfer, kn, l);
         const GridSplit<double> ks = place_assets(m.grid, m.settings.fast_counts, kn);
         const GridSplit<double> xs = split_on_grid<next_labour_ends>(xline, budget.xn);
         return score.choice(budget.c, l) +
@@ -96,7 +99,7 @@ double worker_cell(const PeriodProblem& m, const PeriodScore& score, const FocAg
     }
     const int32_t ja = s.kopt(ia, il, ie, it);
     const double kn = m.grid.kgrid(ja);
-    const auto [c, xn] = worker_budget(m, terms, ie > 1, il, k, kn, l);
+    const auto [c, xn] = worker_budget(m, terms, ie > 1, il, k, transfer, kn, l);
     const GridSplit<double> next_x = split_on_grid<next_labour_ends>(xline, xn);
     const int32_t u = next_x.hi;
     const double om = next_x.om;
@@ -150,11 +153,20 @@ PeriodScore one_per_period() {
     return {[](double, double) { return 1.0; }, undefined, true};
 }
 
+PeriodScore marginal_utility_part(const Parameters& p) {
+    return {[&p](double c, double l) {
+                if (!admissible(p, c, l)) return undefined;
+                return UC(p, c);
+            },
+            undefined, true};
+}
+
 void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                    const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
-                   const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit) {
+                   const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit,
+                   const PeriodTransfers* transfers) {
     const Later later = Later::stationary(s);
-    const PeriodProblem m{p, g, prices, settings, later, s};
+    const PeriodProblem m{p, g, prices, settings, later, s, transfers};
     Array<double, 3> next({g.nk, g.nl, ne});
     Array<double, 3> cur({g.nk, g.nl, ne});
     const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
@@ -167,9 +179,9 @@ void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& pric
 
 Array<double, 4> stationary_values(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                                    const HouseholdSolution& s, const Settings& settings,
-                                   const PeriodScore& score) {
+                                   const PeriodScore& score, const PeriodTransfers* transfers) {
     const Later later = Later::stationary(s);
-    const PeriodProblem m{p, g, prices, settings, later, s};
+    const PeriodProblem m{p, g, prices, settings, later, s, transfers};
     const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
     Array<double, 4> values({g.nk, g.nl, ne, nages});
     for (int32_t it = nages; it >= 1; --it)
@@ -182,9 +194,10 @@ Array<double, 4> stationary_values(const Parameters& p, const Grids& g, const Pe
 
 void walk_period(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                  const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
-                 const Array<double, 4>& next, Array<double, 4>& out) {
+                 const Array<double, 4>& next, Array<double, 4>& out,
+                 const PeriodTransfers* transfers) {
     const Later later = Later::stationary(s);
-    const PeriodProblem m{p, g, prices, settings, later, s};
+    const PeriodProblem m{p, g, prices, settings, later, s, transfers};
     const GridLine<float> xline(g.xgrid.view(), g.xmin, g.xmax, g.xstep, settings.fast_counts);
     const int32_t threads = settings.threads > 0 ? settings.threads : omp_get_max_threads();
 #pragma omp parallel for schedule(dynamic, 1) num_threads(threads) if (threads > 1)

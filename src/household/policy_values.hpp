@@ -12,6 +12,7 @@
 #include "model/parameters.hpp"
 #include "model/prices.hpp"
 #include "model/settings.hpp"
+#include "model/transfers.hpp"
 #include "toolbox/array.hpp"
 
 #include <cstdint>
@@ -38,25 +39,34 @@ PeriodScore whole_utility(const Parameters& p);
 PeriodScore consumption_part(const Parameters& p);
 // 1 for every period; NaN where a cell has no choice, as above.
 PeriodScore one_per_period();
+// The marginal utility of consumption, NaN where the consumption part is:
+// walked, what one unit more in every period is worth to a household that
+// keeps its choices (as it may, to first order).
+PeriodScore marginal_utility_part(const Parameters& p);
 
 // Calls visit(it, layer) for it = 60 down to 1, layer(ia, il, ie) holding
-// the values of age it along the policies of `s`, solved at `prices`, each
-// period scored by `score` (which must outlive the walk).
+// the values of age it along the policies of `s`, solved at `prices` with
+// the authority's `transfers`, if any, each period scored by `score`
+// (which must outlive the walk).
 void walk_policies(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                    const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
-                   const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit);
+                   const std::function<void(int32_t it, const Array<double, 3>& layer)>& visit,
+                   const PeriodTransfers* transfers = nullptr);
 
 // The same walk for every age at once, (nk, nl, ne, nages).
 Array<double, 4> stationary_values(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                                    const HouseholdSolution& s, const Settings& settings,
-                                   const PeriodScore& score);
+                                   const PeriodScore& score,
+                                   const PeriodTransfers* transfers = nullptr);
 
 // One period of a path: the values of every age along the policies of
-// `s`, solved at `prices`, from the values `next` of every age of the
-// period after it, into `out`; both (nk, nl, ne, nages). The ages do not
-// wait for one another: they are walked at once.
+// `s`, solved at `prices` with the authority's `transfers`, if any, from
+// the values `next` of every age of the period after it, into `out`; both
+// (nk, nl, ne, nages). The ages do not wait for one another: they are
+// walked at once.
 void walk_period(const Parameters& p, const Grids& g, const PeriodPrices& prices,
                  const HouseholdSolution& s, const Settings& settings, const PeriodScore& score,
-                 const Array<double, 4>& next, Array<double, 4>& out);
+                 const Array<double, 4>& next, Array<double, 4>& out,
+                 const PeriodTransfers* transfers = nullptr);
 
 } // namespace olgui

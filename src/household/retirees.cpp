@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace olgui {
 
@@ -14,17 +15,17 @@ namespace {
 // The intervals beside the best grid point of cell ia, whose choice the
 // grid search has just recorded.
 void continuous_choice(const PeriodProblem& m, HouseholdSolution& out, int32_t il, int32_t ie,
-                       int32_t it, int32_t ia) {
+                       int32_t it, int32_t ia, double transfer) {
     const Grids& g = m.grid;
     const double k = g.kgrid(ia);
     const int32_t ja = out.kopt(ia, il, ie, it);
     out.kn(ia, il, ie, it) = g.kgrid(ja);
     if (out.v(ia, il, ie, it) == neginf) return;
     const Array<double, 4>& vnext = m.later.at(1).v;
-    const double kcap = retiree_consumption(m.price, k, 0);
+    const double kcap = retiree_consumption(m.price, k, transfer, 0);
     double c_last = 0;
     auto value = [&](double kn) {
-        c_last = retiree_consumption(m.price, k, kn);
+        c_last = retiree_consumption(m.price, k, transfer, kn);
         if (c_last < cmin) return neginf;
         const GridSplit<double> ks = place_assets(g, m.settings.fast_counts, kn);
         return retiree_expected_value(m.par.b, ks, false,
@@ -56,13 +57,21 @@ void solve_retiree_column(const PeriodProblem& m, HouseholdSolution& out, int32_
     const Grids& g = m.grid;
     const Array<double, 4>& vnext = m.later.at(1).v;
     int32_t jstart = 1;
+    double cash_before = -std::numeric_limits<double>::infinity();
     for (int32_t ia = 1; ia <= g.nk; ++ia) {
         const double k = g.kgrid(ia);
+        const double transfer = transfer_to(m, ia, il, ie, it);
+        // The search starts below the choice of the cell before, the policy
+        // taken to rise with what a cell has; a transfer that leaves a cell
+        // less than the one before starts it afresh.
+        const double cash = (1 + m.price.r) * k + transfer;
+        if (cash < cash_before) jstart = 1;
+        cash_before = cash;
         out.v(ia, il, ie, it) = neginf;
         double best = neginf;
         for (int32_t ja = jstart; ja <= g.nk; ++ja) {
             const double kn = g.kgrid(ja);
-            const double c = retiree_consumption(m.price, k, kn);
+            const double c = retiree_consumption(m.price, k, transfer, kn);
             if (c < cmin) break; // a larger ja only lowers c
             const double val = m.par.b * vnext(ja, il, ie, it + 1) + UTILITY(m.par, c, 0);
             if (val <= best) break;
@@ -72,7 +81,7 @@ void solve_retiree_column(const PeriodProblem& m, HouseholdSolution& out, int32_
             out.kopt(ia, il, ie, it) = ja;
             if (ja > 1) jstart = ja - 1;
         }
-        if (out.continuous()) continuous_choice(m, out, il, ie, it, ia);
+        if (out.continuous()) continuous_choice(m, out, il, ie, it, ia, transfer);
     }
 }
 
@@ -80,12 +89,13 @@ void solve_last_retirement_age(const PeriodProblem& m, HouseholdSolution& out) {
     const Grids& g = m.grid;
     for (int32_t ia = 1; ia <= g.nk; ++ia) {
         const double k = g.kgrid(ia);
-        const double c = retiree_consumption(m.price, k, 0); // everything is consumed
-        const float cf = static_cast<float>(c);
-        const double val = UTILITY(m.par, c, 0);
         for (int32_t il = 1; il <= g.nl; ++il)
             for (int32_t ie = 1; ie <= ne; ++ie) {
-                out.copt(ia, il, ie, nages) = cf;
+                // Everything is consumed.
+                const double c =
+                    retiree_consumption(m.price, k, transfer_to(m, ia, il, ie, nages), 0);
+                const double val = UTILITY(m.par, c, 0);
+                out.copt(ia, il, ie, nages) = static_cast<float>(c);
                 out.kopt(ia, il, ie, nages) = 1;
                 if (out.continuous()) out.kn(ia, il, ie, nages) = 0;
                 out.v(ia, il, ie, nages) = val;

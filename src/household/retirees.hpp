@@ -7,10 +7,11 @@
 
 namespace olgui {
 
-// What a retiree with assets k consumes when it keeps kn for the next age
-// (0 at the last age, where everything is consumed).
-inline double retiree_consumption(const PeriodPrices& pr, double k, double kn) {
-    return (1 + pr.r) * k + pr.pen + pr.gtr - kn;
+// What a retiree with assets k and the authority's transfer `transfer`
+// consumes when it keeps kn for the next age (0 at the last age, where
+// everything is consumed).
+inline double retiree_consumption(const PeriodPrices& pr, double k, double transfer, double kn) {
+    return (1 + pr.r) * k + pr.pen + pr.gtr + transfer - kn;
 }
 
 // Backward induction over the retirement ages 60 down to 41: v, copt and

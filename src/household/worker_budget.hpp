@@ -17,17 +17,18 @@ struct WorkerBudget {
     double xn; // effective labour at the next age
 };
 
-// Assets k now and kn next, hours l; terms are those of an employed state
-// (unused for the unemployed, who keep the benefit base xgrid(il)).
+// Assets k now and kn next, the authority's transfer now, hours l; terms
+// are those of an employed state (unused for the unemployed, who keep the
+// benefit base xgrid(il)).
 inline WorkerBudget worker_budget(const PeriodProblem& m, const FocAgeTerms& terms, bool employed,
-                                  int32_t il, double k, double kn, double l) {
+                                  int32_t il, double k, double transfer, double kn, double l) {
     const PeriodPrices& pr = m.price;
     if (!employed)
-        return {(1 + pr.r) * k + pr.gtr + pr.wmin +
+        return {(1 + pr.r) * k + pr.gtr + transfer + pr.wmin +
                     earnings_related_benefit(m.par, m.grid, pr, il) - kn,
                 m.grid.xgrid(il)};
     // pay is (1 - tau) * w * prod(ie) * ef(it), pe is prod(ie) * ef(it)
-    return {(1 + pr.r) * k + pr.gtr + terms.pay * l - kn, terms.pe * l};
+    return {(1 + pr.r) * k + pr.gtr + transfer + terms.pay * l - kn, terms.pe * l};
 }
 
 // Next-age effective labour xn on xgrid, split between two points even

@@ -25,7 +25,7 @@ inline double candidate_hours(const PeriodProblem& m, Task& task, const Column& 
     if (!col.employed) return m.grid.lmin;
     if (col.fixed_hours) return m.par.labor0;
     const Cell& cell = task.cell;
-    const double lneed = hours_needed(m, col.terms, cell.k, cell.kn);
+    const double lneed = hours_needed(m, col.terms, cell.k, cell.transfer, cell.kn);
     if (lneed >= m.par.lmax) {
         last_candidate = true;
         return m.grid.lmin;
@@ -86,7 +86,8 @@ inline void search_grid_points(const PeriodProblem& m, Cell& cell, const Column&
         const double kn = cell.kn;
         bool last_candidate = false;
         const double l = hours(last_candidate);
-        const auto [c, xn] = worker_budget(m, col.terms, col.employed, col.il, k, kn, l);
+        const auto [c, xn] =
+            worker_budget(m, col.terms, col.employed, col.il, k, cell.transfer, kn, l);
         if (c <= cmin) break;
         const double val = candidate_value(m, col, ja, c, l, xn);
         if (val <= best) {
@@ -107,11 +108,11 @@ inline void search_grid_points(const PeriodProblem& m, Cell& cell, const Column&
     }
 }
 
-// Consumption at assets kn with the most hours the cell can work: what
-// bounds the assets it can keep.
-inline double most_consumption(const PeriodProblem& m, const Column& col, double k) {
+// Consumption at no assets kept with the most hours the cell can work:
+// what bounds the assets it can keep.
+inline double most_consumption(const PeriodProblem& m, const Column& col, const Cell& cell) {
     const double lmost = !col.employed ? m.grid.lmin : col.fixed_hours ? m.par.labor0 : m.par.lmax;
-    return worker_budget(m, col.terms, col.employed, col.il, k, 0, lmost).c;
+    return worker_budget(m, col.terms, col.employed, col.il, cell.k, cell.transfer, 0, lmost).c;
 }
 
 // The continuous saving choice of a cell: the grid search with the
@@ -133,7 +134,7 @@ CellOutcome solve_cell_continuous(const PeriodProblem& m, Task& task, const Colu
         feasible = true;
         if (!col.employed) return g.lmin;
         if (col.fixed_hours) return m.par.labor0;
-        const double lneed = hours_needed(m, col.terms, k, kn);
+        const double lneed = hours_needed(m, col.terms, k, cell.transfer, kn);
         if (lneed >= m.par.lmax) {
             feasible = false;
             return g.lmin;
@@ -156,13 +157,14 @@ CellOutcome solve_cell_continuous(const PeriodProblem& m, Task& task, const Colu
         },
         &next);
     if (out.recorded) {
-        const double kcap = most_consumption(m, col, k);
+        const double kcap = most_consumption(m, col, cell);
         const GridLine<float> xline = col.xline;
         const double lbest = out.l;
         auto value_at = [&](double kn, double& c, double& l) {
             bool feasible;
             l = hours_at(kn, feasible);
-            const WorkerBudget budget = worker_budget(m, col.terms, col.employed, col.il, k, kn, l);
+            const WorkerBudget budget =
+                worker_budget(m, col.terms, col.employed, col.il, k, cell.transfer, kn, l);
             c = budget.c;
             if (!feasible || c <= cmin) return neginf;
             const GridSplit<double> ks = place_assets(g, m.settings.fast_counts, kn);
@@ -216,6 +218,7 @@ CellOutcome solve_cell(const PeriodProblem& m, Task& task, const Column& col, in
     cell.it = col.it;
     cell.ia = ia;
     cell.k = g.kgrid(ia);
+    cell.transfer = transfer_to(m, ia, col.il, col.ie, col.it);
     if (m.par.assets == AssetChoice::continuous) return solve_cell_continuous(m, task, col, jstart);
     CellOutcome out;
     out.jstart = jstart;

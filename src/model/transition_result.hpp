@@ -61,6 +61,41 @@ struct TransitionRecord {
     bool converged() const { return end == RunEnd::converged; }
 };
 
+// The long run of a compensated path: REFORM's steady state carrying the
+// authority's debt, everyone receiving its transfer every period.
+struct LongRun {
+    double transfer = 0;      // b_infinity, to everyone every period
+    double payments = 0;      // of everyone together, every period: M b_infinity
+    double present_value = 0; // of it over a life, at birth
+    double debt = 0;          // D_infinity, held among the assets
+    double cev = 0;           // the gain of its newborns against BASE's
+    Guesses used;             // the guesses its reported iteration used
+    PeriodPrices prices;      // and their prices
+    double knew = 0;          // its capital: the assets less the debt
+    double welfare = 0;       // of its newborns
+    double gap = 0;           // of its reported iteration
+    bool converged = false;
+    int32_t iterations = 0; // of its last solve
+    int32_t solves = 0;     // solved again as the transfers moved
+};
+
+// What the authority of a compensated path did, at the path iteration
+// reported: the transfers it used, the gains they left, its debt.
+struct CompensationOutcome {
+    double efficiency_gain = 0;   // the common gain the present value allows
+    double present_value = 0;     // of all transfers, in goods of period 1
+    double share_compensated = 0; // of the mass alive at the reform
+    double alive_miss = 0;        // the largest |gain| of a cell alive at the reform with mass
+    double gap = 0;               // the compensation's part of the path's gap
+    // By age at the reform: the mean transfer over the age's cells,
+    // weighted by their masses (age 1: the cohort born in period 1's b_1).
+    std::vector<double> alive_transfer;
+    std::vector<double> born_transfer;      // b_t, every period of life up to T
+    std::vector<double> born_present_value; // of a member's transfers, at birth
+    std::vector<double> debt;               // D_t at the start of period t, 1 .. T + 1
+    LongRun long_run;
+};
+
 struct TransitionResult {
     int32_t periods = 0;          // T
     int32_t from = 1;             // T0: the first period under the reform's policy
@@ -76,6 +111,7 @@ struct TransitionResult {
     // negative of to count as losing): what the solution can tell apart.
     double precision = 0;
     TransitionRecord record;
+    std::optional<CompensationOutcome> compensation; // of a compensated path
 };
 
 } // namespace olgui

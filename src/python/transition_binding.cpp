@@ -31,6 +31,11 @@ struct SolvedTransition {
     std::vector<std::string> findings; // what keeps it from being an equilibrium path
     int32_t periods = 0;
     bool converged = false;
+    // With compensate: compensation.csv, compensated_paths.csv, and how its
+    // path iterations ended (its findings are among `findings`).
+    bool compensated = false;
+    std::string compensation_csv, compensated_csv, compensation_end;
+    bool compensation_converged = false;
 };
 
 class PathObserver final : public TransitionObserver {
@@ -58,6 +63,14 @@ class PathObserver final : public TransitionObserver {
         const TransitionRecord& r = run.result.record;
         const Step step{"path",        r.iterations_run(),    max_iterations_,
                         r.gaps.back(), run.result.knew_after, seconds()};
+        link_.tell([&] { return py::cast(step); });
+    }
+
+    void compensated_iteration_done(const TransitionRun& run) override {
+        const TransitionRecord& r = run.compensated->record;
+        if (r.reported != r.iterations_run()) return;
+        const Step step{"compensated", r.iterations_run(),          max_iterations_,
+                        r.gaps.back(), run.compensated->knew_after, seconds()};
         link_.tell([&] { return py::cast(step); });
     }
 
@@ -105,17 +118,23 @@ std::unique_ptr<SolvedTransition> solve(const Economy& base, const Economy& refo
     auto out = std::make_unique<SolvedTransition>();
     const double seconds = observer.seconds();
     // The document names the tables it goes with, as the command's does.
-    const std::vector<OutputFile> tables = transition_tables(run->result);
-    std::vector<FileDigest> files;
-    for (const OutputFile& f : tables) files.push_back({f.name, digest_of(f.text)});
+    const std::vector<OutputFile> tables = transition_tables(*run);
     out->csv = tables[0].text;
     out->cohorts_csv = tables[1].text;
-    out->document = transition_document(*run, cl, seconds, files);
+    out->document = transition_document(*run, cl, seconds, digests_of(tables));
     const TransitionRecord& r = run->result.record;
     out->converged = r.converged();
     out->end = r.end ? end_name(*r.end) : "running";
     out->periods = run->result.periods;
     out->findings = transition_findings(*run, names.first, names.second, "the results");
+    if (run->compensated && run->compensated->compensation) {
+        const TransitionRecord& c = run->compensated->record;
+        out->compensated = true;
+        out->compensation_csv = tables[2].text;
+        out->compensated_csv = tables[3].text;
+        out->compensation_converged = c.converged();
+        out->compensation_end = c.end ? end_name(*c.end) : "running";
+    }
     run->base.settings.stop = run->reform.settings.stop = nullptr;
     out->base = finished(std::move(run->base), run->base_outcome, seconds);
     out->reform = finished(std::move(run->reform), run->reform_outcome, seconds);
@@ -135,7 +154,12 @@ void bind_transition(py::module_& m) {
         .def_readonly("findings", &T::findings)
         .def_readonly("end", &T::end)
         .def_readonly("periods", &T::periods)
-        .def_readonly("converged", &T::converged);
+        .def_readonly("converged", &T::converged)
+        .def_readonly("compensated", &T::compensated)
+        .def("compensation_csv", [](const T& t) { return t.compensation_csv; })
+        .def("compensated_paths_csv", [](const T& t) { return t.compensated_csv; })
+        .def_readonly("compensation_converged", &T::compensation_converged)
+        .def_readonly("compensation_end", &T::compensation_end);
     m.def("solve_transition", &solve, py::arg("base"), py::arg("reform"), py::arg("names"),
           py::arg("options"), py::arg("progress"), py::arg("warnings"));
 }

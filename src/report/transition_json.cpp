@@ -106,6 +106,11 @@ const std::vector<Series>& series() {
     return all;
 }
 
+// D_t of t = 1..T, without the debt carried out of the path.
+std::vector<double> debt_of_periods(const CompensationOutcome& c) {
+    return {c.debt.begin(), c.debt.end() - 1};
+}
+
 json paths(const TransitionResult& r) {
     json out = json::object();
     json period = json::array();
@@ -116,6 +121,7 @@ json paths(const TransitionResult& r) {
         for (const PathPeriod& p : r.path) values.push_back(s.of(p));
         out[s.name] = std::move(values);
     }
+    if (r.compensation) out["debt"] = debt_of_periods(*r.compensation);
     return out;
 }
 
@@ -195,7 +201,60 @@ std::string csv_number(double v) {
     return buf;
 }
 
+json long_run(const LongRun& l) {
+    return {{"transfer", l.transfer},
+            {"payments", l.payments},
+            {"present_value", l.present_value},
+            {"debt", l.debt},
+            {"cev", l.cev},
+            {"r", l.prices.r},
+            {"w", l.prices.w},
+            {"kbar", l.used.kbar},
+            {"nbar", l.used.nbar},
+            {"lbar", l.used.lbar},
+            {"tau", l.used.tau},
+            {"wmin", l.prices.wmin},
+            {"output", l.prices.y},
+            {"knew", l.knew},
+            {"welfare", l.welfare},
+            {"gap", l.gap},
+            {"converged", l.converged},
+            {"iterations_run", l.iterations},
+            {"solves", l.solves}};
+}
+
 } // namespace
+
+nlohmann::ordered_json compensation_json(const TransitionResult& r) {
+    const CompensationOutcome& c = *r.compensation;
+    json alive = json::array(), born = json::array();
+    for (std::size_t a = 0; a < r.alive.size(); ++a)
+        alive.push_back({{"age", r.alive[a].when},
+                         {"transfer", c.alive_transfer[a]},
+                         {"cev", r.alive[a].cev},
+                         {"share_gaining", r.alive[a].share_gaining}});
+    for (std::size_t t = 0; t < r.born.size(); ++t)
+        born.push_back({{"period", r.born[t].when},
+                        {"transfer", c.born_transfer[t]},
+                        {"present_value", c.born_present_value[t]},
+                        {"cev", r.born[t].cev},
+                        {"share_gaining", r.born[t].share_gaining}});
+    return {
+        {"efficiency_gain", c.efficiency_gain},
+        {"present_value_of_transfers", c.present_value},
+        {"share_compensated", c.share_compensated},
+        {"alive_miss", c.alive_miss},
+        {"gap", c.gap},
+        {"alive", std::move(alive)},
+        {"born", std::move(born)},
+        {"long_run", long_run(c.long_run)},
+        {"debt", debt_of_periods(c)},
+        {"debt_after", c.debt.back()},
+        {"paths", paths(r)},
+        {"arrival", arrival(r)},
+        {"convergence", convergence(r.record)},
+    };
+}
 
 json transition_json(const TransitionView& v, double seconds) {
     json d = {
@@ -229,12 +288,14 @@ std::string transition_text(const TransitionView& v, double seconds) {
 }
 
 std::string paths_csv(const TransitionResult& r) {
+    const CompensationOutcome* c = r.compensation ? &*r.compensation : nullptr;
     std::string out = "period";
     for (const Series& s : series()) out += "," + s.name;
-    out += '\n';
+    out += c != nullptr ? ",debt\n" : "\n";
     for (std::size_t t = 0; t < r.path.size(); ++t) {
         out += std::to_string(t + 1);
         for (const Series& s : series()) out += "," + csv_number(s.of(r.path[t]));
+        if (c != nullptr) out += "," + csv_number(c->debt[t]);
         out += '\n';
     }
     return out;
@@ -254,6 +315,32 @@ std::string cohorts_csv(const TransitionResult& r) {
     };
     rows(r.alive, true);
     rows(r.born, false);
+    return out;
+}
+
+std::string compensation_csv(const TransitionResult& transition,
+                             const TransitionResult& compensated) {
+    const CompensationOutcome& c = *compensated.compensation;
+    std::string out = "cohort,when,transfer,present_value,cev,cev_uncompensated\n";
+    // Empty where a number is undefined.
+    auto cell = [](double v) { return std::isnan(v) ? std::string() : csv_number(v); };
+    auto line = [&](const char* cohort, int32_t when, double transfer, double value, double cev,
+                    double before) {
+        out += std::string(cohort) + "," + std::to_string(when) + "," + cell(transfer) + "," +
+               cell(value) + "," + cell(cev) + "," + cell(before) + "\n";
+    };
+    // Alive at the reform: a one-time transfer in period 1, its present value.
+    for (std::size_t a = 0; a < compensated.alive.size(); ++a) {
+        const double transfer = c.alive_transfer[a];
+        const double value = a == 0 ? c.born_present_value[0] : transfer;
+        line("alive", compensated.alive[a].when, transfer, value, compensated.alive[a].cev,
+             transition.alive[a].cev);
+    }
+    for (std::size_t t = 0; t < compensated.born.size(); ++t)
+        line("born", compensated.born[t].when, c.born_transfer[t], c.born_present_value[t],
+             compensated.born[t].cev, transition.born[t].cev);
+    line("after", compensated.periods + 1, c.long_run.transfer, c.long_run.present_value,
+         c.long_run.cev, std::nan(""));
     return out;
 }
 

@@ -56,17 +56,27 @@ inline constexpr int transition_format_version = 2;
 
 nlohmann::ordered_json transition_json(const TransitionView& v, double seconds);
 
+// The section `compensation` of the document of a compensated path
+// (docs/results-json.md).
+nlohmann::ordered_json compensation_json(const TransitionResult& compensated);
+
 // The document as text. Every number reads back to the same double; a
 // value that is not finite is written as null.
 std::string transition_text(const TransitionView& v, double seconds);
 
-// The paths, a header line and a line a period.
+// The paths, a header line and a line a period; of a compensated path
+// with the authority's debt at the start of every period.
 std::string paths_csv(const TransitionResult& r);
 
 // The cohorts, a header line and a line a cohort: those alive at the
 // reform by age, then those born during the path by period of birth.
 std::string cohorts_csv(const TransitionResult& r);
 
+// The compensation of `compensated` cohort by cohort beside the
+// transition's gains: a header line, then the ages alive at the reform,
+// the cohorts born during the path and those born after it.
+std::string compensation_csv(const TransitionResult& transition,
+                             const TransitionResult& compensated);
 // The ages at the reform and the periods of birth of the LaTeX table: a
 // cohort every ten years of age, and the newborns of the first period, of
 // the periods 10, 25, 50 and 100 the path reaches, and of its last.

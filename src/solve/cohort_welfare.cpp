@@ -1,6 +1,10 @@
 #include "solve/cohort_welfare.hpp"
 
 #include "household/policy_values.hpp"
+#include "solve/path_iterations.hpp"
+
+#include <algorithm>
+#include <string>
 
 namespace olgui {
 
@@ -82,6 +86,18 @@ BaselineCohorts baseline_cohorts(const SteadyState& base) {
     b.newborn = {r.stats.welfare, r.welfare.consumption, r.welfare.leisure,
                  r.welfare.discounted_mass};
     return b;
+}
+
+double gain_precision(double tolerance, const TransitionResult& r, const SteadyState& before,
+                      const SteadyState& after) {
+    std::string decided_by;
+    double precision = std::max(tolerance, path_gap(r, decided_by));
+    for (const SteadyState* end : {&before, &after}) {
+        const int32_t q = end->result.q;
+        if (q >= 1 && q <= end->record.iterations_run())
+            precision = std::max(precision, end->record.gaps[std::size_t(q - 1)].largest());
+    }
+    return precision;
 }
 
 void cohort_gains(const BaselineCohorts& baseline, const SteadyState& base,

@@ -26,6 +26,11 @@ struct BaselineCohorts {
 
 BaselineCohorts baseline_cohorts(const SteadyState& base);
 
+// The precision of the cells' gains of the path of `r`: the largest of the
+// tolerance and the gaps the path and its two ends are left with.
+double gain_precision(double tolerance, const TransitionResult& r, const SteadyState& before,
+                      const SteadyState& after);
+
 // The gains of the path iteration `path` has just made into out.alive
 // and out.born; a cell gains or loses where its own gain is beyond
 // `precision` (docs/model.md, "Gaining cells"), which goes to

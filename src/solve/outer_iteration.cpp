@@ -47,14 +47,15 @@ struct NewbornValues {
 // part of the value and the discounted masses: all only read the policies,
 // and each walk takes less time than the distribution, so the welfare
 // split costs no time where cores are free, as the workers' are meanwhile.
-NewbornValues distribution_and_values(SteadyState& s, const PeriodPolicies& pol, Statistics& stats,
+NewbornValues distribution_and_values(SteadyState& s, const PeriodPolicies& pol,
+                                      const PeriodTransfers* transfers, Statistics& stats,
                                       Progress& progress) {
     NewbornValues values;
     std::exception_ptr failed[2];
     auto beside = [&](std::exception_ptr& fault, std::array<double, ne + 1>& out, auto walk) {
-        return std::thread([&s, &pol, &fault, &out, walk] {
+        return std::thread([&s, &pol, transfers, &fault, &out, walk] {
             try {
-                out = walk(s.par, s.grid, pol.price, s.households, s.settings);
+                out = walk(s.par, s.grid, pol.price, s.households, s.settings, transfers);
             } catch (...) {
                 fault = std::current_exception();
             }
@@ -97,8 +98,11 @@ void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
     // neighbouring asset points; a run to a tolerance looks for them.
     const bool watches_flips = s.keeps_best && !s.households.continuous();
     if (watches_flips) s.choices_before.keep(s.households);
+    // The authority's transfers, in the long run of a compensated path.
+    const PeriodTransfers given = s.authority.period_transfers();
+    const PeriodTransfers* transfers = s.authority.transfer != 0 ? &given : nullptr;
     solve_households(s.par, s.grid, prices, Later::stationary(s.households), s.households,
-                     s.settings, &lines, &s.counters);
+                     s.settings, &lines, &s.counters, transfers);
     std::vector<ChoiceChange> flipping_cells;
     if (watches_flips) {
         PeriodChanges now = changes_since(s.choices_before, s.households);
@@ -109,8 +113,9 @@ void iterate(SteadyState& s, Console& console, GuessUpdate& update) {
     check_stop(s.settings);
 
     IterationResult& r = s.result;
-    const PeriodPolicies pol{s.par, s.grid, prices, s.households, used.lbar, s.settings};
-    const NewbornValues values = distribution_and_values(s, pol, r.stats, lines);
+    const PeriodPolicies pol{s.par,     s.grid,     prices,          s.households,
+                             used.lbar, s.settings, s.authority.debt};
+    const NewbornValues values = distribution_and_values(s, pol, transfers, r.stats, lines);
     r.welfare = newborn_welfare_parts(values.vcons, values.vmass, s.households, s.dist);
     r.agg = aggregate(pol, used, s.dist, r.stats);
     if (watches_flips) s.flips = jump_of(s.grid, s.dist, std::move(flipping_cells));

@@ -49,11 +49,22 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
         require_usable(guesses, p - 1);
         map.evaluate(guesses, result);
         std::string decided_by;
-        const double gap = path_gap(result, decided_by);
+        double gap = path_gap(result, decided_by);
         if (std::isnan(gap))
             throw RunStopped("path stopped in iteration " + std::to_string(p) + ": " + decided_by +
                              " is not a number");
         map.complete(result);
+        // The update solves the path's own equations: the map's part moves
+        // in advance() by rules of its own.
+        const double path_part = gap;
+        std::string own_part;
+        if (const double own = map.own_gap(own_part); std::isnan(own) || own > gap) {
+            if (std::isnan(own))
+                throw RunStopped("path stopped in iteration " + std::to_string(p) + ": the " +
+                                 own_part + " is not a number");
+            gap = own;
+            decided_by = own_part;
+        }
         record.gaps.push_back(gap);
         record.decided_by.push_back(decided_by);
         record.seconds.push_back(
@@ -79,9 +90,10 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
         }
         if (told) told();
         if (record.end) return;
+        map.advance();
         std::vector<Aggregates> implied(result.path.size());
         for (std::size_t t = 0; t < implied.size(); ++t) implied[t] = result.path[t].agg;
-        guesses = update.next(guesses, implied, {gap, p - stop.best()});
+        guesses = update.next(guesses, implied, {path_part, p - stop.best()});
     }
 }
 

@@ -35,6 +35,13 @@ class PathMap {
     // Once the path's gap is a number: the rest of what the iteration
     // gives (the cohorts' gains).
     virtual void complete(TransitionResult& /*result*/) {}
+    // After complete: a gap of the map's own beside the periods' (that of
+    // a compensation), with what decides it, part of the path's gap; 0
+    // for none.
+    virtual double own_gap(std::string& /*decided_by*/) const { return 0; }
+    // Before the next path iteration, once the path goes on: what the map
+    // moves of its own between path iterations (the transfers).
+    virtual void advance() {}
     // The households of the path iteration just made whose grid choices
     // flip, where the path's gap is decided; nothing without any.
     virtual std::optional<FlipsSeen> floor_of(const TransitionResult& /*result*/) {

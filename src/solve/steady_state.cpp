@@ -134,6 +134,7 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
         observer->inputs_read(s.inputs, economy.parameter_text, economy.profile_text);
     const int32_t planned = options.tolerance ? options.max_iterations : options.iterations;
     s.settings = options.settings;
+    s.authority = options.authority;
     s.keeps_best = options.tolerance.has_value();
     s.record.planned = planned;
     check_memory(steady_state_bytes(s.par.nk, s.par.nl, planned, s.keeps_best, s.par.assets));
@@ -153,6 +154,23 @@ RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
         outcome = {RunEnd::count_done, s.result.q};
     }
     console.flush();
+    return outcome;
+}
+
+RunOutcome solve_ending_on_best(SteadyState& s, const EconomyInputs& economy,
+                                const SolveOptions& options) {
+    Console quiet(nullptr);
+    const RunOutcome outcome = solve_steady_state(s, economy, options, quiet);
+    if (outcome.end == RunEnd::converged || outcome.reported == s.record.iterations_run())
+        return outcome;
+    const ConvergenceRecord record = s.record;
+    SolveOptions to_best = options;
+    to_best.tolerance.reset();
+    to_best.iterations = outcome.reported;
+    SteadyState best;
+    solve_steady_state(best, economy, to_best, quiet);
+    best.record = record;
+    s = std::move(best);
     return outcome;
 }
 

@@ -17,6 +17,7 @@
 #include "model/run_inputs.hpp"
 #include "model/settings.hpp"
 #include "model/startup.hpp"
+#include "model/transfers.hpp"
 #include "report/run_view.hpp"
 #include "solve/choice_flips.hpp"
 #include "solve/tolerance_stop.hpp"
@@ -54,6 +55,7 @@ struct SteadyState {
     std::string runtime = std::string(256, ' '); // the elapsed-time text of the last block
     float time0 = 0;                             // the clock at the start, seconds since midnight
     bool keeps_best = false;                     // a run to a tolerance keeps its best iteration
+    StationaryAuthority authority;               // none but in a compensated path's long run
     // With the grid's choices and a tolerance: the choices before the
     // iteration's solve, their changes in it, and what the households that
     // went back to the asset point they had left the iteration before move.
@@ -109,6 +111,9 @@ struct SolveOptions {
     // The results document `start` came from, for the results; empty: none.
     std::string start_document;
     Settings settings;
+    // A redistribution authority's transfers and debt: the long run of a
+    // compensated transition; none in every other solve.
+    StationaryAuthority authority;
 };
 
 // Anderson's update to `tolerance`: how the transition and the
@@ -151,6 +156,14 @@ std::string steady_state_fingerprint(const EconomyInputs& economy, const SolveOp
 RunOutcome solve_steady_state(SteadyState& s, const EconomyInputs& economy,
                               const SolveOptions& options, Console& console,
                               RunObserver* observer = nullptr);
+
+// A steady state to the options' tolerance (which must be set), with no
+// progress lines. One that misses it ends on its best iteration's report,
+// but its arrays are of its last iteration: it is solved again to that
+// iteration, which gives that iteration's values and distribution to the
+// last bit.
+RunOutcome solve_ending_on_best(SteadyState& s, const EconomyInputs& economy,
+                                const SolveOptions& options);
 
 // Reads the inputs from their files (the notices go to `notices`) and
 // solves them, writing the report after every iteration; FileWriteError

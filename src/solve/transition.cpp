@@ -5,6 +5,7 @@
 #include "model/parameter_fields.hpp"
 #include "model/startup.hpp"
 #include "solve/cohort_welfare.hpp"
+#include "solve/compensation.hpp"
 #include "solve/newton_path.hpp"
 #include "solve/path_arrival.hpp"
 #include "solve/path_iterations.hpp"
@@ -53,26 +54,6 @@ void check_options(const TransitionOptions& o) {
     if (o.solve.max_iterations < 1) throw InputError("--max-iterations: at least 1");
 }
 
-// A steady state to the tolerance. One that misses it ends on its best
-// iteration's report, but its arrays are of its last iteration: it is
-// solved again to that iteration, which gives that iteration's values and
-// distribution to the last bit.
-RunOutcome solve_end(SteadyState& s, const EconomyInputs& economy, const SolveOptions& o) {
-    Console quiet(nullptr);
-    const RunOutcome outcome = solve_steady_state(s, economy, o, quiet);
-    if (outcome.end == RunEnd::converged || outcome.reported == s.record.iterations_run())
-        return outcome;
-    const ConvergenceRecord record = s.record;
-    SolveOptions to_best = o;
-    to_best.tolerance.reset();
-    to_best.iterations = outcome.reported;
-    SteadyState best;
-    solve_steady_state(best, economy, to_best, quiet);
-    best.record = record;
-    s = std::move(best);
-    return outcome;
-}
-
 // The Jacobian of the path around REFORM's steady state. The grid's
 // discrete choices have no derivative: for the grid model it is that of
 // the continuous model at REFORM's policy, whose aggregates are the grid
@@ -92,7 +73,7 @@ PathJacobian reform_jacobian(const TransitionRun& run, const EconomyInputs& refo
         smooth.start = run.reform.result.used;
         smooth.start_document.clear();
         SteadyState s;
-        solve_end(s, reform, smooth);
+        solve_ending_on_best(s, reform, smooth);
         jacobian = path_jacobian(s, periods, o, &summary);
     }
     if (observer != nullptr) observer->jacobian_done(summary);
@@ -122,6 +103,9 @@ class NoticesFirst final : public TransitionObserver {
     }
     void path_iteration_done(const TransitionRun& run) override {
         if (next_ != nullptr) next_->path_iteration_done(run);
+    }
+    void compensated_iteration_done(const TransitionRun& run) override {
+        if (next_ != nullptr) next_->compensated_iteration_done(run);
     }
 
   private:
@@ -153,9 +137,8 @@ std::vector<Guesses> start_path(const SteadyState& base, const SteadyState& refo
 class ModelPath final : public PathMap {
   public:
     ModelPath(TransitionPath& path, const SteadyState& base, const SteadyState& reform,
-              double tolerance)
-        : path_(path), base_(base), reform_(reform), tolerance_(tolerance),
-          baseline_(baseline_cohorts(base)) {}
+              const BaselineCohorts& baseline, double tolerance)
+        : path_(path), base_(base), reform_(reform), tolerance_(tolerance), baseline_(baseline) {}
     void evaluate(const std::vector<Guesses>& guesses, TransitionResult& result) override {
         path_.iterate(guesses, result, counters_);
         result.arrival = path_arrival(result, reform_.result.used, reform_.result.agg, reform_.par);
@@ -163,14 +146,8 @@ class ModelPath final : public PathMap {
     // A cell's gain counts where it is beyond the largest of the
     // tolerance and the gaps the path and its ends are left with.
     void complete(TransitionResult& result) override {
-        std::string decided_by;
-        double precision = std::max(tolerance_, path_gap(result, decided_by));
-        for (const SteadyState* end : {&base_, &reform_}) {
-            const int32_t q = end->result.q;
-            if (q >= 1 && q <= end->record.iterations_run())
-                precision = std::max(precision, end->record.gaps[std::size_t(q - 1)].largest());
-        }
-        cohort_gains(baseline_, base_, path_, precision, result);
+        cohort_gains(baseline_, base_, path_, gain_precision(tolerance_, result, base_, reform_),
+                     result);
     }
     std::optional<FlipsSeen> floor_of(const TransitionResult& result) override {
         // The period whose gap is the path's, the first of equal ones.
@@ -189,7 +166,7 @@ class ModelPath final : public PathMap {
     const SteadyState& base_;
     const SteadyState& reform_;
     const double tolerance_;
-    const BaselineCohorts baseline_;
+    const BaselineCohorts& baseline_;
     WorkCounters counters_;
 };
 
@@ -254,7 +231,10 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     // Before anything is solved: the path, and the two steady states.
     const AssetChoice assets = options.solve.assets;
     check_memory(transition_bytes(p.nk, p.nl, options.periods, assets) +
-                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, assets));
+                 2 * steady_state_bytes(p.nk, p.nl, max_iterations, true, assets) +
+                 (options.compensate
+                      ? compensation_bytes(p.nk, p.nl, options.periods, max_iterations, assets)
+                      : 0));
     if (observer != nullptr) observer->accepted();
     if (observer != nullptr) observer->steady_state_begins("base");
     // Newton's steps move the path only.
@@ -265,11 +245,11 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
         base_solve.start = options.base_start;
         base_solve.start_document = options.base_start_document;
     }
-    run.base_outcome = solve_end(run.base, base, base_solve);
+    run.base_outcome = solve_ending_on_best(run.base, base, base_solve);
     run.base.inputs.fingerprint = steady_state_fingerprint(base, base_solve);
     if (observer != nullptr) observer->steady_state_done("base", run.base, run.base_outcome);
     if (observer != nullptr) observer->steady_state_begins("reform");
-    run.reform_outcome = solve_end(run.reform, reform, end_solve);
+    run.reform_outcome = solve_ending_on_best(run.reform, reform, end_solve);
     run.reform.inputs.fingerprint = steady_state_fingerprint(reform, end_solve);
     if (observer != nullptr) observer->steady_state_done("reform", run.reform, run.reform_outcome);
 
@@ -281,24 +261,34 @@ void solve_transition(TransitionRun& run, const EconomyInputs& base, const Econo
     TransitionPath path(run.base.par, run.reform.par, run.base.grid, run.reform.households,
                         run.reform.result.used, run.reform.result.prices, run.base.dist,
                         options.periods, options.from, options.solve.settings);
-    ModelPath model(path, run.base, run.reform, tolerance);
+    const BaselineCohorts baseline = baseline_cohorts(run.base);
+    ModelPath model(path, run.base, run.reform, baseline, tolerance);
     // Capital and labour measured against the base's guesses; period 1
     // holds what the base's distribution holds.
     const PathUnknowns unknowns(run.base.par, run.base.result.used, run.base.result.agg.knew);
     std::vector<Guesses> guesses = start_path(run.base, run.reform, options.periods);
     unknowns.hold_given(guesses);
-    std::unique_ptr<PathUpdate> update;
     PathJacobian jacobian;
-    if (options.solve.update == Update::newton) {
+    if (options.solve.update == Update::newton)
         jacobian = reform_jacobian(run, reform, end_solve, options.periods, observer);
-        update = std::make_unique<NewtonPath>(jacobian, unknowns, options.periods,
-                                              NewtonPathOptions{options.broyden});
-    } else {
-        update = make_path_update(options.solve.update, run.base.par, unknowns);
-    }
-    iterate_path(model, *update, std::move(guesses), options.solve, start, result, [&] {
+    // The compensated path's update is a fresh one of the same kind (the
+    // Jacobian is REFORM's, near the long run it ends in).
+    auto make_update = [&]() -> std::unique_ptr<PathUpdate> {
+        if (options.solve.update == Update::newton)
+            return std::make_unique<NewtonPath>(jacobian, unknowns, options.periods,
+                                                NewtonPathOptions{options.broyden});
+        return make_path_update(options.solve.update, run.base.par, unknowns);
+    };
+    iterate_path(model, *make_update(), std::move(guesses), options.solve, start, result, [&] {
         if (observer != nullptr) observer->path_iteration_done(run);
     });
+    if (!options.compensate) return;
+    run.compensated.emplace();
+    const CompensationStart from{run.base, run.reform, reform, baseline, run.result};
+    compensate(from, path, options.solve, *make_update(), std::chrono::steady_clock::now(),
+               *run.compensated, [&] {
+                   if (observer != nullptr) observer->compensated_iteration_done(run);
+               });
 }
 
 } // namespace olgui

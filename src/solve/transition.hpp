@@ -12,6 +12,7 @@
 #include "solve/update.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -33,6 +34,10 @@ struct TransitionOptions {
     bool broyden = true;
     // How the messages name the two economies.
     std::string base_name = "base", reform_name = "reform";
+    // After the path, the compensated path: every household alive at the
+    // reform brought back to its BASE value, every cohort born from it on
+    // the same gain, by transfers of zero present value.
+    bool compensate = false;
 };
 
 // The scenario folders of a transition read from files.
@@ -49,6 +54,9 @@ struct TransitionRun {
     SteadyState base, reform;
     RunOutcome base_outcome, reform_outcome;
     TransitionResult result;
+    // With compensate: the compensated path, once it has begun (its
+    // result.compensation holds what the authority did).
+    std::optional<TransitionResult> compensated;
 };
 
 // What a transition tells its caller as it goes.
@@ -67,6 +75,8 @@ class TransitionObserver {
     // the iteration the path ends on (record.reported), which may be an
     // earlier one of smaller gap.
     virtual void path_iteration_done(const TransitionRun&) {}
+    // The same for the compensated path.
+    virtual void compensated_iteration_done(const TransitionRun&) {}
 
   protected:
     ~TransitionObserver() = default;

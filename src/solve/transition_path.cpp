@@ -16,9 +16,9 @@ namespace olgui {
 
 namespace {
 
-// The capital held at the start of the period the distribution is of, in
-// the order the statistics sum it: age, then asset, benefit base, state.
-double capital_of(const Grids& g, const Distribution& d) {
+// The assets held at the start of the period the distribution is of, in
+// the order the statistics sum them: age, then asset, benefit base, state.
+double assets_held(const Grids& g, const Distribution& d) {
     double sum = 0;
     for (int32_t it = 1; it <= nages; ++it) {
         double age = 0;
@@ -38,10 +38,11 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
                                const Guesses& reform_guesses, const PeriodPrices& reform_prices,
                                const Distribution& start, int32_t periods, int32_t from,
                                const Settings& settings)
-    : base_(base), reform_(reform), grid_(grid), after_(reform_solution),
+    : base_(base), reform_(reform), grid_(grid), after_(&reform_solution),
       after_guesses_(reform_guesses), after_prices_(reform_prices), start_(start),
       periods_(periods), from_(from), settings_(settings), sols_(std::size_t(periods)),
       newborn_(std::size_t(periods)), newborn_consumption_(std::size_t(periods)),
+      newborn_marginal_(std::size_t(periods)),
       consumption_after_(stationary_values(reform, grid, reform_prices, reform_solution, settings,
                                            consumption_part(reform))),
       consumption_now_({grid.nk, grid.nl, ne, nages}), now_(grid.nk, grid.nl),
@@ -57,22 +58,39 @@ TransitionPath::TransitionPath(const Parameters& base, const Parameters& reform,
     }
 }
 
+void TransitionPath::end_in(const HouseholdSolution& after, const Guesses& guesses,
+                            const PeriodPrices& prices, const StationaryAuthority& authority) {
+    after_ = &after;
+    after_guesses_ = guesses;
+    after_prices_ = prices;
+    const PeriodTransfers transfers = authority.period_transfers();
+    consumption_after_ =
+        stationary_values(reform_, grid_, prices, after, settings_, consumption_part(reform_),
+                          authority.transfer != 0 ? &transfers : nullptr);
+}
+
 void TransitionPath::iterate(const std::vector<Guesses>& guesses, TransitionResult& out,
-                             WorkCounters& counters) {
+                             WorkCounters& counters, const PathAuthority* authority) {
     std::vector<PeriodPrices> prices(static_cast<std::size_t>(periods_));
     for (int32_t t = 1; t <= periods_; ++t)
         prices[at(t)] = period_prices(parameters(t), guesses[at(t)]);
-    solve_backwards(prices, counters);
-    move_forwards(guesses, prices, out);
+    solve_backwards(prices, counters, authority);
+    move_forwards(guesses, prices, authority, out);
 }
 
 // Only the next period's values are read: the values of a period go on to
 // the period two before it once that is solved.
 void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
-                                     WorkCounters& counters) {
+                                     WorkCounters& counters, const PathAuthority* authority) {
     for (const int32_t t : {1, 2})
         if (t <= periods_ && sols_[at(t)].v.size() > 0) spare_.push_back(std::move(sols_[at(t)].v));
     consumption_next_ = consumption_after_;
+    if (authority != nullptr) {
+        // The transfers of the path end with it: after T they are the
+        // long run's, which its cohorts' marginal values leave out.
+        marginal_next_ = Array<double, 4>({grid_.nk, grid_.nl, ne, nages});
+        marginal_now_ = Array<double, 4>({grid_.nk, grid_.nl, ne, nages});
+    }
     for (int32_t t = periods_; t >= 1; --t) {
         check_stop(settings_);
         HouseholdSolution& s = sols_[at(t)];
@@ -86,11 +104,15 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
         }
         Later::Periods later{};
         for (int32_t d = 1; d <= nw; ++d)
-            later[std::size_t(d)] = t + d <= periods_ ? &sols_[at(t + d)] : &after_;
+            later[std::size_t(d)] = t + d <= periods_ ? &sols_[at(t + d)] : after_;
         const Parameters& par = parameters(t);
+        const PeriodTransfers paid =
+            authority != nullptr ? authority->period(t) : PeriodTransfers{};
+        const PeriodTransfers* transfers = authority != nullptr ? &paid : nullptr;
         const bool on_grid = !s.continuous();
         if (on_grid) before_.keep(s);
-        solve_households(par, grid_, prices[at(t)], Later(later), s, settings_, nullptr, &counters);
+        solve_households(par, grid_, prices[at(t)], Later(later), s, settings_, nullptr, &counters,
+                         transfers);
         if (on_grid) {
             PeriodChanges now = changes_since(before_, s);
             flipping_[at(t)] = flipping(changes_[at(t)], now);
@@ -99,24 +121,33 @@ void TransitionPath::solve_backwards(const std::vector<PeriodPrices>& prices,
         // While the period's values are at hand: they mark the cells
         // without a choice.
         walk_period(par, grid_, prices[at(t)], s, settings_, consumption_part(par),
-                    consumption_next_, consumption_now_);
+                    consumption_next_, consumption_now_, transfers);
         std::swap(consumption_next_, consumption_now_);
         for (int32_t ie = 1; ie <= ne; ++ie) {
             newborn_[at(t)][ie] = s.v(1, 1, ie, 1);
             newborn_consumption_[at(t)][ie] = consumption_next_(1, 1, ie, 1);
         }
+        if (authority == nullptr) continue;
+        walk_period(par, grid_, prices[at(t)], s, settings_, marginal_utility_part(par),
+                    marginal_next_, marginal_now_, transfers);
+        std::swap(marginal_next_, marginal_now_);
+        for (int32_t ie = 1; ie <= ne; ++ie)
+            newborn_marginal_[at(t)][ie] = marginal_next_(1, 1, ie, 1);
     }
 }
 
 void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
-                                   const std::vector<PeriodPrices>& prices, TransitionResult& out) {
+                                   const std::vector<PeriodPrices>& prices,
+                                   const PathAuthority* authority, TransitionResult& out) {
     out.path.resize(std::size_t(periods_));
     now_ = start_;
     Statistics stats(grid_.nk, grid_.nl);
     for (int32_t t = 1; t <= periods_; ++t) {
         const Guesses& used = guesses[at(t)];
         const PeriodPrices& pr = prices[at(t)];
-        const PeriodPolicies pol{parameters(t), grid_, pr, sols_[at(t)], used.lbar, settings_};
+        const double debt = authority != nullptr ? authority->debt[at(t)] : 0;
+        const PeriodPolicies pol{parameters(t), grid_,     pr,  sols_[at(t)],
+                                 used.lbar,     settings_, debt};
         advance_distribution(pol, now_, next_, stats);
         PathPeriod& period = out.path[at(t)];
         period.used = used;
@@ -126,11 +157,12 @@ void TransitionPath::move_forwards(const std::vector<Guesses>& guesses,
         flips_[at(t)] = jump_of(grid_, now_, flipping_[at(t)]);
         std::swap(now_, next_);
     }
-    out.knew_after = capital_of(grid_, now_);
-    // Period T + 1 as REFORM's steady state would take it: does the path
-    // hand over its own stationary distribution?
-    const PeriodPolicies after{reform_,  grid_, after_prices_, after_, after_guesses_.lbar,
-                               settings_};
+    const double debt_after = authority != nullptr ? authority->debt[at(periods_ + 1)] : 0;
+    out.knew_after = capital_of_assets(assets_held(grid_, now_), debt_after);
+    // Period T + 1 as the steady state after T would take it: does the
+    // path hand over its own stationary distribution?
+    const PeriodPolicies after{reform_,   grid_,     after_prices_, *after_, after_guesses_.lbar,
+                               settings_, debt_after};
     advance_distribution(after, now_, next_, stats);
     out.after = aggregate(after, after_guesses_, now_, stats);
     for (int32_t t = 1; t <= periods_; ++t) {

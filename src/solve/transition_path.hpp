@@ -15,6 +15,7 @@
 #include "model/prices.hpp"
 #include "model/settings.hpp"
 #include "model/sizes.hpp"
+#include "model/transfers.hpp"
 #include "model/transition_result.hpp"
 #include "solve/choice_flips.hpp"
 
@@ -37,9 +38,19 @@ class TransitionPath {
 
     // The path iteration at `guesses`: fills the path of `out`, with every
     // period's gaps, its capital after T and what period T + 1 implies.
-    // Every vector of periods here holds period t at t - 1.
-    void iterate(const std::vector<Guesses>& guesses, TransitionResult& out,
-                 WorkCounters& counters);
+    // Every vector of periods here holds period t at t - 1. With an
+    // `authority`, the households receive its transfers, capital is the
+    // assets less its debt, and the newborns' marginal values are walked
+    // beside.
+    void iterate(const std::vector<Guesses>& guesses, TransitionResult& out, WorkCounters& counters,
+                 const PathAuthority* authority = nullptr);
+
+    // From now on every period after T is this steady state's: its
+    // solution, the guesses and prices it was solved at, and, to walk its
+    // consumption part, the transfers its households receive. It must
+    // outlive the path.
+    void end_in(const HouseholdSolution& after, const Guesses& guesses, const PeriodPrices& prices,
+                const StationaryAuthority& authority);
 
     const Parameters& parameters(int32_t t) const { return t < from_ ? base_ : reform_; }
     // The households' solution of period t; its values are there for
@@ -50,6 +61,13 @@ class TransitionPath {
     const std::array<double, ne + 1>& newborn_values(int32_t t) const { return newborn_[at(t)]; }
     const std::array<double, ne + 1>& newborn_consumption(int32_t t) const {
         return newborn_consumption_[at(t)];
+    }
+    // With an authority: the discounted expected marginal utility of
+    // consumption of the newborn cells of period t over the periods of
+    // their lives up to T, what one unit more in every one of them is
+    // worth to their values.
+    const std::array<double, ne + 1>& newborn_marginal(int32_t t) const {
+        return newborn_marginal_[at(t)];
     }
     // The consumption part of the values of every cell of period 1.
     const Array<double, 4>& first_period_consumption() const { return consumption_next_; }
@@ -62,25 +80,29 @@ class TransitionPath {
   private:
     // Where period t is kept in a vector of periods.
     static std::size_t at(int32_t t) { return std::size_t(t - 1); }
-    void solve_backwards(const std::vector<PeriodPrices>& prices, WorkCounters& counters);
+    void solve_backwards(const std::vector<PeriodPrices>& prices, WorkCounters& counters,
+                         const PathAuthority* authority);
     void move_forwards(const std::vector<Guesses>& guesses, const std::vector<PeriodPrices>& prices,
-                       TransitionResult& out);
+                       const PathAuthority* authority, TransitionResult& out);
 
     const Parameters& base_;
     const Parameters& reform_;
     const Grids& grid_;
-    const HouseholdSolution& after_; // every period after T
-    const Guesses after_guesses_;
-    const PeriodPrices after_prices_;
+    const HouseholdSolution* after_; // every period after T
+    Guesses after_guesses_;
+    PeriodPrices after_prices_;
     const Distribution& start_;
     const int32_t periods_, from_;
     const Settings& settings_;
     std::vector<HouseholdSolution> sols_;
-    std::vector<std::array<double, ne + 1>> newborn_, newborn_consumption_;
+    std::vector<std::array<double, ne + 1>> newborn_, newborn_consumption_, newborn_marginal_;
     std::vector<Array<double, 4>> spare_; // values not in use
     // The consumption parts: the reform's steady state's, and those of the
     // period after the one walked and of that one.
     Array<double, 4> consumption_after_, consumption_next_, consumption_now_;
+    // The marginal values, with an authority: of the period after the one
+    // walked (none after T) and of that one.
+    Array<double, 4> marginal_next_, marginal_now_;
     Distribution now_, next_;
     // The grid's choices of a period before it is solved again, the
     // changes of every period's in the last path iteration, and the cells

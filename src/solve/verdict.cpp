@@ -16,6 +16,22 @@ std::string tolerance_text(double tolerance) {
     return buf;
 }
 
+// That the path of `r` (`what`) has not arrived at `where` by its last
+// period, or "".
+std::string arrival_finding(const TransitionResult& r, const std::string& what,
+                            const std::string& where) {
+    const Arrival& a = r.arrival;
+    if (a.distance < r.record.tolerance) return "";
+    std::ostringstream line;
+    line << what << " has not arrived at " << where << " by period " << r.periods << ": "
+         << a.decided_by << " is " << gap_text(a.distance) << " from it (tolerance "
+         << tolerance_text(r.record.tolerance) << ")";
+    // A path that missed its own tolerance may be that far off for that
+    // reason alone.
+    if (r.record.converged()) line << "; give a longer --periods";
+    return line.str();
+}
+
 } // namespace
 
 std::string verdict(const SteadyState& s, const RunOutcome& outcome) {
@@ -82,17 +98,20 @@ std::vector<std::string> transition_findings(const TransitionRun& run, const std
                                     path_verdict(run.result.record, holder)})
         if (!line.empty()) lines.push_back(line);
     const TransitionResult& r = run.result;
-    const Arrival& a = r.arrival;
-    if (!(a.distance < r.record.tolerance)) {
-        std::ostringstream line;
-        line << "the path has not arrived at the reform's steady state by period " << r.periods
-             << ": " << a.decided_by << " is " << gap_text(a.distance) << " from it (tolerance "
-             << tolerance_text(r.record.tolerance) << ")";
-        // A path that missed its own tolerance may be that far off for that
-        // reason alone.
-        if (r.record.converged()) line << "; give a longer --periods";
-        lines.push_back(line.str());
-    }
+    if (std::string line = arrival_finding(r, "the path", "the reform's steady state");
+        !line.empty())
+        lines.push_back(line);
+    if (!run.compensated || !run.compensated->record.end) return lines;
+    const TransitionResult& c = *run.compensated;
+    if (const std::string line = path_verdict(c.record, holder); !line.empty())
+        lines.push_back("compensated path: " + line);
+    if (c.compensation && !c.compensation->long_run.converged)
+        lines.push_back("the compensated path's long run, the reform's economy carrying the "
+                        "authority's debt, missed the tolerance: gap " +
+                        gap_text(c.compensation->long_run.gap));
+    if (std::string line = arrival_finding(c, "the compensated path", "its long run");
+        !line.empty())
+        lines.push_back(line);
     return lines;
 }
 

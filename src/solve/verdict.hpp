@@ -23,9 +23,10 @@ std::string path_verdict(const TransitionRecord& r, const std::string& holder);
 // The lines about what keeps a transition from being an equilibrium path
 // from BASE to REFORM (an end that missed its tolerance, path iterations
 // that missed theirs, a path that has not arrived at REFORM's steady
-// state), in that order, the economies named `base` and `reform` and the
-// path held by `holder` ("the files"); none when it is one. For a
-// transition whose path iterations have ended.
+// state), in that order, then of a compensated path whose iterations have
+// ended the same of it and its long run, the economies named `base` and
+// `reform` and the path held by `holder` ("the files"); none when it is
+// one. For a transition whose path iterations have ended.
 std::vector<std::string> transition_findings(const TransitionRun& run, const std::string& base,
                                              const std::string& reform, const std::string& holder);
 

@@ -102,6 +102,7 @@ std::vector<std::string> transition_columns() {
                                         "path_iterations", "seconds",     "cev_born_last"};
     for (const int32_t age : summary_ages) columns.push_back("cev_age_" + std::to_string(age));
     columns.push_back("alive_share_gaining");
+    columns.insert(columns.end(), {"efficiency_gain", "compensation_verdict"});
     return columns;
 }
 
@@ -115,6 +116,7 @@ std::vector<std::string> transition_cells(const compare::TransitionOutcome& o) {
                                       o.born.empty() ? "" : csv_number(o.born.back())};
     for (const int32_t age : summary_ages) cells.push_back(csv_number(o.alive_gain(age)));
     cells.push_back(csv_number(o.alive_share_gaining));
+    cells.insert(cells.end(), {csv_number(o.efficiency_gain), o.compensation_end});
     return cells;
 }
 

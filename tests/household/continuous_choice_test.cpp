@@ -153,7 +153,7 @@ TEST(ContinuousHours, AreTheRootWhereverTheSearchStarts) {
     Task task;
     task.cell = {5, 1, 3, 20, 0, 4.0, 4.37};
     const FocAgeTerms terms(pm, 20, 3);
-    const double lneed = hours_needed(pm, terms, 4.0, 4.37);
+    const double lneed = hours_needed(pm, terms, 4.0, 0, 4.37);
     const HoursCondition f(pm, terms, task.cell, true);
     double first = -1;
     for (const double start : {lneed, 0.01, 0.2, 0.45, 0.7, m.par.lmax}) {

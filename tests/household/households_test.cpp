@@ -73,7 +73,7 @@ TEST(Households, EachAgeContinuesWithTheNextPeriodsValues) {
         EXPECT_TRUE(same_bits(out.v(ia, 2, 3, nages), m.sol.v(ia, 2, 3, nages)));
         double best = neginf;
         for (int32_t ja = 1; ja <= m.grid.nk; ++ja) {
-            const double c = retiree_consumption(m.prices, m.grid.kgrid(ia), m.grid.kgrid(ja));
+            const double c = retiree_consumption(m.prices, m.grid.kgrid(ia), 0, m.grid.kgrid(ja));
             if (c < 0) break;
             best = std::max(best, m.par.b * later.sol.v(ja, 1, 1, nages) + UTILITY(m.par, c, 0));
         }

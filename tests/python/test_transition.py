@@ -93,3 +93,32 @@ def test_economies_that_differ_in_more_than_policy_are_refused(small_pair):
     economy = olgui.Economy.from_folder(base)
     with pytest.raises(olgui.InputError, match="nk"):
         olgui.transition(economy, economy.with_changes(nk=20), periods=10)
+
+
+def test_compensate_is_the_command_lines_compensation(small_pair):
+    root, base, reform = small_pair
+    out = root / "compensated"
+    options = ["--periods", "30", "--tol", "1e-07", "--max-iterations", "8"]
+    run_cli(["transition", "base", "reform", "-o", str(out), "--compensate", *options], cwd=root,
+            expect=(0, 3))
+    pair = olgui.Economy.from_folder(base), olgui.Economy.from_folder(reform)
+    steps = []
+    path = olgui.transition(*pair, periods=30, tol=1e-7, max_iterations=8, threads=2,
+                            compensate=True, progress=lambda s: steps.append(s.what))
+    document = without_run(path.to_json())
+    document["compensation"]["convergence"].pop("seconds")
+    cli = without_run((out / "transition.json").read_text())
+    cli["compensation"]["convergence"].pop("seconds")
+    assert document == cli
+    assert path.compensation_csv() == (out / "compensation.csv").read_text()
+    d = json.loads(path.to_json())["compensation"]
+    assert path.efficiency_gain == d["efficiency_gain"]
+    assert list(path.compensation_alive["transfer"]) == [a["transfer"] for a in d["alive"]]
+    assert list(path.compensation_born.index) == list(range(1, 31))
+    assert list(path.compensated_paths["debt"]) == d["debt"]
+    assert "compensated" in steps and steps[-1] == "compensated"
+    assert path.compensation_end in ("converged", "limit", "cycling", "stalled")
+    plain = olgui.transition(*pair, periods=30, tol=1e-7, max_iterations=8, threads=2)
+    assert plain.efficiency_gain is None and plain.compensation_end is None
+    with pytest.raises(ValueError, match="compensate=True"):
+        plain.compensation_born

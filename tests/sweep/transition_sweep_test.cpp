@@ -95,6 +95,9 @@ TEST_F(TransitionSweep, EachRowIsWhatTheTransitionRunAloneSays) {
                       d["cohorts"]["alive"][std::size_t(age - 1)]["cev"].get<double>())
                 << age;
         EXPECT_EQ(number("alive_share_gaining"), d["cohorts"]["alive_share_gaining"].get<double>());
+        // Not compensated: no efficiency gain.
+        EXPECT_EQ(cell(rows, i, "efficiency_gain"), "");
+        EXPECT_EQ(cell(rows, i, "compensation_verdict"), "");
         EXPECT_GT(number("seconds"), 0);
         EXPECT_EQ(d["base"]["convergence"]["start_document"],
                   (out / "base" / "results.json").string());
@@ -106,6 +109,24 @@ TEST_F(TransitionSweep, EachRowIsWhatTheTransitionRunAloneSays) {
     EXPECT_LT(std::stod(cell(rows, 1, "cev_age_60")), 0);
     EXPECT_GT(std::stod(cell(rows, 3, "cev_age_60")), 0);
     EXPECT_NE(r.err.find("the steady state of the base first"), std::string::npos) << r.err;
+}
+
+// --compensate goes on to every transition, and the summary has its
+// efficiency gain and how its compensated path ended, as its document.
+TEST_F(TransitionSweep, CompensatedEachRowHasTheEfficiencyGainOfItsDocument) {
+    const fs::path out = root.path() / "compensated";
+    const RunResult r = sweep_of(out, {"--compensate", "--max-iterations", "6"});
+    ASSERT_NE(r.status, 2) << r.err;
+    const auto rows = csv_cells(read_file(out / "summary.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const json d = json::parse(
+            read_file(out / ("000" + std::to_string(i)) / "transition" / "transition.json"));
+        const json& c = d["compensation"];
+        EXPECT_EQ(std::stod(cell(rows, i, "efficiency_gain")), c["efficiency_gain"].get<double>());
+        EXPECT_EQ(cell(rows, i, "compensation_verdict"), c["convergence"]["end"]);
+    }
 }
 
 TEST_F(TransitionSweep, MpirunGivesTheSummaryOfThePool) {

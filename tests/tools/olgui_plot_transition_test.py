@@ -296,6 +296,77 @@ class TransitionFigures(unittest.TestCase):
             self.assertGreater(looked_at, 0, case)
 
 
+def with_compensation(doc):
+    """The compensated path of `doc`: the old paid, the young and the born
+    paying, a debt that rises to the long run's."""
+    alive = [{"age": a, "transfer": 0.01 * (a - 20), "cev": 0.0, "share_gaining": 0.5}
+             for a in range(1, 61)]
+    born = [{"period": t, "transfer": -0.001, "present_value": -0.03 - 0.001 * t,
+             "cev": -0.002, "share_gaining": 0.0} for t in range(1, T + 1)]
+    debt = [0.0] + [0.2 - 0.1 * 0.5 ** t for t in range(1, T)]
+    doc["compensation"] = {
+        "efficiency_gain": -0.002, "present_value_of_transfers": 0.0, "share_compensated": 1.0,
+        "alive": alive, "born": born, "debt": debt, "debt_after": 0.2,
+        "long_run": {"transfer": -0.004, "debt": 0.2, "cev": -0.002, "r": 0.02},
+        "paths": copy.deepcopy(doc["paths"]),
+        "convergence": dict(doc["convergence"])}
+    return doc
+
+
+@unittest.skipIf(plt is None, "matplotlib is missing")
+class CompensationFigures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.doc = with_compensation(settled())
+        cls.figs = drawn(cls.doc)
+
+    @classmethod
+    def tearDownClass(cls):
+        plt.close("all")
+
+    def test_a_compensated_document_has_its_panel_and_others_none(self):
+        self.assertEqual(sorted(self.figs), sorted(NAMES + ["transition_compensation"]))
+        plain = drawn(settled())
+        self.assertEqual(sorted(plain), sorted(NAMES))
+        for fig in plain.values():
+            self.assertEqual(axes_titled(fig, "Debt of the authority"), [])
+        close(plain)
+
+    def test_the_transfers_the_debt_and_the_gain_beside_the_uncompensated(self):
+        c = self.doc["compensation"]
+        for name in ("transition", "transition_compensation"):
+            fig = self.figs[name]
+            with self.subTest(figure=name):
+                (ax,) = axes_titled(fig, "Compensating transfers by cohort")
+                alive, born = data_lines(ax)
+                self.assertEqual(list(alive.get_xdata()), [2 - a for a in range(1, 61)])
+                self.assertEqual(list(alive.get_ydata()), [e["transfer"] for e in c["alive"]])
+                self.assertEqual(list(born.get_ydata()), [e["present_value"] for e in c["born"]])
+                (ax,) = axes_titled(fig, "Debt of the authority")
+                self.assertEqual(list(data_lines(ax)[0].get_ydata()), c["debt"])
+                self.assertIn(0.2, levels(ax))
+                (ax,) = axes_titled(fig, "Efficiency apart from redistribution")
+                self.assertIn(100 * c["efficiency_gain"], levels(ax))
+                uncompensated = [list(line.get_ydata()) for line in data_lines(ax)]
+                self.assertEqual(uncompensated[1],
+                                 [100 * e["cev"] for e in self.doc["cohorts"]["born"]])
+                self.assertIn("efficiency gain -0.20 %",
+                              " ".join(t.get_text() for t in texts(fig)))
+
+    def test_a_compensated_path_that_did_not_converge_is_flagged(self):
+        doc = with_compensation(settled())
+        doc["compensation"]["convergence"].update(converged=False, end="stalled", gap=3e-5)
+        self.assertIn("compensated path not converged (stalled): gap 3.0e-05, tolerance 1e-06",
+                      Transition(doc).warning())
+        self.assertEqual(Transition(self.doc).warning(), "")
+
+    def test_no_legend_hides_a_line(self):
+        for name, fig in self.figs.items():
+            for ax in fig.axes:
+                with self.subTest(figure=name, panel=ax.get_title()):
+                    self.assertEqual(hidden_points(ax), [])
+
+
 @unittest.skipIf(plt is None, "matplotlib is missing")
 class TransitionCommand(unittest.TestCase):
     def setUp(self):

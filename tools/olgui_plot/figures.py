@@ -122,21 +122,26 @@ def transition_figures(plt, tr):
     """The sheet of a transition and each of its panels, as (name, figure)."""
     title = documents.wrap(tr.title() + "; " + tr.subtitle(), 120)
     warning = documents.wrap(tr.warning(), 120)
-    fig = plt.figure(figsize=(16, 18))
-    grid = fig.add_gridspec(4, 4, height_ratios=(1, 1, 1, 1.6))
+    compensated = tr.compensation is not None
+    fig = plt.figure(figsize=(16, 23 if compensated else 18))
+    grid = fig.add_gridspec(5 if compensated else 4, 4,
+                            height_ratios=(1, 1, 1, 1.6, 1.4) if compensated else (1, 1, 1, 1.6))
     transition_panels.panel_paths(fig, [grid[i, j] for i in range(3) for j in range(4)], tr)
     for spec, (_, draw, _) in zip((grid[3, :2], grid[3, 2], grid[3, 3]),
                                   transition_panels.PANELS[1:]):
         draw(fig, spec, tr)
+    if compensated:
+        transition_panels.panel_compensation(fig, grid[4, :], tr)
     headed(fig, title, warning, fontsize="x-large")
     yield "transition", fig
 
     line = tr.title().split(": ", 1)[1]
-    for name, draw, size in transition_panels.PANELS:
+    panels = transition_panels.PANELS + ([transition_panels.COMPENSATION] if compensated else [])
+    for name, draw, size in panels:
         fig = plt.figure(figsize=size)
         draw(fig, list(fig.add_gridspec(3, 4)) if name == "paths" else fig.add_gridspec(1, 1)[0],
              tr)
-        if name == "paths":
+        if name in ("paths", "compensation"):
             headed(fig, documents.wrap(line, 110), documents.wrap(tr.warning(), 110),
                    fontsize="large")
         else:

@@ -38,6 +38,8 @@ class Transition:
         cohorts = doc.get("cohorts") or {}
         self.alive = cohorts.get("alive") or []
         self.born = cohorts.get("born") or []
+        # The compensated path (--compensate), or None.
+        self.compensation = doc.get("compensation") or None
 
     def folder(self, end):
         return str(end.get("folder") or ("BASE" if end is self.base else "REFORM"))
@@ -130,11 +132,22 @@ class Transition:
         return (f"{self.folder(end)}'s steady state not converged: "
                 f"{gap_text(c.get('gap'), c.get('tolerance'))}")
 
+    def compensation_unconverged(self):
+        """Why the compensated path is not an equilibrium path, or ""."""
+        c = (self.compensation or {}).get("convergence") or {}
+        if c.get("converged") is not False:
+            return ""
+        end = c.get("end")
+        how = "still running" if end == "running" else end if isinstance(end, str) else ""
+        head = "compensated path not converged" + (f" ({how})" if how else "")
+        return f"{head}: {gap_text(c.get('gap'), c.get('tolerance'))}"
+
     def warning(self):
         """What did not converge, for the top of every figure; "" when all did."""
         bad = [text for text in (self.path_unconverged(), self.not_arrived(),
                                  self.steady_unconverged(self.base),
-                                 self.steady_unconverged(self.reform)) if text]
+                                 self.steady_unconverged(self.reform),
+                                 self.compensation_unconverged()) if text]
         if not bad:
             return ""
         return "; ".join(bad) + ": these are not the values of an equilibrium path"

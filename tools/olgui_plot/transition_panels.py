@@ -1,6 +1,7 @@
 """The panels of a transition: the paths against both steady states, the
-gain of every cohort, the convergence of the path, and the goods market and
-gap of every period. Each takes the figure, the place of the panel in it and
+gain of every cohort, the convergence of the path, the goods market and
+gap of every period, and of a compensated path its transfers, debt and
+efficiency gain. Each takes the figure, the place of the panel in it and
 the Transition (transition.py)."""
 
 import math
@@ -220,8 +221,65 @@ def panel_goods_market(fig, spec, tr):
     low.set(xlabel="period", ylabel="gap of the period\n(log scale)")
 
 
+EFFICIENCY = {"color": "tab:red", "linestyle": "--", "linewidth": 1.4}
+DEBT = {"color": "tab:brown", "linewidth": 1.5}
+
+
+def panel_compensation(fig, spec, tr):
+    """The compensated path (--compensate): what every cohort is paid, the
+    authority's debt, and the common gain beside the uncompensated ones."""
+    c = tr.compensation
+    left, middle, right = spec.subgridspec(1, 3, width_ratios=(1.4, 1, 1.4), wspace=0.3)
+    ax = fig.add_subplot(left)
+    drawn = []
+    for entries, at, key, colour, name in (
+            (c.get("alive") or [], lambda e: 2 - e["age"], "transfer", ALIVE,
+             "alive at the reform: paid in period 1\n(mean over the age's households)"),
+            (c.get("born") or [], lambda e: e["period"], "present_value", BORN,
+             "born in period 1 to T: present value\nat birth of every period's transfer")):
+        xs, ys = cohort_values(entries, at, key, factor=1.0)
+        ax.plot(xs, ys, color=colour, marker="o", markersize=2.5, linewidth=1.2, label=name)
+        drawn += zip(xs, ys)
+    ax.axhline(0, color="0.3", linewidth=0.8)
+    ax.set(title="Compensating transfers by cohort", xlabel="period of birth (alive: 2 − age)",
+           ylabel="transfer per household\n(model units)")
+    keep_below(ax, ax.legend(fontsize="small", loc="upper right"), drawn)
+
+    ax = fig.add_subplot(middle)
+    debt = numbers(c.get("debt") or [])
+    periods = list(range(1, len(debt) + 1))
+    ax.plot(periods, debt, **DEBT, label="the authority's debt, period 1 to T")
+    long_run = (c.get("long_run") or {}).get("debt")
+    if finite(long_run):
+        ax.axhline(long_run, **REFORM, label="carried into the long run")
+    ax.set(title="Debt of the authority", xlabel="period",
+           ylabel="debt at the start of the period\n(model units)")
+    period_axis(ax, tr)
+    keep_below(ax, ax.legend(fontsize="small", loc="lower right"), list(zip(periods, debt)))
+
+    ax = fig.add_subplot(right)
+    drawn = []
+    for entries, at, colour, name in (
+            (tr.alive, lambda e: 2 - e["age"], ALIVE, "alive at the reform, uncompensated"),
+            (tr.born, lambda e: e["period"], BORN, "born in period 1 to T, uncompensated")):
+        xs, ys = cohort_values(entries, at)
+        ax.plot(xs, ys, color=colour, marker="o", markersize=2, linewidth=1.0, label=name)
+        drawn += zip(xs, ys)
+    gain = c.get("efficiency_gain")
+    if finite(gain):
+        ax.axhline(100 * gain, **EFFICIENCY,
+                   label=f"efficiency gain {100 * gain:+.2f} %: every cohort\nborn, with those "
+                         "alive at the reform compensated")
+    ax.axhline(0, color="0.3", linewidth=0.8)
+    ax.set(title="Efficiency apart from redistribution", xlabel="period of birth (alive: 2 − age)",
+           ylabel="gain (% of consumption)")
+    keep_below(ax, ax.legend(fontsize="small", loc="lower right"), drawn)
+
+
 # Each panel on its own: (name, the function, the size of its figure); the
-# paths take twelve cells, the others one.
+# paths take twelve cells, the others one; the compensation only where the
+# document has one.
 PANELS = [("paths", panel_paths, (16, 10.5)), ("cohorts", panel_cohorts, (9, 6.6)),
           ("convergence", panel_convergence, (7.2, 5.6)),
           ("goods_market", panel_goods_market, (7.2, 6.6))]
+COMPENSATION = ("compensation", panel_compensation, (16, 5.6))

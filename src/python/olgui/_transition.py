@@ -22,21 +22,68 @@ class Transition:
             self._document = json.loads(self._core.document())
         return self._document
 
-    @property
-    def paths(self):
-        """A DataFrame by period (1 to T): the guesses, prices and
-        aggregates of every period, its gap and goods market."""
+    @staticmethod
+    def _paths(p):
         import pandas as pd
-        p = dict(self._doc()["paths"])
+        p = dict(p)
         index = pd.Index(p.pop("period"), name="period")
         return pd.DataFrame({k: [float("nan") if v is None else v for v in values]
                              for k, values in p.items()}, index=index)
 
-    def _cohorts(self, which, by):
+    @property
+    def paths(self):
+        """A DataFrame by period (1 to T): the guesses, prices and
+        aggregates of every period, its gap and goods market."""
+        return self._paths(self._doc()["paths"])
+
+    @staticmethod
+    def _table(rows, by):
         import pandas as pd
-        rows = self._doc()["cohorts"][which]
         frame = pd.DataFrame(rows).set_index(by)
         return frame.astype(float)
+
+    def _cohorts(self, which, by):
+        return self._table(self._doc()["cohorts"][which], by)
+
+    def _compensation(self):
+        if not self._core.compensated:
+            raise ValueError("transition: solved without compensate=True")
+        return self._doc()["compensation"]
+
+    @property
+    def efficiency_gain(self):
+        """The common gain of every cohort born from the reform on, with
+        every household alive at the reform compensated (a fraction), or
+        None without compensate=True."""
+        if not self._core.compensated:
+            return None
+        gain = self._compensation()["efficiency_gain"]
+        return float("nan") if gain is None else gain
+
+    @property
+    def compensation_alive(self):
+        """With compensate=True, a DataFrame by age at the reform (1 to 60):
+        the mean transfer of the age in period 1, its gain (cev) and share
+        better off along the compensated path."""
+        return self._table(self._compensation()["alive"], "age")
+
+    @property
+    def compensation_born(self):
+        """With compensate=True, a DataFrame by period of birth (1 to T):
+        the transfer of every period of life, its present value at birth,
+        the gain (cev) and share better off along the compensated path."""
+        return self._table(self._compensation()["born"], "period")
+
+    @property
+    def compensated_paths(self):
+        """With compensate=True, the compensated path as `paths`, with the
+        authority's debt at the start of every period."""
+        return self._paths(self._compensation()["paths"])
+
+    def compensation_csv(self):
+        """compensation.csv of `olgui transition --compensate`."""
+        self._compensation()
+        return self._core.compensation_csv()
 
     @property
     def cohorts_alive(self):
@@ -66,8 +113,10 @@ class Transition:
 
     @property
     def converged(self):
-        """The path iterations met their tolerance (see equilibrium)."""
-        return self._core.converged
+        """The path iterations met their tolerance, and with compensate=True
+        the compensated path's too (see equilibrium)."""
+        return self._core.converged and (not self._core.compensated or
+                                         self._core.compensation_converged)
 
     @property
     def equilibrium(self):
@@ -86,6 +135,12 @@ class Transition:
         """How the path iterations ended: "converged", "limit", "cycling",
         "stalled" or "floor"."""
         return self._core.end
+
+    @property
+    def compensation_end(self):
+        """How the compensated path's iterations ended, None without
+        compensate=True."""
+        return self._core.compensation_end if self._core.compensated else None
 
     @property
     def verdict(self):
@@ -112,15 +167,18 @@ class Transition:
 
 def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iterations=500,
                update=None, assets="grid", threads=None, progress=None,
-               must_converge=False):
+               must_converge=False, compensate=False):
     """`olgui transition` from the economy `base` to `reform` (two Economy
     objects that differ only in policy): both steady states, then the path
-    of `periods` periods, the reform's policy holding from `start_period`.
-    `progress` is told of each steady state ("base", "reform") and of every
-    path iteration ("path"). `update` None: Newton's steps with
-    assets="continuous", Anderson's on the grid. Returns a Transition; with must_converge=True,
-    raises NotConverged when it is no equilibrium path (a steady state or
-    the path missed the tolerance, or the path has not arrived)."""
+    of `periods` periods, the reform's policy holding from `start_period`;
+    with compensate=True (`--compensate`) then the compensated path, whose
+    common gain is `efficiency_gain`. `progress` is told of each steady
+    state ("base", "reform"), of every path iteration ("path") and of every
+    compensated one ("compensated"). `update` None: Newton's steps with
+    assets="continuous", Anderson's on the grid. Returns a Transition; with
+    must_converge=True, raises NotConverged when it is no equilibrium path
+    (a steady state or a path missed the tolerance, or a path has not
+    arrived)."""
     for role, e in (("base", base), ("reform", reform)):
         if not isinstance(e, Economy):
             raise TypeError(f"transition: the {role} is an Economy, not {type(e).__name__}")
@@ -133,6 +191,8 @@ def transition(base, reform, periods=200, start_period=1, tol=1e-6, max_iteratio
         args += ["--assets", str(assets)]
     if threads is not None:
         args += ["--threads", str(threads)]
+    if compensate:
+        args += ["--compensate"]
     said = []
     core = _olgui.solve_transition(base._core, reform._core, (base.name, reform.name), args,
                                    progress, said)
