@@ -119,6 +119,12 @@ class CompensatedPath final : public PathMap {
         result.compensation = outcome(step_);
     }
 
+    // The path's floor, as the transition's: flips as large as the gap
+    // (the compensation's part included) hold it where it is.
+    std::optional<FlipsSeen> floor_of(const TransitionResult& result) override {
+        return path_.floor_of(result);
+    }
+
     double own_gap(std::string& decided_by) const override {
         decided_by = step_.decided_by;
         return step_.gap;
