@@ -132,12 +132,12 @@ class CompensatedPath final : public PathMap {
 
     // The transfers move; the long run follows with the debt whose
     // interest its transfer pays.
-    void advance() override {
+    bool advance() override {
         transfers_ = std::move(step_.next);
         const double debt = -masses_.all * transfers_.long_run / long_run_.prices.r;
-
-        if (transfers_.long_run == long_run_.transfer && debt == long_run_.debt) return;
-        solve_long_run(transfers_.long_run, debt);
+        if (transfers_.long_run != long_run_.transfer || debt != long_run_.debt)
+            solve_long_run(transfers_.long_run, debt);
+        return true;
     }
 
   private:
