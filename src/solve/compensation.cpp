@@ -119,6 +119,12 @@ class CompensatedPath final : public PathMap {
         result.compensation = outcome(step_);
     }
 
+    // The path's floor, as the transition's: flips as large as the gap
+    // (the compensation's part included) hold it where it is.
+    std::optional<FlipsSeen> floor_of(const TransitionResult& result) override {
+        return path_.floor_of(result);
+    }
+
     double own_gap(std::string& decided_by) const override {
         decided_by = step_.decided_by;
         return step_.gap;
@@ -126,12 +132,12 @@ class CompensatedPath final : public PathMap {
 
     // The transfers move; the long run follows with the debt whose
     // interest its transfer pays.
-    void advance() override {
+    bool advance() override {
         transfers_ = std::move(step_.next);
         const double debt = -masses_.all * transfers_.long_run / long_run_.prices.r;
-
-        if (transfers_.long_run == long_run_.transfer && debt == long_run_.debt) return;
-        solve_long_run(transfers_.long_run, debt);
+        if (transfers_.long_run != long_run_.transfer || debt != long_run_.debt)
+            solve_long_run(transfers_.long_run, debt);
+        return true;
     }
 
   private:

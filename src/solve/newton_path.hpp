@@ -35,6 +35,9 @@ class NewtonPath final : public PathUpdate {
     std::vector<Guesses> next(const std::vector<Guesses>& used,
                               const std::vector<Aggregates>& implied,
                               const PathProgress& progress) override;
+    // The next point is taken whatever its gap, without a secant across
+    // the two maps.
+    void map_moved() override { newton_.restart(); }
 
     // Steps that fell back on the damped one, and Broyden's updates made.
     int32_t fallbacks() const { return fallbacks_; }

@@ -90,7 +90,7 @@ void iterate_path(PathMap& map, PathUpdate& update, std::vector<Guesses> guesses
         }
         if (told) told();
         if (record.end) return;
-        map.advance();
+        if (map.advance()) update.map_moved();
         std::vector<Aggregates> implied(result.path.size());
         for (std::size_t t = 0; t < implied.size(); ++t) implied[t] = result.path[t].agg;
         guesses = update.next(guesses, implied, {path_part, p - stop.best()});

@@ -40,8 +40,9 @@ class PathMap {
     // for none.
     virtual double own_gap(std::string& /*decided_by*/) const { return 0; }
     // Before the next path iteration, once the path goes on: what the map
-    // moves of its own between path iterations (the transfers).
-    virtual void advance() {}
+    // moves of its own between path iterations (the transfers); whether it
+    // moved, so that the next path iteration is of another map.
+    virtual bool advance() { return false; }
     // The households of the path iteration just made whose grid choices
     // flip, where the path's gap is decided; nothing without any.
     virtual std::optional<FlipsSeen> floor_of(const TransitionResult& /*result*/) {

@@ -32,6 +32,10 @@ class PathUpdate {
     virtual std::vector<Guesses> next(const std::vector<Guesses>& used,
                                       const std::vector<Aggregates>& implied,
                                       const PathProgress& progress) = 0;
+    // The map the guesses go into changed between the path iteration just
+    // made and the next: what the update learnt of the old one from the
+    // difference of two iterations no longer holds.
+    virtual void map_moved() {}
 };
 
 std::unique_ptr<PathUpdate> make_path_update(Update method, const Parameters& p,

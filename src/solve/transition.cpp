@@ -150,15 +150,7 @@ class ModelPath final : public PathMap {
                      result);
     }
     std::optional<FlipsSeen> floor_of(const TransitionResult& result) override {
-        // The period whose gap is the path's, the first of equal ones.
-        std::size_t t = 0;
-        for (std::size_t i = 1; i < result.path.size(); ++i)
-            if (result.path[i].gaps.largest() > result.path[t].gaps.largest()) t = i;
-        if (result.path.empty()) return std::nullopt;
-        const std::vector<FlipJump>& flips = path_.flips();
-        const FlipJump none;
-        return flips_seen(result.path[t].used, t > 0 ? flips[t - 1] : none, flips[t],
-                          "period " + std::to_string(t), "period " + std::to_string(t + 1));
+        return path_.floor_of(result);
     }
 
   private:

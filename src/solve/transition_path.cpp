@@ -69,6 +69,17 @@ void TransitionPath::end_in(const HouseholdSolution& after, const Guesses& guess
                           authority.transfer != 0 ? &transfers : nullptr);
 }
 
+std::optional<FlipsSeen> TransitionPath::floor_of(const TransitionResult& result) const {
+    // The period whose gap is the path's, the first of equal ones.
+    std::size_t t = 0;
+    for (std::size_t i = 1; i < result.path.size(); ++i)
+        if (result.path[i].gaps.largest() > result.path[t].gaps.largest()) t = i;
+    if (result.path.empty()) return std::nullopt;
+    const FlipJump none;
+    return flips_seen(result.path[t].used, t > 0 ? flips_[t - 1] : none, flips_[t],
+                      "period " + std::to_string(t), "period " + std::to_string(t + 1));
+}
+
 void TransitionPath::iterate(const std::vector<Guesses>& guesses, TransitionResult& out,
                              WorkCounters& counters, const PathAuthority* authority) {
     std::vector<PeriodPrices> prices(static_cast<std::size_t>(periods_));

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace olgui {
@@ -72,10 +73,12 @@ class TransitionPath {
     // The consumption part of the values of every cell of period 1.
     const Array<double, 4>& first_period_consumption() const { return consumption_next_; }
 
-    // With the grid's choices: what the households of each period whose
-    // asset point went back and forth between the last two path
-    // iterations move, at the period's distribution.
-    const std::vector<FlipJump>& flips() const { return flips_; }
+    // With the grid's choices: the households of the path iteration
+    // `result` just made whose asset point went back and forth between the
+    // last two path iterations, what they move at the period's
+    // distribution, in the period that decides its gap (the first of equal
+    // ones) and the one before; nothing without any.
+    std::optional<FlipsSeen> floor_of(const TransitionResult& result) const;
 
   private:
     // Where period t is kept in a vector of periods.
