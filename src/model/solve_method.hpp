@@ -40,8 +40,8 @@ inline Update update_named(std::string_view name) {
 // The update of a transition's path when none is named: Newton's steps
 // where the households' choices have a derivative (the continuous choice;
 // on the README's reform 4 path iterations to 1e-8 where Anderson's take
-// 10), Anderson's on the grid, whose flips hold Newton's steps at the same
-// floor after more costly iterations.
+// 10), Anderson's on the grid, where the flips of the choices stop Newton's
+// steps at a higher floor than Anderson's (2.5e-5 against 7.4e-6 there).
 inline Update path_update_named(std::string_view name, AssetChoice assets) {
     if (name.empty()) return assets == AssetChoice::continuous ? Update::newton : Update::anderson;
     return update_named(name);
