@@ -238,7 +238,14 @@ TEST_F(SweepSafety, ASweepKilledOutrightTakesItsRunsWithIt) {
     EXPECT_TRUE(stop(SIGKILL));
     EXPECT_TRUE(wait_for([&] { return processes_naming(out).empty(); }));
     iterations = "3";
-    const RunResult r = sweep(file, out);
+    // A run's command line is gone a little before the kernel has closed
+    // its files, the folder's lock among them: the resume may find it held
+    // for that moment, not longer.
+    RunResult r;
+    EXPECT_TRUE(wait_for([&] {
+        r = sweep(file, out);
+        return !(r.status == 2 && contains(r.err, "is in use by another sweep"));
+    }));
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
