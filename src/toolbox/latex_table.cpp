@@ -54,8 +54,8 @@ std::string latex_number(const char* format, double value, const std::string& su
 
 namespace {
 
-std::size_t column_count(const std::string& spec) {
-    return std::size_t(std::count_if(spec.begin(), spec.end(),
+std::size_t column_count(const std::string& layout) {
+    return std::size_t(std::count_if(layout.begin(), layout.end(),
                                      [](char c) { return c == 'l' || c == 'r' || c == 'c'; }));
 }
 

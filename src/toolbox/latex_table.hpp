@@ -8,7 +8,7 @@
 namespace olgui {
 
 struct LatexTable {
-    std::string columns;             // the tabular's column spec, e.g. "lrr"
+    std::string columns;             // the tabular's column letters, e.g. "lrr"
     std::vector<std::string> header; // escaped as text
     // Groups of rows, a \midrule between two groups; each cell is LaTeX as
     // given (latex_text escapes a text, latex_number writes a number).
@@ -25,7 +25,7 @@ std::string latex_text(const std::string& text);
 std::string latex_number(const char* format, double value, const std::string& suffix = "");
 
 // Throws std::invalid_argument when a row (or the header) has another
-// number of cells than the spec has columns.
+// number of cells than `columns` has letters.
 std::string latex_tabular(const LatexTable& t);
 
 } // namespace olgui

@@ -15,9 +15,9 @@ NOTEBOOK = os.path.join(SOURCE, "examples", "notebooks", "reform.ipynb")
 
 def test_the_reform_notebook_runs(tmp_path, monkeypatch):
     # The kernel runs on this Python, whatever python3 is first on PATH.
-    spec = tmp_path / "kernels" / "olgui-test"
-    spec.mkdir(parents=True)
-    (spec / "kernel.json").write_text(json.dumps({
+    kernel = tmp_path / "kernels" / "olgui-test"
+    kernel.mkdir(parents=True)
+    (kernel / "kernel.json").write_text(json.dumps({
         "argv": [sys.executable, "-m", "ipykernel_launcher", "-f", "{connection_file}"],
         "display_name": "olgui test", "language": "python"}))
     monkeypatch.setenv("JUPYTER_PATH", str(tmp_path))
