@@ -40,8 +40,9 @@ ManPageText olgui_manual_text() {
          "whether its run had ended."},
         {"OUT/summary.csv, OUT/NNNN/",
          "A sweep's summary and its scenarios' folders (olgui sweep)."},
-        {"OUT/transition.json, OUT/paths.csv",
-         "A transition's document and its paths (olgui transition)."},
+        {"OUT/transition.json, OUT/paths.csv, OUT/cohorts.csv",
+         "A transition's document, its paths and the gains of its cohorts (olgui transition; "
+         "OUT/compensation.csv beside them with --compensate)."},
         {"DIR/calibrated/",
          "The calibrated inputs, their final run and calibration.json (olgui calibrate)."},
         {"TMPDIR/olgui-refine-PID-XXXXXX/",

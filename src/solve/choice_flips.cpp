@@ -58,13 +58,8 @@ FlipJump jump_of(const Grids& g, const Distribution& d, std::vector<ChoiceChange
                   [&](const ChoiceChange& c) { return !(d.mass(c.ia, c.il, c.ie, c.it) > 0); });
     for (const ChoiceChange& c : cells) {
         const double m = d.mass(c.ia, c.il, c.ie, c.it);
-        j.mass += m;
         j.capital += m * (double(g.kgrid(c.to)) - double(g.kgrid(c.from)));
-        if (c.it <= nw && c.ie > 1) {
-            const double pe = double(g.ef(c.it)) * double(g.prod(c.ie));
-            j.labour += m * pe * (c.hours_to - c.hours_from);
-            j.hours += m * (c.hours_to - c.hours_from);
-        }
+        if (c.it <= nw && c.ie > 1) j.hours += m * (c.hours_to - c.hours_from);
     }
     if (!cells.empty())
         for (int32_t it = 1; it <= nw; ++it)

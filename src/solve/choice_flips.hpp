@@ -54,12 +54,11 @@ PeriodChanges changes_since(const ChoicesBefore& before, const HouseholdSolution
 std::vector<ChoiceChange> flipping(const PeriodChanges& before, const PeriodChanges& now);
 
 // What flipping cells of a period move, at the period's distribution `d`:
-// the capital they hold at the next period, the effective labour and the
-// employed's hours of the period, with the period's employed mass.
+// the capital they hold at the next period and the employed's hours of the
+// period, with the period's employed mass.
 struct FlipJump {
-    double capital = 0, labour = 0, hours = 0;
+    double capital = 0, hours = 0;
     double employed = 0;
-    double mass = 0; // of the flipping cells
     std::vector<ChoiceChange> cells;
 };
 

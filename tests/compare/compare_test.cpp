@@ -350,12 +350,13 @@ TEST(Comparison, OfTwoRunsSolvedDifferentlyWarns) {
     EXPECT_NE(r.out.find("the inputs are the same"), std::string::npos) << r.out;
 }
 
-// --refine solves both economies again from what their documents hold, at
-// twice the grids: its gain is the one of the runs a user would make there.
-TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
+// The small third-scenario case and its reform (theta 0.65), each solved
+// as `how` says on its own grids and on nk = 60, nl = 8, by hand: base.json,
+// reform.json, base60.json and reform60.json in `dir`.
+void documents_on_both_grids(const std::filesystem::path& dir,
+                             const std::vector<std::string>& how) {
     using namespace olgui::testing;
-    ScratchDir dir;
-    copy_case("scen3", dir.path());
+    copy_case("scen3", dir);
     const std::vector<std::pair<const char*, std::vector<std::string>>> runs = {
         {"base.json", {}},
         {"reform.json", {"--set", "theta=0.65"}},
@@ -363,11 +364,20 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
         {"reform60.json", {"--set", "theta=0.65", "--set", "nk=60", "--set", "nl=8"}},
     };
     for (const auto& [file, more] : runs) {
-        std::vector<std::string> args = {"--quiet", "--tol", "1e-12", "--json", file};
+        std::vector<std::string> args = {"--quiet", "--json", file};
+        args.insert(args.end(), how.begin(), how.end());
         args.insert(args.end(), more.begin(), more.end());
-        const RunResult r = run_olgui(dir.path(), args, two_threads);
+        const RunResult r = run_olgui(dir, args, two_threads);
         ASSERT_TRUE(r.status == 0 || r.status == 3) << file << ": " << r.err;
     }
+}
+
+// --refine solves both economies again from what their documents hold, at
+// twice the grids: its gain is the one of the runs a user would make there.
+TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
+    using namespace olgui::testing;
+    ScratchDir dir;
+    documents_on_both_grids(dir.path(), {"--tol", "1e-12"});
     const RunResult direct =
         run_olgui(dir.path(), {"compare", "base60.json", "reform60.json", "--json"});
     const RunResult refined = run_olgui(dir.path(), {"compare", "base.json", "reform.json",
@@ -429,20 +439,13 @@ TEST(Comparison, RefinedIsTheGainOfTheSameRunsOnTwiceTheGrids) {
 TEST(Comparison, RefineSolvesInTheModelOfTheDocuments) {
     using namespace olgui::testing;
     ScratchDir dir;
-    copy_case("scen3", dir.path());
-    const std::vector<std::pair<const char*, std::vector<std::string>>> runs = {
-        {"base.json", {}},
-        {"reform.json", {"--set", "theta=0.65"}},
-        {"base60.json", {"--set", "nk=60", "--set", "nl=8"}},
-        {"reform60.json", {"--set", "theta=0.65", "--set", "nk=60", "--set", "nl=8"}},
-    };
-    for (const auto& [file, more] : runs) {
-        std::vector<std::string> args = {"--quiet",  "--tol",      "1e-10",  "--update", "anderson",
-                                         "--assets", "continuous", "--json", file};
-        args.insert(args.end(), more.begin(), more.end());
-        const RunResult r = run_olgui(dir.path(), args, two_threads);
-        ASSERT_EQ(r.status, 0) << file << ": " << r.err;
-    }
+    documents_on_both_grids(dir.path(),
+                            {"--tol", "1e-10", "--update", "anderson", "--assets", "continuous"});
+    // The continuous choice meets the tolerance on both grids.
+    for (const char* file : {"base.json", "reform.json", "base60.json", "reform60.json"})
+        EXPECT_TRUE(nlohmann::json::parse(read_file(dir.path() / file))["convergence"]["converged"]
+                        .get<bool>())
+            << file;
     const RunResult direct =
         run_olgui(dir.path(), {"compare", "base60.json", "reform60.json", "--json"});
     const RunResult refined = run_olgui(dir.path(), {"compare", "base.json", "reform.json",
